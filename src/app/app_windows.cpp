@@ -1,0 +1,88 @@
+#include "app/app_windows.h"
+
+#include "app/main_window.h"
+#include "common/program_state.h"
+#include "password/password_gates.h"
+#include "password/wrong_password_notice.h"
+#include "settings/settings_dialog.h"
+#include "settings/settings_records.h"
+#include "testing/count_notice.h"
+
+#include <QWidget>
+
+#include <vector>
+
+namespace
+{
+
+// Every created window with the global that names it, so that destroying them also
+// forgets them.
+struct Created {
+    QWidget* window;
+    void (*forget)();
+};
+
+std::vector<Created>& created()
+{
+    static std::vector<Created> windows;
+    return windows;
+}
+
+template <typename Window> void create(Window*& instance)
+{
+    instance = new Window;
+    static Window** slot;
+    slot = &instance;
+    created().push_back({instance, [] { *slot = nullptr; }});
+}
+
+} // namespace
+
+void createWindows()
+{
+    create(Form1);
+    // 2: PasswordDlg, the journal's clearing gate
+    create(PasswordDlg1);
+    // 4: PasswordDlg2, the password change
+    // 5: Form2, the test window
+    // 6: OKRightDlg, the pupil's name
+    // 7: Form3, the About window
+    create(OKRightDlg1);
+    // 9: OKRightDlg3_1, the grade journal
+    // 10: danavtora, author data
+    // 11: PasswordDlg12, author gate
+    create(sootKvKvtes);
+    // 13: Form5, the statistics
+    // 14: PasswordDlg123, the statistics' clearing gate
+    create(OkRightDlg2);
+    // 16: OKRightDlg12, the settings' notice
+    // 17: PasswordDlg1234, the settings gate
+    // 18: Form6, the text editor
+    // 19: FormRedaktor, the paper-test generator
+    // 20: PasswordDlgTtxtRedak, the generator's gate
+    // 21: OKRightDlg123, the generator's notice
+    // 22: Form7, the help window
+    // 23: ProverkaTekPar, the password change's notice
+    // 24: SovpadeniePar, the password change's notice
+    // 25: OkNameTestDlg, the test name
+    // 26: FormTemy8, the topics window
+    // 27: OkPasswordTemy, the topics gate
+}
+
+void destroyWindows()
+{
+    auto& windows = created();
+    while (!windows.empty()) {
+        const Created last = windows.back();
+        windows.pop_back();
+        delete last.window;
+        last.forget();
+    }
+}
+
+void resetProgramState()
+{
+    Program = ProgramState{};
+    Settings = nastroika{};
+    TimeLimit = vremya{};
+}

@@ -1,0 +1,20 @@
+#include "app/app_windows.h"
+#include "app/main_window.h"
+#include "common/gui_platform.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Zachet"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Зачёт"));
+    installRussianTranslations(app);
+    installSystemPlatform();
+
+    createWindows();
+    Form1->show();
+    const int result = QApplication::exec();
+    destroyWindows();
+    return result;
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QFrame>
+#include <QString>
+
+// A panel used as a button: a captioned, raised panel that turns the tooltip colour
+// while the mouse moves over it, sky blue again when the mouse leaves, and clicks on
+// release. A disabled panel neither reacts nor highlights.
+class PanelButton : public QFrame
+{
+    Q_OBJECT
+
+public:
+    explicit PanelButton(QWidget* parent = nullptr);
+
+    QString caption() const { return caption_; }
+    void setCaption(const QString& caption);
+    QColor color() const;
+    void setColor(const QColor& color);
+
+    // The highlight, as the panel's mouse-move and mouse-leave handlers set it.
+    void highlight();
+    void unhighlight();
+
+Q_SIGNALS:
+    void clicked();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    QString caption_;
+    bool pressed_ = false;
+};

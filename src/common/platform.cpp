@@ -1,0 +1,60 @@
+#include "common/platform.h"
+
+#include <QDate>
+#include <QFile>
+#include <QLocale>
+#include <QSaveFile>
+
+Platform& platform()
+{
+    static Platform current;
+    return current;
+}
+
+void warningTone()
+{
+    if (platform().tone)
+        platform().tone->play(1000, 200);
+}
+
+QString currentShortDate()
+{
+    if (platform().dates)
+        return platform().dates->shortDate();
+    return SystemDateSource().shortDate();
+}
+
+QString SystemDateSource::shortDate()
+{
+    return QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
+}
+
+bool SystemFileOps::copyOver(const QString& source, const QString& target)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    char buffer[64 * 1024];
+    for (;;) {
+        const qint64 n = in.read(buffer, sizeof buffer);
+        if (n < 0) {
+            out.cancelWriting();
+            return false;
+        }
+        if (n == 0)
+            break;
+        if (out.write(buffer, n) != n) {
+            out.cancelWriting();
+            return false;
+        }
+    }
+    return out.commit();
+}
+
+bool SystemFileOps::remove(const QString& fileName)
+{
+    return QFile::remove(fileName);
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+// Program-wide variables shared by several subsystems. They are created empty or zero at
+// start and kept to the end of the run; texts are kept as their short-text form.
+struct ProgramState {
+    QString ActiveTopicName; // capacity 255; the name in "fat.dat"
+    qint32 BankQuestionCount = 0;
+    qint32 BankLineCount = 0; // the value last written to "kv.dat"
+    bool CreatingNewTest = false;
+    QString SelectedTopicName; // capacity 255
+    bool TopicAdded = false;
+    bool RefreshTopicList = false;
+    QString TypedPassword; // capacity 20
+    bool PasswordAccepted = false;
+    qint32 MinutesLeft = 0;
+    qint32 SecondsLeft = 0;
+};
+
+inline ProgramState Program;

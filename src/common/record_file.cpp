@@ -1,0 +1,140 @@
+#include "common/record_file.h"
+
+#include "common/errors.h"
+
+#include <QSaveFile>
+
+#include <cerrno>
+
+RecordFile::RecordFile(const QString& fileName, int recordSize)
+    : file_(fileName), recordSize_(recordSize)
+{
+}
+
+RecordFile::~RecordFile()
+{
+    file_.close();
+}
+
+void RecordFile::requireOpen() const
+{
+    if (!file_.isOpen())
+        throw AppError(QStringLiteral("File not open"));
+}
+
+void RecordFile::open()
+{
+    file_.close();
+    errno = 0;
+    if (!QFile::exists(file_.fileName()))
+        throw AppError(IoText::FileNotFound);
+    if (!file_.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
+        const int err = errno;
+        // A file that may be read but not written is still good for the readers.
+        if (!file_.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+            throw ioErrorFromErrno(err ? err : EACCES);
+    }
+    position_ = 0;
+}
+
+void RecordFile::rewrite()
+{
+    file_.close();
+    errno = 0;
+    if (!file_.open(QIODevice::ReadWrite | QIODevice::Truncate | QIODevice::Unbuffered))
+        throw ioErrorFromErrno(errno ? errno : EACCES);
+    position_ = 0;
+}
+
+void RecordFile::close()
+{
+    file_.close();
+}
+
+qint64 RecordFile::count() const
+{
+    requireOpen();
+    return file_.size() / recordSize_;
+}
+
+void RecordFile::seek(qint64 index)
+{
+    requireOpen();
+    if (index < 0 || !file_.seek(index * recordSize_))
+        throw AppError(QStringLiteral("I/O error 131"));
+    position_ = index;
+}
+
+QByteArray RecordFile::read()
+{
+    QByteArray record(recordSize_, Qt::Uninitialized);
+    read(record.data());
+    return record;
+}
+
+void RecordFile::read(char* record)
+{
+    requireOpen();
+    if (!file_.seek(position_ * recordSize_))
+        throw AppError(IoText::ReadBeyondEnd);
+    if (file_.read(record, recordSize_) != recordSize_)
+        throw AppError(IoText::ReadBeyondEnd);
+    ++position_;
+}
+
+void RecordFile::write(const char* record)
+{
+    requireOpen();
+    errno = 0;
+    if (!file_.isWritable())
+        throw AppError(IoText::AccessDenied);
+    if (!file_.isSequential() && !file_.seek(position_ * recordSize_))
+        throw AppError(QStringLiteral("I/O error 131"));
+    errno = 0;
+    if (file_.write(record, recordSize_) != recordSize_)
+        throw ioErrorFromErrno(errno ? errno : ENOSPC);
+    ++position_;
+}
+
+void RecordFile::write(const QByteArray& record)
+{
+    Q_ASSERT(record.size() == recordSize_);
+    write(record.constData());
+}
+
+void RecordFile::truncate()
+{
+    requireOpen();
+    errno = 0;
+    if (!file_.resize(position_ * recordSize_))
+        throw ioErrorFromErrno(errno ? errno : EACCES);
+}
+
+qint64 countRecords(const QString& fileName, int recordSize)
+{
+    RecordFile file(fileName, recordSize);
+    file.open();
+    return file.count();
+}
+
+QByteArray readFirstRecord(const QString& fileName, int recordSize)
+{
+    RecordFile file(fileName, recordSize);
+    file.open();
+    return file.read();
+}
+
+void replaceFileContents(const QString& fileName, const QByteArray& contents)
+{
+    QSaveFile file(fileName);
+    errno = 0;
+    if (!file.open(QIODevice::WriteOnly))
+        throw ioErrorFromErrno(errno ? errno : EACCES);
+    if (file.write(contents) != contents.size()) {
+        const int err = errno;
+        file.cancelWriting();
+        throw ioErrorFromErrno(err ? err : ENOSPC);
+    }
+    if (!file.commit())
+        throw ioErrorFromErrno(errno ? errno : ENOSPC);
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
+// A file of fixed-size records with no header: n records are n times the record size
+// long, and a trailing fragment is neither counted nor read. Every failure throws the
+// runtime's input/output error (errors.h).
+class RecordFile
+{
+public:
+    RecordFile(const QString& fileName, int recordSize);
+    ~RecordFile();
+    RecordFile(const RecordFile&) = delete;
+    RecordFile& operator=(const RecordFile&) = delete;
+
+    // Opens an existing file for reading and writing, positioned at record 0.
+    void open();
+    // Creates the file, or empties an existing one.
+    void rewrite();
+    void close();
+
+    qint64 count() const;
+    qint64 position() const { return position_; }
+    bool atEnd() const { return position_ >= count(); }
+    void seek(qint64 index);
+
+    // Reads the next whole record; past the last one it fails with "Read beyond end of file".
+    QByteArray read();
+    void read(char* record);
+    void write(const char* record);
+    void write(const QByteArray& record);
+    // Cuts the file after the record before the current position.
+    void truncate();
+
+    int recordSize() const { return recordSize_; }
+
+private:
+    void requireOpen() const;
+
+    QFile file_;
+    int recordSize_;
+    qint64 position_ = 0;
+};
+
+// Record file helpers for the common "one action, one file" uses.
+qint64 countRecords(const QString& fileName, int recordSize);
+QByteArray readFirstRecord(const QString& fileName, int recordSize);
+
+// Replaces a whole file with the given bytes through a temporary file and a rename, so
+// that a failure half way leaves the old file as it was.
+void replaceFileContents(const QString& fileName, const QByteArray& contents);

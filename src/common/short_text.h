@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
+
+// Texts on disk are Windows-1251. Characters the code page lacks are written as "?".
+QByteArray toCp1251(QStringView text);
+QString fromCp1251(QByteArrayView bytes);
+
+// What a text becomes once stored in a short text of the given capacity and read back:
+// its first `capacity` characters, with characters outside Windows-1251 turned into "?".
+// Program-wide texts are kept in this form so that comparing them compares stored bytes.
+QString shortText(const QString& text, int capacity);
+
+// A short text field of capacity C is C + 1 bytes: the length byte, then the characters.
+// Storing writes the length and the characters and leaves the rest of the field as it was.
+void putShortText(char* field, int capacity, const QString& text);
+
+// Reading trusts the length byte only up to the capacity: a damaged byte never makes a
+// reader step outside its field.
+QString getShortText(const char* field, int capacity);
+
+// 32-bit little-endian integers.
+void putInt32(char* at, qint32 value);
+qint32 getInt32(const char* at);

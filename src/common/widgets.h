@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+class QWidget;
+
+// The colours the windows were designed with.
+namespace Colors
+{
+inline const QColor SkyBlue{166, 202, 240}; // clSkyBlue: window and panel colour
+inline const QColor InfoBk{255, 255, 225};  // clInfoBk: a panel under the mouse
+inline const QColor Window{255, 255, 255};  // clWindow
+inline const QColor MenuBar{240, 240, 240}; // clMenuBar
+inline const QColor Red{255, 0, 0};         // clRed
+inline const QColor Black{0, 0, 0};         // clBlack
+} // namespace Colors
+
+// Tahoma at a character height in pixels; a close sans-serif stands in where Tahoma is
+// not installed.
+QFont tahoma(int pixelHeight, bool bold = false);
+
+// Sets a hint. Hints that span lines separate them with CR; the tooltip shows each on a
+// line of its own.
+void setHint(QWidget* widget, const QString& hint);
+
+// Paints a widget's background in a solid colour.
+void setBackground(QWidget* widget, const QColor& color);
+
+// How long a shown hint stays up.
+inline constexpr int HintHidePauseMs = 8000;

@@ -1,0 +1,84 @@
+#include "content/bank_files.h"
+
+#include "common/file_names.h"
+#include "common/record_file.h"
+#include "common/short_text.h"
+
+namespace
+{
+constexpr int KvRecordSize = 4;
+constexpr int FatRecordSize = 256;
+} // namespace
+
+qint64 countBankQuestions(const QString& fileName)
+{
+    return countRecords(fileName, vopros::Size);
+}
+
+std::vector<vopros> readQuestions(const QString& fileName)
+{
+    RecordFile file(fileName, vopros::Size);
+    file.open();
+    std::vector<vopros> questions;
+    questions.reserve(size_t(file.count()));
+    QByteArray record(vopros::Size, Qt::Uninitialized);
+    while (!file.atEnd()) {
+        file.read(record.data());
+        questions.push_back(vopros::decode(record.constData()));
+    }
+    return questions;
+}
+
+void writeQuestions(const QString& fileName, const std::vector<vopros>& questions)
+{
+    RecordFile file(fileName, vopros::Size);
+    file.rewrite();
+    for (const auto& q : questions)
+        file.write(q.encode());
+    file.close();
+}
+
+qint32 readBankLineCount()
+{
+    return getInt32(readFirstRecord(Files::BankLines, KvRecordSize).constData());
+}
+
+void writeBankLineCount(qint32 lines)
+{
+    QByteArray record(KvRecordSize, '\0');
+    putInt32(record.data(), lines);
+    RecordFile file(Files::BankLines, KvRecordSize);
+    file.rewrite();
+    file.write(record);
+    file.close();
+}
+
+QString readActiveTopicName()
+{
+    RecordFile file(Files::ActiveTopic, FatRecordSize);
+    file.open();
+    QString name;
+    QByteArray record(FatRecordSize, Qt::Uninitialized);
+    while (!file.atEnd()) {
+        file.read(record.data());
+        name = getShortText(record.constData(), FatRecordSize - 1);
+    }
+    return name;
+}
+
+void writeActiveTopicName(const QString& name)
+{
+    QByteArray record(FatRecordSize, '\0');
+    putShortText(record.data(), FatRecordSize - 1, name);
+    RecordFile file(Files::ActiveTopic, FatRecordSize);
+    file.rewrite();
+    file.write(record);
+    file.close();
+}
+
+void clearActiveTopicName()
+{
+    RecordFile file(Files::ActiveTopic, FatRecordSize);
+    file.rewrite();
+    file.close();
+}

@@ -1,0 +1,41 @@
+#include "password/password_gates.h"
+
+#include "app/main_window.h"
+#include "common/program_state.h"
+
+#include <QPlainTextEdit>
+
+TPasswordDlg1* PasswordDlg1 = nullptr;
+
+TPasswordDlg1::TPasswordDlg1(QWidget* parent)
+    : GateDialog(
+          GateRules{
+              .caption = QStringLiteral("Создание и корректировка теста"),
+              .prompt = QStringLiteral("Введите  пароль  и нажмите ОК"),
+              .cutTo20 = true,
+              .toneOnMismatch = true,
+              .hidesOnMismatch = true,
+              .emptiesBeforeCheck = true,
+          },
+          parent)
+{
+    setObjectName(QStringLiteral("PasswordDlg1"));
+}
+
+void TPasswordDlg1::prepareOpening()
+{
+    // Only a matching OK during this very opening may grant anything.
+    Program.PasswordAccepted = false;
+}
+
+void TPasswordDlg1::successAction()
+{
+    Program.PasswordAccepted = true;
+}
+
+void TPasswordDlg1::cancelAction()
+{
+    Program.PasswordAccepted = false;
+    Form1->Memo1->clear();
+    Form1->Memo1->setEnabled(false);
+}

@@ -1,0 +1,63 @@
+#include "password/password_store.h"
+
+#include "common/file_names.h"
+#include "common/record_file.h"
+#include "common/short_text.h"
+
+#include <algorithm>
+
+const int PasswordShift = ZACHET_PASSWORD_SHIFT;
+
+QByteArray parol::encode() const
+{
+    QByteArray record(Size, '\0');
+    const QByteArray bytes = password.left(Capacity);
+    record[0] = char(bytes.size());
+    std::copy(bytes.begin(), bytes.end(), record.begin() + 1);
+    record[Size - 1] = char(reserved);
+    return record;
+}
+
+parol parol::decode(const char* record)
+{
+    parol p;
+    const int length = std::min<int>(static_cast<unsigned char>(record[0]), Capacity);
+    p.password = QByteArray(record + 1, length);
+    p.reserved = static_cast<quint8>(record[Size - 1]);
+    return p;
+}
+
+QByteArray ShiftText(const QByteArray& text, int amount)
+{
+    QByteArray out = text;
+    for (char& c : out)
+        c = char((static_cast<unsigned char>(c) + amount) & 0xFF);
+    return out;
+}
+
+QByteArray UnshiftText(const QByteArray& text, int amount)
+{
+    QByteArray out = text;
+    for (char& c : out)
+        c = char((static_cast<unsigned char>(c) - amount) & 0xFF);
+    return out;
+}
+
+QByteArray readStoredPassword()
+{
+    const QByteArray record = readFirstRecord(Files::Password, parol::Size);
+    return UnshiftText(parol::decode(record.constData()).password, PasswordShift);
+}
+
+void storePassword(const QString& password)
+{
+    parol p;
+    p.password = ShiftText(toCp1251(password).left(parol::Capacity), PasswordShift);
+    p.reserved = 0;
+    replaceFileContents(Files::Password, p.encode());
+}
+
+bool passwordMatches(const QString& typed, const QByteArray& stored)
+{
+    return toCp1251(typed) == stored;
+}

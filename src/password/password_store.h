@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// The teacher's password in "par.dat": one 22-byte record, a short text of capacity 20
+// whose character codes are shifted by PasswordShift, then a reserved byte.
+struct parol {
+    static constexpr int Size = 22;
+    static constexpr int Capacity = 20;
+
+    QByteArray password; // the stored (shifted) bytes, at most 20
+    quint8 reserved = 0;
+
+    QByteArray encode() const;
+    static parol decode(const char* record);
+};
+
+// Set at build time (ZACHET_PASSWORD_SHIFT): storing and every comparison use it.
+extern const int PasswordShift;
+
+// Every character code plus (minus) the amount, modulo 256.
+QByteArray ShiftText(const QByteArray& text, int amount);
+QByteArray UnshiftText(const QByteArray& text, int amount);
+
+// Reads the first record of "par.dat" and gives the password in clear, as Windows-1251 bytes.
+QByteArray readStoredPassword();
+
+// Rewrites "par.dat" with the password (its first 20 characters) as the only record.
+void storePassword(const QString& password);
+
+// A typed text matches when it equals the stored password byte for byte.
+bool passwordMatches(const QString& typed, const QByteArray& stored);

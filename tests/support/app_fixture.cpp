@@ -1,0 +1,116 @@
+#include "support/app_fixture.h"
+
+#include "app/app_windows.h"
+#include "common/messages.h"
+#include "content/bank_files.h"
+#include "password/password_store.h"
+#include "settings/settings_records.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTest>
+
+AppFixture::AppFixture() : previousDir_(QDir::currentPath())
+{
+    QDir::setCurrent(dir.path());
+    setMessageBoxes(&boxes);
+    platform() = Platform{&tone, &dates, &files};
+    modals.install();
+    resetProgramState();
+}
+
+AppFixture::~AppFixture()
+{
+    destroyWindows();
+    modals.uninstall();
+    setMessageBoxes(nullptr);
+    platform() = Platform{};
+    resetProgramState();
+    QDir::setCurrent(previousDir_);
+}
+
+void AppFixture::installFreshData()
+{
+    for (const auto* name :
+         {"danye.dat", "fat.dat", "temy.dat", "fn.dat", "ocenka2.dat", "statistika2.dat"})
+        writeFile(QString::fromLatin1(name), {});
+    writeFile(QStringLiteral("timdat.dat"), vremya{}.encode());
+    setPassword(QString());
+    QImage clock(4, 4, QImage::Format_RGB32);
+    clock.fill(Qt::white);
+    clock.save(path(QStringLiteral("clock.bmp")), "BMP");
+}
+
+void AppFixture::start()
+{
+    createWindows();
+}
+
+QString AppFixture::path(const QString& name) const
+{
+    return dir.filePath(name);
+}
+
+void AppFixture::writeFile(const QString& name, const QByteArray& bytes)
+{
+    QFile file(path(name));
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray AppFixture::readFile(const QString& name) const
+{
+    QFile file(path(name));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+bool AppFixture::exists(const QString& name) const
+{
+    return QFile::exists(path(name));
+}
+
+void AppFixture::removeFile(const QString& name)
+{
+    QFile::remove(path(name));
+}
+
+void AppFixture::writeBank(const std::vector<vopros>& questions, const QString& name)
+{
+    writeQuestions(name.isEmpty() ? QStringLiteral("danye.dat") : name, questions);
+}
+
+void AppFixture::setPassword(const QString& password)
+{
+    storePassword(password);
+}
+
+bool AppFixture::modalsAsScripted() const
+{
+    if (!modals.unexpected.isEmpty())
+        qWarning() << "unexpected dialogs:" << modals.unexpected;
+    if (!modals.allAnswered())
+        qWarning() << "dialogs that never appeared:" << modals.pending();
+    return modals.unexpected.isEmpty() && modals.allAnswered();
+}
+
+vopros makeQuestion(int number, qint32 code, const QString& picture)
+{
+    vopros q;
+    q.question = QStringLiteral("Вопрос %1").arg(number);
+    for (int slot = 1; slot <= 4; ++slot)
+        q.setAnswer(slot, QStringLiteral("Ответ %1.%2").arg(number).arg(slot));
+    q.rightAnswerCode = code;
+    q.pictureFile = picture;
+    return q;
+}
+
+std::vector<vopros> makeQuestions(int count)
+{
+    std::vector<vopros> questions;
+    for (int i = 1; i <= count; ++i)
+        questions.push_back(makeQuestion(i, (i % 4) + 1));
+    return questions;
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "common/platform.h"
+#include "content/question_record.h"
+#include "support/fakes.h"
+#include "support/modal_script.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <vector>
+
+// A data folder in a temporary directory made the current directory, with the platform
+// parts replaced by fakes. Windows are created only by start().
+class AppFixture
+{
+public:
+    AppFixture();
+    ~AppFixture();
+    AppFixture(const AppFixture&) = delete;
+    AppFixture& operator=(const AppFixture&) = delete;
+
+    // The files of a fresh installation: empty record files, a time-limit record with no
+    // limit, no password, and a clock picture.
+    void installFreshData();
+    // Creates the windows in their order (the start-up of the program).
+    void start();
+
+    QString path(const QString& name) const;
+    void writeFile(const QString& name, const QByteArray& bytes);
+    QByteArray readFile(const QString& name) const;
+    bool exists(const QString& name) const;
+    void removeFile(const QString& name);
+
+    void writeBank(const std::vector<vopros>& questions, const QString& name = {});
+    void setPassword(const QString& password);
+
+    // Fails the calling test when a dialog appeared that the test did not expect, or an
+    // expected one never appeared.
+    bool modalsAsScripted() const;
+
+    QTemporaryDir dir;
+    FakeMessageBoxes boxes;
+    FakeTone tone;
+    FakeDates dates;
+    SystemFileOps files;
+    ModalScript modals;
+
+private:
+    QString previousDir_;
+};
+
+// A question with recognisable texts: "Вопрос 3", "Ответ 3.1" and so on.
+vopros makeQuestion(int number, qint32 code = 1, const QString& picture = QStringLiteral("n"));
+std::vector<vopros> makeQuestions(int count);
