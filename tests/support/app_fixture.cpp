@@ -11,8 +11,17 @@
 #include <QImage>
 #include <QTest>
 
+namespace
+{
+// The fixture whose fakes are installed; a fixture that outlives its successor must not
+// take the successor's fakes away.
+AppFixture* current = nullptr;
+} // namespace
+
 AppFixture::AppFixture() : previousDir_(QDir::currentPath())
 {
+    Q_ASSERT_X(!current, "AppFixture", "one fixture at a time");
+    current = this;
     QDir::setCurrent(dir.path());
     setMessageBoxes(&boxes);
     platform() = Platform{&tone, &dates, &files};
@@ -22,6 +31,7 @@ AppFixture::AppFixture() : previousDir_(QDir::currentPath())
 
 AppFixture::~AppFixture()
 {
+    current = nullptr;
     destroyWindows();
     modals.uninstall();
     setMessageBoxes(nullptr);

@@ -1,0 +1,178 @@
+#include "app/main_window.h"
+#include "common/panel_button.h"
+#include "common/program_state.h"
+#include "common/widgets.h"
+#include "content/bank_files.h"
+#include "support/app_fixture.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTest>
+
+namespace
+{
+
+const QString NoQuestions = QStringLiteral(
+    "Нет вопросов теста. Нажмите Ок.\n\rЩелчок по кнопке \"Создать\" Наберите текст теста");
+
+QString enabledPanels()
+{
+    QStringList on;
+    for (int n = 1; n <= 13; ++n)
+        if (Form1->panel(n)->isEnabled())
+            on << QString::number(n);
+    return on.join(u',');
+}
+
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void startUpCountsTheBank_data()
+    {
+        QTest::addColumn<int>("questions");
+        QTest::addColumn<QStringList>("errors");
+        QTest::addColumn<QString>("enabled");
+        QTest::newRow("empty bank")
+            << 0 << QStringList{NoQuestions} << QStringLiteral("1,4,5,6,8,9,10,13");
+        QTest::newRow("one question counts as none")
+            << 1 << QStringList{NoQuestions} << QStringLiteral("1,4,5,6,8,9,10,13");
+        QTest::newRow("two questions")
+            << 2 << QStringList{} << QStringLiteral("1,2,4,5,6,7,8,9,10,11,12,13");
+    }
+
+    void startUpCountsTheBank()
+    {
+        QFETCH(int, questions);
+        QFETCH(QStringList, errors);
+        QFETCH(QString, enabled);
+        AppFixture fx;
+        fx.installFreshData();
+        fx.writeBank(makeQuestions(questions));
+        fx.start();
+        QCOMPARE(fx.boxes.errors(), errors);
+        QCOMPARE(Program.BankQuestionCount, questions);
+        QCOMPARE(enabledPanels(), enabled);
+        QVERIFY(!Form1->Memo1->isEnabled());
+        QVERIFY(fx.modalsAsScripted());
+    }
+
+    void aMissingBankStopsStartUpWithTheDesignedPanels()
+    {
+        AppFixture fx;
+        fx.installFreshData();
+        writeActiveTopicName(QStringLiteral("Физика"));
+        fx.removeFile(QStringLiteral("danye.dat"));
+        fx.start();
+        QCOMPARE(fx.boxes.errors(), QStringList{QStringLiteral("File not found")});
+        QCOMPARE(Program.BankQuestionCount, 0);
+        QCOMPARE(enabledPanels(), QStringLiteral("1,2,4,5,6,7,8,9,10,12,13"));
+        QCOMPARE(Form1->Label13->text(), QString()); // fat.dat is never reached
+    }
+
+    void aMissingTopicFileLeavesTheNameEmpty()
+    {
+        AppFixture fx;
+        fx.installFreshData();
+        fx.writeBank(makeQuestions(3));
+        fx.removeFile(QStringLiteral("fat.dat"));
+        fx.start();
+        QCOMPARE(fx.boxes.errors(), QStringList{QStringLiteral("File not found")});
+        QCOMPARE(enabledPanels(), QStringLiteral("1,2,4,5,6,7,8,9,10,11,12,13"));
+        QCOMPARE(Form1->Label13->text(), QString());
+        QCOMPARE(Form1->windowTitle(), QString());
+    }
+
+    void theLastTopicOfFatIsShown()
+    {
+        AppFixture fx;
+        fx.installFreshData();
+        fx.writeBank(makeQuestions(2));
+        QByteArray fat;
+        for (const char* name : {"\xC0", "\xC1", "\xD2\xE5\xEC\xE0 3"}) {
+            QByteArray record(256, '\0');
+            record[0] = char(qstrlen(name));
+            record.replace(1, int(qstrlen(name)), name);
+            fat += record;
+        }
+        fx.writeFile(QStringLiteral("fat.dat"), fat);
+        fx.start();
+        QCOMPARE(Program.ActiveTopicName, QStringLiteral("Тема 3"));
+        QCOMPARE(Form1->Label13->text(), QStringLiteral("Тема 3"));
+        QCOMPARE(Form1->windowTitle(), QStringLiteral("Тема 3"));
+    }
+
+    void theBarIsLaidOutAsDesigned()
+    {
+        AppFixture fx;
+        fx.installFreshData();
+        fx.start();
+        QCOMPARE(Form1->size(), QSize(1014, 704));
+        struct Expected {
+            int n, left, width;
+            const char16_t* caption;
+        };
+        const Expected bar[] = {
+            {1, 30, 63, u"Создать"},      {2, 90, 102, u"Корректировать "},
+            {3, 188, 63, u"Сохранить"},   {4, 249, 49, u"Пароль"},
+            {6, 295, 38, u"Темы"},        {5, 329, 56, u"Журнал"},
+            {7, 383, 77, u"Тестировать"}, {9, 458, 75, u"О программе"},
+            {10, 531, 71, u"Статистика"}, {11, 600, 64, u"Настройка"},
+            {12, 662, 67, u"Генератор"},  {13, 726, 60, u"Справка"},
+            {8, 784, 56, u" Выход"},
+        };
+        for (const auto& e : bar) {
+            PanelButton* p = Form1->findChild<PanelButton*>(QStringLiteral("Panel%1").arg(e.n));
+            QVERIFY(p);
+            QCOMPARE(p->geometry(), QRect(e.left, 12, e.width, 25));
+            QCOMPARE(p->caption(), QString::fromUtf16(e.caption));
+        }
+        QCOMPARE(Form1->Memo1->geometry(), QRect(21, 160, 985, 518));
+        QCOMPARE(Form1->Label3->text(), QStringLiteral("Тема:"));
+        QCOMPARE(Form1->Panel11->toolTip(),
+                 QStringLiteral("Количество вопросов.\nКритерии отметки.\nВремя тестирования."));
+        QCOMPARE(Form1->Panel10->toolTip(),
+                 QStringLiteral("Количество (в %) учащихся,\nверно  "
+                                "ответивших  на\nпредложенный  вопрос."));
+        QCOMPARE(Form1->Panel6->toolTip(),
+                 QStringLiteral("Выбор темы для тестирования.\nУдаление, объединение тем."));
+        QCOMPARE(Form1->Panel1->toolTip(),
+                 QStringLiteral("При нажатие на кнопку можно создать новый тест."));
+    }
+
+    void hoverHighlightsAnEnabledPanelOnly()
+    {
+        AppFixture fx;
+        fx.installFreshData();
+        fx.writeBank(makeQuestions(2));
+        fx.start();
+        Form1->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Form1));
+        QTest::mouseMove(Form1->Panel7, QPoint(5, 5));
+        QCOMPARE(Form1->Panel7->color(), Colors::InfoBk);
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(Form1->Panel7, &leave);
+        QCOMPARE(Form1->Panel7->color(), Colors::SkyBlue);
+        QTest::mouseMove(Form1->Panel3, QPoint(5, 5)); // disabled as designed
+        QCOMPARE(Form1->Panel3->color(), Colors::SkyBlue);
+    }
+
+    void exitClosesTheMainWindowAtOnce()
+    {
+        AppFixture fx;
+        fx.installFreshData();
+        fx.start();
+        Form1->show();
+        fx.boxes.clear();
+        QTest::mouseClick(Form1->Panel8, Qt::LeftButton, {}, QPoint(5, 5));
+        QVERIFY(!Form1->isVisible());
+        QVERIFY(fx.boxes.shown.isEmpty());
+        QVERIFY(fx.modalsAsScripted());
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_main_window.moc"
