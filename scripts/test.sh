@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds Zachet and runs every test twice: plainly, and built
+# with AddressSanitizer and UndefinedBehaviorSanitizer, where any report fails the run.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+jobs="$(nproc)"
+
+"$root/scripts/setup.sh"
+
+export QT_QPA_PLATFORM=offscreen
+
+echo "== Plain build"
+cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Debug >/dev/null
+cmake --build "$root/build" -j"$jobs"
+ctest --test-dir "$root/build" --output-on-failure -j"$jobs"
+
+echo "== Sanitized build"
+cmake -S "$root" -B "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DZACHET_SANITIZE=ON \
+      -DZACHET_BENCH=OFF >/dev/null
+cmake --build "$root/build-asan" -j"$jobs"
+export ASAN_OPTIONS="abort_on_error=1:detect_leaks=1"
+export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+ctest --test-dir "$root/build-asan" --output-on-failure -j"$jobs"
