@@ -159,9 +159,6 @@ TOkRightDlg2::TOkRightDlg2(QWidget* parent) : QDialog(parent)
     connect(CheckBox2, &QCheckBox::toggled, this, &TOkRightDlg2::CheckBox2Click);
     connect(Button1, &QPushButton::clicked, this, &TOkRightDlg2::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TOkRightDlg2::Button2Click);
-    // Enter in a field means "OK", not "Применить".
-    Button1->setAutoDefault(false);
-    Button2->setAutoDefault(false);
 
     guarded([this] { FormCreate(); });
 }
