@@ -5,6 +5,8 @@
 #include "password/password_gates.h"
 #include "password/wrong_password_notice.h"
 #include "settings/settings_dialog.h"
+#include "settings/settings_gate.h"
+#include "settings/settings_notice.h"
 #include "settings/settings_records.h"
 #include "testing/count_notice.h"
 
@@ -55,8 +57,8 @@ void createWindows()
     // 13: Form5, the statistics
     // 14: PasswordDlg123, the statistics' clearing gate
     create(OkRightDlg2);
-    // 16: OKRightDlg12, the settings' notice
-    // 17: PasswordDlg1234, the settings gate
+    create(OKRightDlg12);
+    create(PasswordDlg1234);
     // 18: Form6, the text editor
     // 19: FormRedaktor, the paper-test generator
     // 20: PasswordDlgTtxtRedak, the generator's gate

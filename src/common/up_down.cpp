@@ -51,8 +51,18 @@ int UpDown::position()
 {
     if (buddy_) {
         const QString text = buddy_->text().trimmed();
-        if (isValidInt(text))
+        if (isValidInt(text)) {
             position_ = std::clamp(strToInt(text), minimum_, maximum_);
+        } else {
+            // A whole number too long for 32 bits still lies past one end of the range.
+            const bool signed_ = text.startsWith(u'+') || text.startsWith(u'-');
+            const QStringView digits = QStringView(text).mid(signed_ ? 1 : 0);
+            const bool whole =
+                !digits.isEmpty() && std::all_of(digits.begin(), digits.end(),
+                                                 [](QChar c) { return c >= u'0' && c <= u'9'; });
+            if (whole)
+                position_ = text.startsWith(u'-') ? minimum_ : maximum_;
+        }
     }
     return position_;
 }

@@ -1,12 +1,22 @@
 #include "settings/settings_dialog.h"
 
+#include "common/errors.h"
+#include "common/file_names.h"
+#include "common/handler.h"
+#include "common/program_state.h"
 #include "common/up_down.h"
 #include "common/widgets.h"
+#include "content/bank_files.h"
+#include "settings/normalize.h"
+#include "settings/settings_notice.h"
+#include "settings/settings_records.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -138,4 +148,126 @@ TOkRightDlg2::TOkRightDlg2(QWidget* parent) : QDialog(parent)
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(1000);
+
+    connect(OKBtn, &QPushButton::clicked, this, [this] {
+        OKBtnClick();
+        accept();
+    });
+    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+    // The boxes' handlers run on every change of state, also when the program sets it.
+    connect(CheckBox1, &QCheckBox::toggled, this, &TOkRightDlg2::CheckBox1Click);
+    connect(CheckBox2, &QCheckBox::toggled, this, &TOkRightDlg2::CheckBox2Click);
+    connect(Button1, &QPushButton::clicked, this, &TOkRightDlg2::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &TOkRightDlg2::Button2Click);
+
+    guarded([this] { FormCreate(); });
+}
+
+void TOkRightDlg2::FormCreate()
+{
+    if (!QFile::exists(Files::ClockPicture))
+        throwIo(IoText::FileNotFound);
+    QPixmap clock;
+    if (!clock.load(Files::ClockPicture, "BMP"))
+        throw AppError(QStringLiteral("Bitmap image is not valid"));
+    Image1->setPixmap(clock);
+
+    TimeLimit = readTimeLimitRecord();
+    applyTimeLimitRecord(true);
+}
+
+void TOkRightDlg2::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    FormActivate();
+}
+
+void TOkRightDlg2::FormActivate()
+{
+    Edit2->setFocus();
+}
+
+void TOkRightDlg2::restoreTimeLimitFromFile()
+{
+    TimeLimit = readTimeLimitRecord();
+    showTimeLimitRecord();
+}
+
+void TOkRightDlg2::showTimeLimitRecord()
+{
+    applyTimeLimitRecord(false);
+}
+
+void TOkRightDlg2::applyTimeLimitRecord(bool editShowsSpinner)
+{
+    if (!TimeLimit.limitOn)
+        return;
+    // Keep the record: ticking the box changes the copy in memory.
+    const vremya record = TimeLimit;
+    CheckBox1->setChecked(true);
+    // The spinner's position is a 16-bit number; it keeps it within its range itself.
+    UpDown1->setPosition(static_cast<qint16>(record.minutes & 0xFFFF));
+    Edit1->setText(QString::number(editShowsSpinner ? UpDown1->position() : record.minutes));
+    Program.MinutesLeft = record.minutes;
+    Program.SecondsLeft = 1;
+    if (record.showClock)
+        CheckBox2->setChecked(true);
+}
+
+void TOkRightDlg2::OKBtnClick()
+{
+    guarded([this] {
+        const qint64 bankSize = countBankQuestions(Files::Bank);
+        const QString ranges[4] = {Edit3->text(), Edit4->text(), Edit5->text(), Edit6->text()};
+        if (normalizeSettings(Settings, Edit2->text(), ranges, bankSize))
+            writeSettingsRecord(Settings);
+        else
+            OKRightDlg12->showNotice();
+    });
+}
+
+void TOkRightDlg2::CheckBox1Click()
+{
+    if (CheckBox1->isChecked()) {
+        CheckBox2->setEnabled(true);
+        Edit1->setEnabled(true);
+        UpDown1->setEnabled(true);
+        Label3->setEnabled(true);
+        TimeLimit.limitSwitch = 1;
+        TimeLimit.limitOn = 1;
+        Program.MinutesLeft = TimeLimit.minutes;
+        Program.SecondsLeft = 1;
+        if (CheckBox2->isChecked())
+            TimeLimit.showClock = 1;
+    } else {
+        CheckBox2->setChecked(false);
+        CheckBox2->setEnabled(false);
+        Edit1->setEnabled(false);
+        UpDown1->setEnabled(false);
+        Edit1->setText(QStringLiteral("0"));
+        TimeLimit.limitSwitch = 0;
+        TimeLimit.limitOn = 0;
+        Label3->setEnabled(false);
+        Program.MinutesLeft = 0;
+        TimeLimit.showClock = 0;
+        Q_EMIT timeLimitSwitchedOff();
+    }
+}
+
+void TOkRightDlg2::CheckBox2Click()
+{
+    TimeLimit.showClock = CheckBox1->isChecked() && CheckBox2->isChecked() ? 1 : 0;
+}
+
+void TOkRightDlg2::Button1Click()
+{
+    guarded([this] {
+        TimeLimit.minutes = UpDown1->position();
+        writeTimeLimitRecord(TimeLimit);
+    });
+}
+
+void TOkRightDlg2::Button2Click()
+{
+    reject();
 }

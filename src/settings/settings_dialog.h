@@ -20,6 +20,21 @@ class TOkRightDlg2 : public QDialog
 public:
     explicit TOkRightDlg2(QWidget* parent = nullptr);
 
+    void FormCreate();
+    void FormActivate();
+    void OKBtnClick();
+    void CheckBox1Click();
+    void CheckBox2Click();
+    void Button1Click(); // "Применить"
+    void Button2Click(); // "Выход"
+
+    // Reads "timdat.dat" into TimeLimit again and, where it says the limit is on, sets the
+    // time-limit controls from it (opening from the main window). Failures throw.
+    void restoreTimeLimitFromFile();
+    // Sets the time-limit controls from TimeLimit when its limit is on; otherwise leaves
+    // them as they are: the boxes are only ever ticked from the record, never cleared.
+    void showTimeLimitRecord();
+
     QLabel* Label1;
     QPlainTextEdit* Memo1;
     QLabel* Image1;
@@ -52,6 +67,12 @@ public:
     QPushButton* Button2;
 
     QTimer* Timer1;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void applyTimeLimitRecord(bool editShowsSpinner);
 
 Q_SIGNALS:
     // The time limit was switched off: the test window empties its time-up notice.

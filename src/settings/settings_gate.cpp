@@ -1,0 +1,26 @@
+#include "settings/settings_gate.h"
+
+#include "common/modal.h"
+#include "settings/settings_dialog.h"
+
+TPasswordDlg1234* PasswordDlg1234 = nullptr;
+
+TPasswordDlg1234::TPasswordDlg1234(QWidget* parent)
+    : GateDialog(
+          GateRules{
+              .caption = QStringLiteral("Настройка"),
+              .prompt = QStringLiteral("Введите пароль и нажмите Ок."),
+              .cutTo20 = false,
+              .toneOnMismatch = true,
+              .hidesOnMismatch = false,
+              .emptiesBeforeCheck = false,
+          },
+          parent)
+{
+    setObjectName(QStringLiteral("PasswordDlg1234"));
+}
+
+void TPasswordDlg1234::successAction()
+{
+    showModal(*OkRightDlg2);
+}

@@ -1,0 +1,343 @@
+#include "app/main_window.h"
+#include "common/program_state.h"
+#include "password/wrong_password_notice.h"
+#include "settings/settings_dialog.h"
+#include "settings/settings_gate.h"
+#include "settings/settings_notice.h"
+#include "settings/settings_records.h"
+#include "support/app_fixture.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <unistd.h>
+
+namespace
+{
+
+const nastroika OldSettings{"10", "9-10", "6-8", "3-5", "0-2"};
+
+void type(TOkRightDlg2& dialog, const QStringList& fields)
+{
+    QLineEdit* edits[] = {dialog.Edit2, dialog.Edit3, dialog.Edit4, dialog.Edit5, dialog.Edit6};
+    for (int i = 0; i < 5; ++i)
+        edits[i]->setText(fields.value(i));
+}
+
+QStringList fieldsOf(const nastroika& n)
+{
+    return {n.questionCount, n.range5, n.range4, n.range3, n.range2};
+}
+
+} // namespace
+
+class TestSettingsDialog : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { QVERIFY(QDir::current().exists()); }
+
+    // What "OK" leaves in "fn.dat", and what it tells the teacher on the way.
+    void okSavesOrRefuses_data()
+    {
+        QTest::addColumn<int>("bank");
+        QTest::addColumn<QStringList>("typed");
+        // The record's five texts when saved; empty: "fn.dat" keeps its old bytes.
+        QTest::addColumn<QStringList>("saved");
+        QTest::addColumn<QString>("error");
+
+        const QStringList marks20{"18-20", "13-17", "8-12", "0-7"};
+        const QString notANumber = QStringLiteral("'%1' is not a valid integer value");
+
+        QTest::newRow("all empty") << 20 << QStringList{"", "", "", "", ""} << QStringList{} << "";
+        QTest::newRow("20 questions")
+            << 20 << (QStringList{"20"} + marks20) << (QStringList{"20"} + marks20) << "";
+        QTest::newRow("31") << 40 << QStringList{"31", "29-31", "20-28", "10-19", "0-9"}
+                            << QStringList{} << "";
+        QTest::newRow("above the bank")
+            << 19 << (QStringList{"20"} + marks20) << QStringList{} << "";
+        QTest::newRow("equal to the bank") << 12 << QStringList{"12", "10-12", "7-9", "4-6", "0-3"}
+                                           << QStringList{"12", "10-12", "7-9", "4-6", "0-3"} << "";
+        QTest::newRow("30 of 40") << 40 << QStringList{"30", "27-30", "20-26", "10-19", "0-9"}
+                                  << QStringList{"30", "27-30", "20-26", "10-19", "0-9"} << "";
+        QTest::newRow("reversed and blanks")
+            << 20 << QStringList{" 20 ", "20-18", "13 - 17", "12-8", "7-0"}
+            << QStringList{"20", "18-20", "13-17", "8-12", "0-7"} << "";
+        QTest::newRow("zeros and a single")
+            << 20 << QStringList{"020", "18-20", "13-17", "7-7", "05-06"}
+            << QStringList{"020", "18-20", "13-17", "7-7", "05-06"} << "";
+        QTest::newRow("2a5 and 1 2-1 5")
+            << 25 << QStringList{"2a5", "23-25", "16-22", "1 2-1 5", "0-11"}
+            << QStringList{"25", "23-25", "16-22", "12-15", "0-11"} << "";
+        QTest::newRow("18-21 over 20")
+            << 20 << QStringList{"20", "18-21", "13-17", "8-12", "0-7"} << QStringList{} << "";
+        QTest::newRow("17-18 under 18-20")
+            << 20 << QStringList{"20", "18-20", "17-18", "8-12", "0-7"} << QStringList{} << "";
+        QTest::newRow("one interval empty")
+            << 20 << QStringList{"20", "18-20", "13-17", "", "0-7"} << QStringList{} << "";
+        QTest::newRow("5") << 20 << QStringList{"20", "5", "13-17", "8-12", "0-7"} << QStringList{}
+                           << notANumber.arg("");
+        QTest::newRow("5-") << 20 << QStringList{"20", "18-20", "5-", "8-12", "0-7"}
+                            << QStringList{} << notANumber.arg("");
+        QTest::newRow("-5") << 20 << QStringList{"20", "18-20", "13-17", "-5", "0-7"}
+                            << QStringList{} << notANumber.arg("");
+        QTest::newRow("1-2-3") << 20 << QStringList{"20", "18-20", "13-17", "8-12", "1-2-3"}
+                               << QStringList{} << notANumber.arg("2-3");
+        QTest::newRow("count without digits")
+            << 20 << (QStringList{"двадцать"} + marks20) << QStringList{} << notANumber.arg("");
+        QTest::newRow("count beyond 32 bits") << 20 << (QStringList{"4294967296"} + marks20)
+                                              << QStringList{} << notANumber.arg("4294967296");
+    }
+
+    void okSavesOrRefuses()
+    {
+        QFETCH(int, bank);
+        QFETCH(QStringList, typed);
+        QFETCH(QStringList, saved);
+        QFETCH(QString, error);
+
+        AppFixture fx;
+        fx.installFreshData();
+        fx.writeBank(makeQuestions(bank));
+        fx.writeFile("fn.dat", OldSettings.encode());
+        fx.start();
+        if (saved.isEmpty() && error.isEmpty())
+            fx.modals.expectOk("OKRightDlg12");
+
+        type(*OkRightDlg2, typed);
+        OkRightDlg2->setResult(-1);
+        clickButton(*OkRightDlg2, "OKBtn");
+
+        QVERIFY(fx.modalsAsScripted());
+        QCOMPARE(fx.boxes.errors(), error.isEmpty() ? QStringList{} : QStringList{error});
+        // "OK" closes the dialog whatever came of it.
+        QCOMPARE(OkRightDlg2->result(), int(QDialog::Accepted));
+        const QByteArray file = fx.readFile("fn.dat");
+        if (saved.isEmpty()) {
+            QCOMPARE(file, OldSettings.encode());
+        } else {
+            QCOMPARE(file.size(), nastroika::Size);
+            QCOMPARE(fieldsOf(nastroika::decode(file.constData())), saved);
+            QCOMPARE(fieldsOf(Settings), saved);
+        }
+    }
+
+    void okWithoutTheBankSavesNothing()
+    {
+        AppFixture fx;
+        fx.installFreshData();
+        fx.writeBank(makeQuestions(20));
+        fx.writeFile("fn.dat", OldSettings.encode());
+        fx.start();
+        fx.removeFile("danye.dat");
+        Settings = OldSettings;
+        type(*OkRightDlg2, {"20", "18-20", "13-17", "8-12", "0-7"});
+        clickButton(*OkRightDlg2, "OKBtn");
+        QCOMPARE(fx.boxes.errors(), QStringList{"File not found"});
+        QCOMPARE(fx.readFile("fn.dat"), OldSettings.encode());
+        QCOMPARE(Settings, OldSettings);
+        QCOMPARE(OkRightDlg2->result(), int(QDialog::Accepted));
+    }
+
+    // The new record replaces the file as a whole: the old file is never cut open and
+    // written over, so a write that fails half way cannot leave a broken record.
+    void savingReplacesTheFileAsAWhole()
+    {
+        AppFixture fx;
+        fx.installFreshData();
+        fx.writeBank(makeQuestions(20));
+        fx.writeFile("fn.dat", OldSettings.encode());
+        fx.start();
+        // A second name for the old file: whatever is written into that file shows there.
+        QCOMPARE(::link(qPrintable(fx.path("fn.dat")), qPrintable(fx.path("old-fn.dat"))), 0);
+        type(*OkRightDlg2, {"20", "18-20", "13-17", "8-12", "0-7"});
+        clickButton(*OkRightDlg2, "OKBtn");
+        QCOMPARE(fx.readFile("old-fn.dat"), OldSettings.encode());
+        QCOMPARE(nastroika::decode(fx.readFile("fn.dat").constData()),
+                 (nastroika{"20", "18-20", "13-17", "8-12", "0-7"}));
+    }
+
+    void aSaveThatCannotBeWrittenIsReported()
+    {
+        AppFixture fx;
+        fx.installFreshData();
+        fx.writeBank(makeQuestions(20));
+        fx.start();
+        fx.removeFile("fn.dat");
+        QVERIFY(QDir(fx.dir.path()).mkdir("fn.dat"));
+        type(*OkRightDlg2, {"20", "18-20", "13-17", "8-12", "0-7"});
+        clickButton(*OkRightDlg2, "OKBtn");
+        QCOMPARE(fx.boxes.errors().size(), 1);
+        QVERIFY(QFileInfo(fx.path("fn.dat")).isDir());
+    }
+
+    void theNoticeHasItsSixLines()
+    {
+        AppFixture fx;
+        fx.installFreshData();
+        fx.start();
+        QCOMPARE(OKRightDlg12->windowTitle(), QStringLiteral("Настройка"));
+        QCOMPARE(OKRightDlg12->Memo1->toPlainText(),
+                 QStringLiteral("Вы неверно заполнили или количество\n"
+                                "вопросов в тесте превышает их\n"
+                                "общее количество.\n"
+                                "Возможно, интервалы пересекаются.\n"
+                                "Вернитесь назад и заполните снова.\n"
+                                "Количество вопросов в тесте должно быть не больше 30."));
+    }
+
+    // "Выход" leaves both files as they were, and the typed texts stay for next time.
+    void leavingWritesNothing()
+    {
+        AppFixture fx;
+        fx.installFreshData();
+        fx.writeBank(makeQuestions(20));
+        fx.writeFile("fn.dat", OldSettings.encode());
+        fx.start();
+        const QByteArray timeLimit = fx.readFile("timdat.dat");
+        type(*OkRightDlg2, {"20", "18-20", "13-17", "8-12", "0-7"});
+        OkRightDlg2->CheckBox1->setChecked(true);
+        OkRightDlg2->CheckBox2->setChecked(true);
+        OkRightDlg2->setResult(-1);
+        clickButton(*OkRightDlg2, "CancelBtn");
+        QCOMPARE(OkRightDlg2->result(), int(QDialog::Rejected));
+        OkRightDlg2->setResult(-1);
+        clickButton(*OkRightDlg2, "Button2");
+        QCOMPARE(OkRightDlg2->result(), int(QDialog::Rejected));
+        QCOMPARE(fx.readFile("fn.dat"), OldSettings.encode());
+        QCOMPARE(fx.readFile("timdat.dat"), timeLimit);
+        QCOMPARE(OkRightDlg2->Edit3->text(), QStringLiteral("18-20"));
+        QVERIFY(fx.modalsAsScripted());
+    }
+
+    // "Настройка": the dialog is filled, then the gate; the right password opens it.
+    void openingFillsTheDialogAndAsksForThePassword()
+    {
+        AppFixture fx;
+        fx.installFreshData();
+        fx.writeBank(makeQuestions(20));
+        fx.writeFile("fn.dat", OldSettings.encode());
+        fx.setPassword("учитель");
+        fx.start();
+        QString memo;
+        fx.modals.expectGate("PasswordDlg1234", "учитель");
+        fx.modals.expect("OkRightDlg2", [&](QDialog& dialog) {
+            memo = OkRightDlg2->Memo1->toPlainText();
+            type(*OkRightDlg2, {"12", "11-12", "8-10", "4-7", "0-3"});
+            clickButton(dialog, "OKBtn");
+            return dialog.result();
+        });
+        Form1->Panel11Click();
+        QVERIFY(fx.modalsAsScripted());
+        QCOMPARE(OkRightDlg2->Label1->text(), QStringLiteral("Всего вопросов - 20"));
+        QCOMPARE(memo, QStringLiteral("\n"
+                                      "Количество вопросов в тесте - 10\n"
+                                      "Количество вопросов на отлично - 9-10\n"
+                                      "Количество вопросов на хорошо - 6-8\n"
+                                      "Количество вопросов на удовлетворительно - 3-5\n"
+                                      "Количество вопросов на неудовлетворительно - 0-2"));
+        QCOMPARE(nastroika::decode(fx.readFile("fn.dat").constData()),
+                 (nastroika{"12", "11-12", "8-10", "4-7", "0-3"}));
+        QVERIFY(PasswordDlg1234->Password->text().isEmpty());
+        QVERIFY(fx.boxes.shown.isEmpty());
+        QCOMPARE(fx.tone.count, 0);
+    }
+
+    void aWrongPasswordShowsTheNoticeWithTheTone()
+    {
+        AppFixture fx;
+        fx.installFreshData();
+        fx.writeBank(makeQuestions(20));
+        fx.setPassword("учитель");
+        fx.start();
+        fx.modals.expect("PasswordDlg1234", [](QDialog& dialog) {
+            PasswordDlg1234->Password->setText("Учитель");
+            dialog.show();
+            clickButton(dialog, "OKBtn");
+            return dialog.result();
+        });
+        bool gateVisibleBehind = false;
+        fx.modals.expect("OKRightDlg1", [&](QDialog& dialog) {
+            gateVisibleBehind = PasswordDlg1234->isVisible();
+            clickButton(dialog, "OKBtn");
+            return dialog.result();
+        });
+        Form1->Panel11Click();
+        QVERIFY(fx.modalsAsScripted());
+        QVERIFY(gateVisibleBehind);
+        QCOMPARE(fx.tone.count, 1);
+        QCOMPARE(fx.tone.lastHertz, 1000);
+        QCOMPARE(fx.tone.lastMilliseconds, 200);
+        QVERIFY(PasswordDlg1234->Password->text().isEmpty());
+    }
+
+    void anEmptySettingsFileSaysNoData()
+    {
+        AppFixture fx;
+        fx.installFreshData();
+        fx.writeBank(makeQuestions(3));
+        fx.start();
+        fx.modals.expectCloseBox("PasswordDlg1234");
+        Form1->Panel11Click();
+        QVERIFY(fx.modalsAsScripted());
+        QCOMPARE(OkRightDlg2->Label1->text(), QStringLiteral("Всего вопросов - 3"));
+        QCOMPARE(OkRightDlg2->Memo1->toPlainText(),
+                 QStringLiteral("\n"
+                                "Количество вопросов в тесте - \n"
+                                "Количество вопросов на отлично - \n"
+                                "Количество вопросов на хорошо - \n"
+                                "Количество вопросов на удовлетворительно - \n"
+                                "Количество вопросов на неудовлетворительно - \n"
+                                "Нет данных"));
+    }
+
+    // A failing file step abandons the opening: the gate is not shown.
+    void openingFailures_data()
+    {
+        QTest::addColumn<QString>("missing");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("memo");
+        QTest::newRow("no bank") << "danye.dat"
+                                 << "File not found"
+                                 << "old memo";
+        QTest::newRow("no settings file") << "fn.dat"
+                                          << "File not found"
+                                          << "";
+        QTest::newRow("no time limit") << "timdat.dat"
+                                       << "File not found"
+                                       << "\nКоличество вопросов в тесте - 10\n"
+                                          "Количество вопросов на отлично - 9-10\n"
+                                          "Количество вопросов на хорошо - 6-8\n"
+                                          "Количество вопросов на удовлетворительно - 3-5\n"
+                                          "Количество вопросов на неудовлетворительно - 0-2";
+    }
+
+    void openingFailures()
+    {
+        QFETCH(QString, missing);
+        QFETCH(QString, error);
+        QFETCH(QString, memo);
+        AppFixture fx;
+        fx.installFreshData();
+        fx.writeBank(makeQuestions(20));
+        fx.writeFile("fn.dat", OldSettings.encode());
+        fx.start();
+        OkRightDlg2->Memo1->setPlainText("old memo");
+        fx.removeFile(missing);
+        Form1->Panel11Click();
+        QVERIFY(fx.modalsAsScripted());
+        QVERIFY(fx.modals.shown.isEmpty());
+        QCOMPARE(fx.boxes.errors(), QStringList{error});
+        QCOMPARE(OkRightDlg2->Memo1->toPlainText(), memo);
+    }
+};
+
+QTEST_MAIN(TestSettingsDialog)
+#include "tst_settings_dialog.moc"

@@ -1,0 +1,302 @@
+#include "app/main_window.h"
+#include "common/program_state.h"
+#include "common/up_down.h"
+#include "settings/settings_dialog.h"
+#include "settings/settings_gate.h"
+#include "settings/settings_notice.h"
+#include "settings/settings_records.h"
+#include "support/app_fixture.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include <unistd.h>
+
+namespace
+{
+
+// The stored record byte for byte: minutes little-endian, the three switches, the fill.
+QByteArray record(qint32 minutes, char limitSwitch, char limitOn, char showClock, char fill)
+{
+    QByteArray bytes(8, '\0');
+    for (int i = 0; i < 4; ++i)
+        bytes[i] = char((quint32(minutes) >> (8 * i)) & 0xFF);
+    bytes[4] = limitSwitch;
+    bytes[5] = limitOn;
+    bytes[6] = showClock;
+    bytes[7] = fill;
+    return bytes;
+}
+
+// A fill byte no code of the program writes: it must come back as it was read.
+constexpr char Fill = char(0xA7);
+
+struct Started {
+    AppFixture fx;
+    explicit Started(const QByteArray& timeLimit)
+    {
+        fx.installFreshData();
+        fx.writeBank(makeQuestions(20));
+        fx.writeFile("timdat.dat", timeLimit);
+        fx.start();
+    }
+    TOkRightDlg2& dlg() { return *OkRightDlg2; }
+    void apply() { clickButton(dlg(), "Button1"); }
+    QByteArray stored() const { return fx.readFile("timdat.dat"); }
+};
+
+} // namespace
+
+class TestTimeLimit : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void createdWithTheLimitOff()
+    {
+        Started s(record(0, 0, 0, 0, Fill));
+        QVERIFY(s.fx.boxes.shown.isEmpty());
+        auto& d = s.dlg();
+        QVERIFY(!d.Image1->pixmap().isNull());
+        QVERIFY(!d.CheckBox1->isChecked());
+        QVERIFY(!d.CheckBox2->isChecked());
+        QVERIFY(!d.CheckBox2->isEnabled());
+        QVERIFY(!d.Edit1->isEnabled());
+        QCOMPARE(d.Edit1->text(), QStringLiteral("1"));
+        QVERIFY(d.UpDown1->isEnabled());
+        QVERIFY(d.Label3->isEnabled());
+        QVERIFY(!d.Timer1->isActive());
+        d.show();
+        QCOMPARE(d.focusWidget(), d.Edit2);
+        d.hide();
+        QCOMPARE(d.Timer1->interval(), 1000);
+        QCOMPARE(TimeLimit, vremya::decode(record(0, 0, 0, 0, Fill).constData()));
+    }
+
+    void createdWithTheLimitOn()
+    {
+        Started s(record(7, 1, 1, 1, Fill));
+        auto& d = s.dlg();
+        QVERIFY(d.CheckBox1->isChecked());
+        QVERIFY(d.CheckBox2->isChecked());
+        QVERIFY(d.CheckBox2->isEnabled());
+        QVERIFY(d.Edit1->isEnabled());
+        QCOMPARE(d.Edit1->text(), QStringLiteral("7"));
+        QCOMPARE(Program.MinutesLeft, 7);
+        QCOMPARE(Program.SecondsLeft, 1);
+        QCOMPARE(TimeLimit.showClock, quint8(1));
+        s.apply();
+        QCOMPARE(s.stored(), record(7, 1, 1, 1, Fill));
+    }
+
+    // Minutes beyond the spinner's range: at creation the field shows the spinner's
+    // position, when opened from the main window the stored number.
+    void minutesOutsideTheSpinnersRange()
+    {
+        Started s(record(150, 1, 1, 0, Fill));
+        QCOMPARE(s.dlg().Edit1->text(), QStringLiteral("100"));
+        QCOMPARE(Program.MinutesLeft, 150);
+        s.dlg().restoreTimeLimitFromFile();
+        QCOMPARE(s.dlg().Edit1->text(), QStringLiteral("150"));
+        s.apply();
+        QCOMPARE(s.stored(), record(100, 1, 1, 0, Fill));
+    }
+
+    void onFiveMinutesWithClock()
+    {
+        Started s(record(0, 0, 0, 0, Fill));
+        auto& d = s.dlg();
+        d.CheckBox1->click();
+        QVERIFY(d.CheckBox2->isEnabled());
+        QVERIFY(d.Edit1->isEnabled());
+        QCOMPARE(d.Edit1->text(), QStringLiteral("1"));
+        for (int i = 0; i < 4; ++i)
+            d.UpDown1->stepUp();
+        QCOMPARE(d.Edit1->text(), QStringLiteral("5"));
+        d.CheckBox2->click();
+        s.apply();
+        QCOMPARE(s.stored(), record(5, 1, 1, 1, Fill));
+        QCOMPARE(TimeLimit.minutes, 5);
+        QVERIFY(s.fx.boxes.shown.isEmpty());
+        QVERIFY(s.fx.modalsAsScripted());
+    }
+
+    void switchingOffClearsEverything()
+    {
+        Started s(record(7, 1, 1, 1, Fill));
+        auto& d = s.dlg();
+        QSignalSpy switchedOff(&d, &TOkRightDlg2::timeLimitSwitchedOff);
+        d.CheckBox1->click();
+        QCOMPARE(switchedOff.count(), 1);
+        QVERIFY(!d.CheckBox2->isChecked());
+        QVERIFY(!d.CheckBox2->isEnabled());
+        QVERIFY(!d.Edit1->isEnabled());
+        QVERIFY(!d.UpDown1->isEnabled());
+        QVERIFY(!d.Label3->isEnabled());
+        QCOMPARE(d.Edit1->text(), QStringLiteral("0"));
+        QCOMPARE(Program.MinutesLeft, 0);
+        s.apply();
+        QCOMPARE(s.stored(), record(0, 0, 0, 0, Fill));
+    }
+
+    // Off and on again: the field keeps its "0", and ticking restarts the countdown from
+    // the minutes in memory, not from the field.
+    void offThenOnKeepsZero()
+    {
+        Started s(record(7, 1, 1, 0, Fill));
+        auto& d = s.dlg();
+        d.CheckBox1->click();
+        d.CheckBox1->click();
+        QCOMPARE(d.Edit1->text(), QStringLiteral("0"));
+        QCOMPARE(Program.MinutesLeft, 7);
+        QCOMPARE(Program.SecondsLeft, 1);
+        s.apply();
+        QCOMPARE(s.stored(), record(0, 1, 1, 0, Fill));
+    }
+
+    void theClockNeedsTheLimit()
+    {
+        Started s(record(0, 0, 0, 0, Fill));
+        auto& d = s.dlg();
+        d.CheckBox2->click();
+        QVERIFY(!d.CheckBox2->isChecked());
+        // Set by the program while the limit is off, the box still stores no clock.
+        d.CheckBox2->setChecked(true);
+        QCOMPARE(TimeLimit.showClock, quint8(0));
+        d.CheckBox1->setChecked(true);
+        QCOMPARE(TimeLimit.showClock, quint8(1));
+        d.CheckBox2->setChecked(false);
+        QCOMPARE(TimeLimit.showClock, quint8(0));
+    }
+
+    // With the limit off the spinner still works and its minutes are stored.
+    void theSpinnerWorksWithTheLimitOff()
+    {
+        Started s(record(0, 0, 0, 0, Fill));
+        s.dlg().UpDown1->stepUp();
+        s.dlg().UpDown1->stepUp();
+        s.apply();
+        QCOMPARE(s.stored(), record(3, 0, 0, 0, Fill));
+    }
+
+    // Whatever the teacher types, the stored minutes are the spinner's: 0 to 100.
+    void typedMinutes_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("stored");
+        QTest::newRow("whole number") << "42" << 42;
+        QTest::newRow("blanks around") << " 8 " << 8;
+        QTest::newRow("upper end") << "100" << 100;
+        QTest::newRow("above") << "150" << 100;
+        QTest::newRow("negative") << "-3" << 0;
+        QTest::newRow("beyond 32 bits") << "99999999999" << 100;
+        QTest::newRow("far below") << "-99999999999" << 0;
+        QTest::newRow("letters keep the position") << "abc" << 5;
+        QTest::newRow("fraction keeps the position") << "5.5" << 5;
+        QTest::newRow("empty keeps the position") << "" << 5;
+        QTest::newRow("sign only keeps the position") << "-" << 5;
+    }
+
+    void typedMinutes()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, stored);
+        Started s(record(5, 1, 1, 0, Fill));
+        s.dlg().Edit1->setText(typed);
+        s.apply();
+        QCOMPARE(s.stored(), record(stored, 1, 1, 0, Fill));
+        QVERIFY(s.fx.boxes.shown.isEmpty());
+    }
+
+    void applyingReplacesTheFileAsAWhole()
+    {
+        Started s(record(7, 1, 1, 1, Fill));
+        QCOMPARE(::link(qPrintable(s.fx.path("timdat.dat")), qPrintable(s.fx.path("old.dat"))), 0);
+        s.dlg().CheckBox1->click();
+        s.apply();
+        QCOMPARE(s.fx.readFile("old.dat"), record(7, 1, 1, 1, Fill));
+        QCOMPARE(s.stored(), record(0, 0, 0, 0, Fill));
+    }
+
+    void aFailedApplyIsReportedAndTheDialogStays()
+    {
+        Started s(record(7, 1, 1, 1, Fill));
+        s.dlg().show();
+        s.fx.removeFile("timdat.dat");
+        QVERIFY(QDir(s.fx.dir.path()).mkdir("timdat.dat"));
+        s.apply();
+        QCOMPARE(s.fx.boxes.errors().size(), 1);
+        QVERIFY(s.dlg().isVisible());
+        s.dlg().hide();
+    }
+
+    // The next opening ticks the boxes where the file says "on" and clears nothing.
+    void openingRestoresOnlyWhatIsOn()
+    {
+        Started s(record(9, 0, 0, 0, Fill));
+        auto& d = s.dlg();
+        d.CheckBox1->click();
+        d.CheckBox2->click();
+        clickButton(d, "Button2");
+        s.fx.modals.expectCloseBox("PasswordDlg1234");
+        Form1->Panel11Click();
+        QVERIFY(d.CheckBox1->isChecked());
+        QVERIFY(d.CheckBox2->isChecked());
+        // The file's record replaced the unapplied switches in memory.
+        QCOMPARE(TimeLimit, vremya::decode(record(9, 0, 0, 0, Fill).constData()));
+
+        s.fx.writeFile("timdat.dat", record(12, 1, 1, 0, Fill));
+        s.fx.modals.expectCloseBox("PasswordDlg1234");
+        Form1->Panel11Click();
+        QCOMPARE(d.Edit1->text(), QStringLiteral("12"));
+        QCOMPARE(Program.MinutesLeft, 12);
+        QCOMPARE(Program.SecondsLeft, 1);
+        QVERIFY(s.fx.modalsAsScripted());
+        QVERIFY(s.fx.boxes.shown.isEmpty());
+    }
+
+    // A failed creation step is reported, the rest of the creation is skipped, and the
+    // program starts all the same.
+    void startUpWithoutItsFiles_data()
+    {
+        QTest::addColumn<QString>("missing");
+        QTest::addColumn<QByteArray>("timeLimit");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<bool>("picture");
+        QTest::newRow("no clock picture")
+            << "clock.bmp" << record(7, 1, 1, 1, Fill) << "File not found" << false;
+        QTest::newRow("no time-limit file")
+            << "timdat.dat" << record(7, 1, 1, 1, Fill) << "File not found" << true;
+        QTest::newRow("time-limit file without a record")
+            << "" << QByteArray(5, '\1') << "Read beyond end of file" << true;
+    }
+
+    void startUpWithoutItsFiles()
+    {
+        QFETCH(QString, missing);
+        QFETCH(QByteArray, timeLimit);
+        QFETCH(QString, error);
+        QFETCH(bool, picture);
+        AppFixture fx;
+        fx.installFreshData();
+        fx.writeBank(makeQuestions(20));
+        fx.writeFile("timdat.dat", timeLimit);
+        if (!missing.isEmpty())
+            fx.removeFile(missing);
+        fx.start();
+        QCOMPARE(fx.boxes.errors(), QStringList{error});
+        QVERIFY(OkRightDlg2 && OKRightDlg12 && PasswordDlg1234);
+        QCOMPARE(!OkRightDlg2->Image1->pixmap().isNull(), picture);
+        QVERIFY(!OkRightDlg2->CheckBox1->isChecked());
+        QCOMPARE(Program.MinutesLeft, 0);
+    }
+};
+
+QTEST_MAIN(TestTimeLimit)
+#include "tst_time_limit.moc"
