@@ -11,6 +11,7 @@ TOKRightDlg1* OKRightDlg1 = nullptr;
 
 TOKRightDlg1::TOKRightDlg1(QWidget* parent) : QDialog(parent)
 {
+    setObjectName(QStringLiteral("OKRightDlg1"));
     setWindowTitle(QString());
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
