@@ -19,6 +19,7 @@
 #include "settings/settings_records.h"
 #include "testing/count_notice.h"
 
+#include <QCloseEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -107,7 +108,10 @@ int TFormTemy8::selectedRow() const
 void TFormTemy8::fillTopicList()
 {
     ListBox1->clear();
-    ListBox1->addItems(topicNames(readTopics()));
+    for (const QString& name : topicNames(readTopics())) {
+        auto* item = new QListWidgetItem(name, ListBox1);
+        item->setSizeHint(QSize(0, 16));
+    }
     Program.RefreshTopicList = false;
 }
 
@@ -222,4 +226,15 @@ void TFormTemy8::Button5Click()
         Button3->setEnabled(true);
         OkNameTestDlg->openForMerge();
     });
+}
+
+void TFormTemy8::closeEvent(QCloseEvent* event)
+{
+    // The window has no close box; it is left through "Выход" only, which also gives the
+    // main window back (and is disabled while a merge waits for its name).
+    if (event->spontaneous()) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
 }

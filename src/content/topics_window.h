@@ -33,6 +33,9 @@ public:
     QPushButton* Button3;
     QPushButton* Button4;
     QPushButton* Button5;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
 };
 
 extern TFormTemy8* FormTemy8;
