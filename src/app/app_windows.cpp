@@ -2,6 +2,9 @@
 
 #include "app/main_window.h"
 #include "common/program_state.h"
+#include "content/name_dialog.h"
+#include "content/topics_gate.h"
+#include "content/topics_window.h"
 #include "password/password_gates.h"
 #include "password/wrong_password_notice.h"
 #include "settings/settings_dialog.h"
@@ -66,9 +69,9 @@ void createWindows()
     // 22: Form7, the help window
     // 23: ProverkaTekPar, the password change's notice
     // 24: SovpadeniePar, the password change's notice
-    // 25: OkNameTestDlg, the test name
-    // 26: FormTemy8, the topics window
-    // 27: OkPasswordTemy, the topics gate
+    create(OkNameTestDlg);
+    create(FormTemy8);
+    create(OkPasswordTemy);
 }
 
 void destroyWindows()

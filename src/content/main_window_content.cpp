@@ -1,15 +1,116 @@
 // The main window's authoring and topics panels.
 #include "app/main_window.h"
 
+#include "common/file_names.h"
+#include "common/handler.h"
+#include "common/messages.h"
+#include "common/panel_button.h"
+#include "common/program_state.h"
+#include "content/authoring.h"
+#include "content/bank_files.h"
+#include "content/name_dialog.h"
+#include "content/topics_gate.h"
+#include "content/topics_window.h"
+#include "password/password_gates.h"
+#include "password/password_store.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+
+namespace
+{
+
+// Asks the create/correct gate; only a matching "OK" in this very opening lets the caller
+// go on, whatever an earlier opening granted.
+bool passwordCheck()
+{
+    const QByteArray stored = readStoredPassword();
+    PasswordDlg1->runGate();
+    return Program.PasswordAccepted && passwordMatches(Program.TypedPassword, stored);
+}
+
+// The memo's lines, one per text block; a final empty line after the last line break does
+// not count.
+QStringList memoLines(const QPlainTextEdit& memo)
+{
+    const QTextDocument* document = memo.document();
+    QStringList lines;
+    lines.reserve(document->blockCount());
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+        lines.append(block.text());
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+// Only "Сохранить" stays usable until the text is saved.
+void enterAuthoringMode(TForm1& form)
+{
+    form.Panel3->setEnabled(true);
+    form.setPanelsEnabled({1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}, false);
+}
+
+} // namespace
+
 void TForm1::Panel1Click()
 {
+    guarded([this] {
+        Memo1->clear();
+        if (!passwordCheck())
+            return;
+        Program.CreatingNewTest = true;
+        Label13->clear();
+        setWindowTitle(QString());
+        Memo1->setEnabled(true);
+        Panel3->setEnabled(true);
+        Memo1->setFocus();
+        enterAuthoringMode(*this);
+    });
 }
+
 void TForm1::Panel2Click()
 {
+    guarded([this] {
+        if (!passwordCheck())
+            return;
+        Program.CreatingNewTest = false;
+        Memo1->setEnabled(true);
+        Memo1->clear();
+        Memo1->setPlainText(bankText(readQuestions(Files::Bank)));
+        enterAuthoringMode(*this);
+    });
 }
+
 void TForm1::Panel3Click()
 {
+    guarded([this] {
+        const QStringList lines = memoLines(*Memo1);
+        Memo1->setFocus();
+        const ParsedText parsed = saveTestText(lines);
+        if (parsed.faultyBlock)
+            messageBoxes().error(QStringLiteral("Нет вопросов теста или ошибка в заполнении.\n\r"
+                                                "Сохранится текст только до ошибки.\n\r"
+                                                " Нажмите Ок."));
+        Memo1->clear();
+        Memo1->setEnabled(false);
+        Panel3->setEnabled(false);
+        setPanelsEnabled({1, 2}, true);
+        if (parsed.wentPastFirstBlock)
+            setPanelsEnabled({7, 11, 12}, true);
+        setPanelsEnabled({4, 8, 5, 6, 9, 10, 13}, true);
+        OkNameTestDlg->openAfterSave();
+    });
 }
+
 void TForm1::Panel6Click()
 {
+    setEnabled(false);
+    const bool filled = guarded([] { FormTemy8->fillTopicList(); });
+    if (filled)
+        OkPasswordTemy->runGate();
+    // Whatever ended the gate without opening the topics window (a refused or failed
+    // check, a list that could not be read) gives the main window back.
+    if (!FormTemy8->isVisible())
+        setEnabled(true);
 }

@@ -1,0 +1,96 @@
+#include "content/name_dialog.h"
+
+#include "app/main_window.h"
+#include "common/handler.h"
+#include "common/messages.h"
+#include "common/modal.h"
+#include "common/program_state.h"
+#include "common/widgets.h"
+#include "content/topics.h"
+#include "content/topics_window.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+
+TOkNameTestDlg* OkNameTestDlg = nullptr;
+
+TOkNameTestDlg::TOkNameTestDlg(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("OkNameTestDlg"));
+    setWindowTitle(QStringLiteral("Имя теста"));
+    // A dialog frame without a close box: the dialog is left through "OK" only.
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                   Qt::WindowTitleHint);
+    setFixedSize(384, 179);
+    setBackground(this, Colors::SkyBlue);
+    setFont(tahoma(11));
+
+    Edit1 = new QLineEdit(this);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setGeometry(16, 51, 353, 21);
+
+    OKBtn = new QPushButton(QStringLiteral("OK"), this);
+    OKBtn->setObjectName(QStringLiteral("OKBtn"));
+    OKBtn->setGeometry(148, 121, 75, 25);
+    OKBtn->setDefault(true);
+    connect(OKBtn, &QPushButton::clicked, this, [this] {
+        OKBtnClick();
+        accept();
+    });
+}
+
+void TOkNameTestDlg::openAfterSave()
+{
+    Edit1->clear();
+    if (!Program.CreatingNewTest)
+        Edit1->setText(Program.ActiveTopicName);
+    Edit1->setEnabled(Program.CreatingNewTest);
+    showModal(*this);
+}
+
+void TOkNameTestDlg::openForMerge()
+{
+    Edit1->setEnabled(true);
+    showModal(*this);
+}
+
+void TOkNameTestDlg::FormActivate()
+{
+    if (Program.CreatingNewTest)
+        Edit1->setFocus();
+}
+
+void TOkNameTestDlg::OKBtnClick()
+{
+    guarded([this] {
+        if (Edit1->text().isEmpty()) {
+            messageBoxes().information(QStringLiteral("ВВедите имя темы"));
+            return;
+        }
+        if (Program.CreatingNewTest) {
+            fileNewTopic(Edit1->text());
+            Form1->showActiveTopic();
+        } else {
+            saveCorrectedTopic(Program.ActiveTopicName);
+        }
+        if (Program.RefreshTopicList)
+            FormTemy8->fillTopicList();
+    });
+}
+
+void TOkNameTestDlg::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    FormActivate();
+}
+
+void TOkNameTestDlg::keyPressEvent(QKeyEvent* event)
+{
+    // Without a cancel button Esc does not leave the dialog.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QDialog>
+
+class QLineEdit;
+class QPushButton;
+
+// Asks for the name of a saved test (or of a merged set of topics) and files it as a topic;
+// for a corrected test it copies the bank back over the active topic's file.
+class TOkNameTestDlg : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TOkNameTestDlg(QWidget* parent = nullptr);
+
+    // The opening after a save of the test text: a correction shows the active topic's name
+    // in a disabled field, a new test an empty field.
+    void openAfterSave();
+    // The opening of a merge: the field keeps whatever it held last.
+    void openForMerge();
+
+    void FormActivate();
+    void OKBtnClick();
+
+    QLineEdit* Edit1;
+    QPushButton* OKBtn;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
+extern TOkNameTestDlg* OkNameTestDlg;

@@ -1,0 +1,224 @@
+#include "content/topics.h"
+
+#include "common/errors.h"
+#include "common/file_names.h"
+#include "common/platform.h"
+#include "common/program_state.h"
+#include "common/record_file.h"
+#include "common/short_text.h"
+#include "content/authoring.h"
+#include "content/bank_files.h"
+#include "content/question_record.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <limits>
+
+namespace
+{
+constexpr int FileNameOffset = 256;
+constexpr int NumberOffset = 512;
+
+FileOps& fileOps()
+{
+    static SystemFileOps system;
+    return platform().files ? *platform().files : system;
+}
+
+QByteArray readRecords(const QString& fileName)
+{
+    RecordFile file(fileName, vopros::Size);
+    file.open();
+    QByteArray records;
+    records.reserve(file.count() * vopros::Size);
+    while (!file.atEnd())
+        records.append(file.read());
+    return records;
+}
+
+void writeBankLines(qint64 questions)
+{
+    const auto lines =
+        qint32(std::min<qint64>(questions * LinesPerQuestion, std::numeric_limits<qint32>::max()));
+    writeBankLineCount(lines);
+    Program.BankLineCount = lines;
+}
+
+} // namespace
+
+QByteArray tema::encode() const
+{
+    QByteArray record(Size, '\0');
+    putShortText(record.data(), TextCapacity, topicName);
+    putShortText(record.data() + FileNameOffset, TextCapacity, fileName);
+    putInt32(record.data() + NumberOffset, fileNumber);
+    return record;
+}
+
+tema tema::decode(const char* record)
+{
+    tema t;
+    t.topicName = getShortText(record, TextCapacity);
+    t.fileName = getShortText(record + FileNameOffset, TextCapacity);
+    t.fileNumber = getInt32(record + NumberOffset);
+    return t;
+}
+
+QString topicFileName(qint32 number)
+{
+    return QStringLiteral("dannye%1.dat").arg(number);
+}
+
+std::vector<tema> readTopics()
+{
+    RecordFile file(Files::Topics, tema::Size);
+    file.open();
+    std::vector<tema> topics;
+    topics.reserve(size_t(file.count()));
+    QByteArray record(tema::Size, Qt::Uninitialized);
+    while (!file.atEnd()) {
+        file.read(record.data());
+        topics.push_back(tema::decode(record.constData()));
+    }
+    return topics;
+}
+
+QStringList topicNames(const std::vector<tema>& topics)
+{
+    QStringList names;
+    names.reserve(qsizetype(topics.size()));
+    for (const auto& t : topics)
+        names.append(t.topicName);
+    return names;
+}
+
+qint32 nextTopicNumber(const std::vector<tema>& topics)
+{
+    qint32 largest = 0;
+    for (const auto& t : topics)
+        largest = std::max(largest, t.fileNumber);
+    if (largest == std::numeric_limits<qint32>::max())
+        throw AppError(QStringLiteral("Нет свободного номера для файла темы"));
+    return largest + 1;
+}
+
+void appendTopic(const tema& topic)
+{
+    RecordFile file(Files::Topics, tema::Size);
+    file.open();
+    file.seek(file.count());
+    file.write(topic.encode());
+    file.close();
+}
+
+std::optional<tema> lastTopicNamed(const std::vector<tema>& topics, const QString& name)
+{
+    for (auto it = topics.rbegin(); it != topics.rend(); ++it)
+        if (it->topicName == name)
+            return *it;
+    return std::nullopt;
+}
+
+std::optional<qsizetype> firstTopicIndexNamed(const std::vector<tema>& topics, const QString& name)
+{
+    for (size_t i = 0; i < topics.size(); ++i)
+        if (topics[i].topicName == name)
+            return qsizetype(i);
+    return std::nullopt;
+}
+
+void removeTopicEntry(qint64 index)
+{
+    RecordFile file(Files::Topics, tema::Size);
+    file.open();
+    const qint64 n = file.count();
+    if (index < 0 || index >= n)
+        return;
+    file.seek(n - 1);
+    const QByteArray last = file.read();
+    file.seek(index);
+    file.write(last);
+    file.seek(n - 1);
+    file.truncate();
+    file.close();
+}
+
+bool isPlainDataFileName(const QString& fileName)
+{
+    if (fileName.isEmpty() || fileName == u"." || fileName == u"..")
+        return false;
+    for (const QChar c : fileName)
+        if (c == u'/' || c == u'\\' || c == u':' || c == QChar(0))
+            return false;
+    return !QDir::isAbsolutePath(fileName);
+}
+
+void requirePlainDataFileName(const QString& fileName)
+{
+    if (!isPlainDataFileName(fileName))
+        throw AppError(
+            QStringLiteral("Недопустимое имя файла темы в \"temy.dat\": \"%1\"").arg(fileName));
+}
+
+QString topicFileOf(const std::vector<tema>& topics, const QString& name)
+{
+    const auto topic = lastTopicNamed(topics, name);
+    if (!topic)
+        throw AppError(QStringLiteral("Тема \"%1\" не найдена в \"temy.dat\"").arg(name));
+    requirePlainDataFileName(topic->fileName);
+    return topic->fileName;
+}
+
+void copyQuestionFile(const QString& source, const QString& target)
+{
+    replaceFileContents(target, readRecords(source));
+}
+
+void appendQuestionFile(const QString& source, const QString& target)
+{
+    const QByteArray added = readRecords(source);
+    replaceFileContents(target, readRecords(target) + added);
+}
+
+tema fileNewTopic(const QString& name)
+{
+    const auto topics = readTopics();
+    tema topic;
+    topic.fileNumber = nextTopicNumber(topics);
+    topic.topicName = shortText(name, tema::TextCapacity);
+    topic.fileName = topicFileName(topic.fileNumber);
+
+    Program.ActiveTopicName = topic.topicName;
+    writeActiveTopicName(Program.ActiveTopicName);
+    appendTopic(topic);
+    copyQuestionFile(Files::Bank, topic.fileName);
+    writeBankLines(countBankQuestions(Files::Bank));
+    return topic;
+}
+
+void saveCorrectedTopic(const QString& activeName)
+{
+    const QString target = topicFileOf(readTopics(), activeName);
+    copyQuestionFile(Files::Bank, target);
+}
+
+void activateTopic(const QString& name)
+{
+    const QString source = topicFileOf(readTopics(), name);
+    if (!QFileInfo(source).isFile())
+        throw AppError(IoText::FileNotFound);
+    if (!fileOps().copyOver(source, Files::Bank))
+        throw AppError(IoText::AccessDenied);
+
+    Program.ActiveTopicName = shortText(name, tema::TextCapacity);
+    writeActiveTopicName(Program.ActiveTopicName);
+    writeBankLines(countBankQuestions(Files::Bank));
+}
+
+void appendTopicToBank(const QString& name)
+{
+    const QString source = topicFileOf(readTopics(), name);
+    appendQuestionFile(source, Files::Bank);
+}

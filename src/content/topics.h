@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+// One topic of "temy.dat": its name and its own question file "dannye"+N+".dat".
+struct tema {
+    static constexpr int Size = 516;
+    static constexpr int TextCapacity = 255;
+
+    QString topicName;
+    QString fileName;
+    qint32 fileNumber = 0;
+
+    QByteArray encode() const;
+    static tema decode(const char* record);
+    bool operator==(const tema&) const = default;
+};
+
+// "dannye12.dat" for 12. (The working bank is "danye.dat", one letter shorter.)
+QString topicFileName(qint32 number);
+
+// Every entry of "temy.dat", in file order. The file must exist; it may be empty.
+std::vector<tema> readTopics();
+QStringList topicNames(const std::vector<tema>& topics);
+
+// One more than the largest number in use, 1 for an empty list.
+qint32 nextTopicNumber(const std::vector<tema>& topics);
+
+// Appends an entry at the end of "temy.dat".
+void appendTopic(const tema& topic);
+
+// Names are compared as stored: same length, same characters.
+std::optional<tema> lastTopicNamed(const std::vector<tema>& topics, const QString& name);
+std::optional<qsizetype> firstTopicIndexNamed(const std::vector<tema>& topics, const QString& name);
+
+// Removes the entry at the index: the last entry takes its place and the file is cut by one.
+void removeTopicEntry(qint64 index);
+
+// A file name read from "temy.dat" is used only when it names a file of the data folder
+// itself: no directory part, no "." or "..", nothing absolute.
+bool isPlainDataFileName(const QString& fileName);
+void requirePlainDataFileName(const QString& fileName);
+
+// The file of the last entry with that name; fails when no entry carries it or its file
+// name is not a plain name of the data folder.
+QString topicFileOf(const std::vector<tema>& topics, const QString& name);
+
+// Question files. Both replace the target through a temporary file and a rename, so a
+// failure half way leaves the target as it was.
+void copyQuestionFile(const QString& source, const QString& target);
+void appendQuestionFile(const QString& source, const QString& target);
+
+// The naming of a saved test as a new topic: the next number, the entry, the topic's own
+// copy of the bank, the active topic and the bank's line count.
+tema fileNewTopic(const QString& name);
+
+// The corrected bank goes over the file of the last entry named like the active topic.
+void saveCorrectedTopic(const QString& activeName);
+
+// Makes a topic active: its file replaces the working bank, "fat.dat" names it and
+// "kv.dat" gets 7 lines per question. Nothing changes when its file is missing.
+void activateTopic(const QString& name);
+
+// The first half of a merge: the topic's questions are appended to the working bank.
+void appendTopicToBank(const QString& name);

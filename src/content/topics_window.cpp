@@ -1,0 +1,240 @@
+#include "content/topics_window.h"
+
+#include "app/main_window.h"
+#include "common/convert.h"
+#include "common/errors.h"
+#include "common/file_names.h"
+#include "common/handler.h"
+#include "common/messages.h"
+#include "common/panel_button.h"
+#include "common/platform.h"
+#include "common/program_state.h"
+#include "common/record_file.h"
+#include "common/short_text.h"
+#include "common/widgets.h"
+#include "content/bank_files.h"
+#include "content/name_dialog.h"
+#include "content/question_record.h"
+#include "content/topics.h"
+#include "settings/settings_records.h"
+#include "testing/count_notice.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+
+TFormTemy8* FormTemy8 = nullptr;
+
+namespace
+{
+
+QPushButton* button(QWidget* parent, const char* name, const QString& caption, int left, int width)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setGeometry(left, 392, width, 25);
+    return b;
+}
+
+// The file of a topic about to be deleted. A name that does not stay in the data folder is
+// reported and left alone; a file that cannot be deleted is of no further concern.
+void deleteTopicFile(const QString& fileName)
+{
+    try {
+        requirePlainDataFileName(fileName);
+    } catch (const AppError& e) {
+        messageBoxes().error(e.text());
+        return;
+    }
+    if (platform().files)
+        platform().files->remove(fileName);
+    else
+        SystemFileOps().remove(fileName);
+}
+
+} // namespace
+
+TFormTemy8::TFormTemy8(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("FormTemy8"));
+    setWindowTitle(QStringLiteral("Темы"));
+    // No title-bar buttons: the window is left through "Выход".
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setFixedSize(692, 466);
+    setBackground(this, Colors::SkyBlue);
+    setFont(tahoma(11));
+
+    ListBox1 = new QListWidget(this);
+    ListBox1->setObjectName(QStringLiteral("ListBox1"));
+    ListBox1->setGeometry(30, 48, 635, 297);
+    ListBox1->setFont(tahoma(13));
+    ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
+    ListBox1->setUniformItemSizes(true);
+
+    Button3 = button(this, "Button3", QStringLiteral("\"ОК\"  Выбор темы"), 94, 99);
+    Button2 = button(this, "Button2", QStringLiteral("Удалить"), 208, 89);
+    Button4 = button(this, "Button4", QStringLiteral("Добавить"), 313, 73);
+    Button5 = button(this, "Button5", QStringLiteral("Сохранить"), 402, 73);
+    Button1 = button(this, "Button1", QStringLiteral("Выход"), 512, 57);
+
+    connect(ListBox1, &QListWidget::itemSelectionChanged, this, [this] { ListBox1Click(); });
+    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+    connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+    connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
+    connect(Button4, &QPushButton::clicked, this, [this] { Button4Click(); });
+    connect(Button5, &QPushButton::clicked, this, [this] { Button5Click(); });
+
+    guarded([this] { FormCreate(); });
+}
+
+void TFormTemy8::FormCreate()
+{
+    setHint(Button4, QStringLiteral("При нажатии на кнопку \rк активной теме добавляется \r"
+                                    "выделенная тема в списке"));
+    setHint(Button5, QStringLiteral("При нажатии на кнопку\rсохраняется добавленная тема"));
+    setHint(Button2, QStringLiteral("Удаляется из списка\rвыделенная тема."));
+    setHint(Button3, QStringLiteral("Выделите тему из списка\rщелчком левой клавиши мыши.\r"
+                                    "Нажмите на кнопку. Тема станет активной."));
+    Program.TopicAdded = false;
+}
+
+int TFormTemy8::selectedRow() const
+{
+    const auto selected = ListBox1->selectedItems();
+    return selected.isEmpty() ? -1 : ListBox1->row(selected.first());
+}
+
+void TFormTemy8::fillTopicList()
+{
+    ListBox1->clear();
+    for (const QString& name : topicNames(readTopics())) {
+        auto* item = new QListWidgetItem(name, ListBox1);
+        item->setSizeHint(QSize(0, 16));
+    }
+    Program.RefreshTopicList = false;
+}
+
+void TFormTemy8::ListBox1Click()
+{
+    const int row = selectedRow();
+    if (row >= 0)
+        Program.SelectedTopicName = shortText(ListBox1->item(row)->text(), tema::TextCapacity);
+}
+
+void TFormTemy8::Button1Click()
+{
+    Form1->setEnabled(true);
+    hide();
+}
+
+void TFormTemy8::Button3Click()
+{
+    guarded([this] {
+        const int row = selectedRow();
+        if (row < 0 || Program.SelectedTopicName.isEmpty()) {
+            messageBoxes().information(QStringLiteral("Вы не выбрали тему."));
+            return;
+        }
+        try {
+            activateTopic(ListBox1->item(row)->text());
+        } catch (const AppError&) {
+            // The name may already be filed as active when a later step failed.
+            Form1->showActiveTopic();
+            throw;
+        }
+        Form1->showActiveTopic();
+        Form1->setPanelsEnabled({1, 2, 4, 5, 7, 9, 10, 11, 12}, true);
+
+        const qint64 questions = countBankQuestions(Files::Bank);
+        Settings = readSettingsRecord();
+        const qint32 wanted = strToInt(Settings.questionCount);
+        if (questions >= wanted) {
+            raise();
+            activateWindow();
+            setWindowTitle(Program.ActiveTopicName);
+        } else {
+            sootKvKvtes->showNotice();
+        }
+    });
+}
+
+void TFormTemy8::Button2Click()
+{
+    guarded([this] {
+        if (selectedRow() < 0) {
+            messageBoxes().information(QStringLiteral("Вы не выбрали тему для удаления"));
+            return;
+        }
+        if (!messageBoxes().confirm(QStringLiteral("Вы действительно хотите удалить?")))
+            return;
+
+        const auto topics = readTopics();
+        const auto index = firstTopicIndexNamed(topics, Program.SelectedTopicName);
+        if (index) {
+            deleteTopicFile(topics[size_t(*index)].fileName);
+            if (Program.ActiveTopicName == Program.SelectedTopicName) {
+                messageBoxes().questionYesOnly(
+                    QStringLiteral("Вы удалите активную тему.\n\rДля продолжения тестирования "
+                                   "\n\rвыбирите новую тему"));
+                writeQuestions(Files::Bank, {});
+                Form1->Label13->clear();
+                Program.ActiveTopicName.clear();
+                clearActiveTopicName();
+                Form1->setPanelsEnabled({2, 4, 5, 7, 9, 10, 11, 12}, false);
+            }
+            removeTopicEntry(*index);
+        }
+        fillTopicList();
+        if (ListBox1->count() == 0)
+            clearActiveTopicName();
+    });
+}
+
+void TFormTemy8::Button4Click()
+{
+    guarded([this] {
+        if (selectedRow() < 0) {
+            messageBoxes().information(QStringLiteral("Вы не выбрали тему для добавления"));
+            return;
+        }
+        Program.TopicAdded = true;
+        appendTopicToBank(Program.SelectedTopicName);
+        Button1->setEnabled(false);
+        Button2->setEnabled(false);
+        Button3->setEnabled(false);
+    });
+}
+
+void TFormTemy8::Button5Click()
+{
+    guarded([this] {
+        if (selectedRow() < 0) {
+            messageBoxes().information(QStringLiteral("Вы не добавили тему для сохранения"));
+            return;
+        }
+        if (!Program.TopicAdded) {
+            messageBoxes().information(QStringLiteral("Вы не нажали кнопку \"Добавить\""));
+            return;
+        }
+        fillTopicList();
+        Program.CreatingNewTest = true;
+        Program.RefreshTopicList = true;
+        Program.TopicAdded = false;
+        Button1->setEnabled(true);
+        Button2->setEnabled(true);
+        Button3->setEnabled(true);
+        OkNameTestDlg->openForMerge();
+    });
+}
+
+void TFormTemy8::closeEvent(QCloseEvent* event)
+{
+    // The window has no close box; it is left through "Выход" only, which also gives the
+    // main window back (and is disabled while a merge waits for its name).
+    if (event->spontaneous()) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
+}

@@ -1,0 +1,340 @@
+#include "app/main_window.h"
+#include "common/panel_button.h"
+#include "common/program_state.h"
+#include "content/authoring.h"
+#include "content/bank_files.h"
+#include "content/topics.h"
+#include "support/app_fixture.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+
+using Codes = QList<qint32>;
+
+namespace
+{
+
+const QString FaultyBlockText = QStringLiteral("Нет вопросов теста или ошибка в заполнении.\n\r"
+                                               "Сохранится текст только до ошибки.\n\r"
+                                               " Нажмите Ок.");
+
+QString block(const QString& question, const QString& code = QStringLiteral("1"),
+              const QString& picture = QStringLiteral("n"))
+{
+    QStringList lines{question};
+    for (int slot = 1; slot <= 4; ++slot)
+        lines.append(QStringLiteral("%1, ответ %2").arg(question).arg(slot));
+    lines.append(code);
+    lines.append(picture);
+    return lines.join(u'\n');
+}
+
+// A fresh installation with the windows up and authoring started by "Создать".
+void startCreating(AppFixture& fx)
+{
+    fx.installFreshData();
+    fx.start();
+    fx.modals.expectGate(QStringLiteral("PasswordDlg1"), QString());
+    Form1->Panel1Click();
+    QVERIFY(Form1->Memo1->isEnabled());
+    fx.boxes.clear();
+}
+
+// Authoring mode: only "Сохранить" is usable.
+bool inAuthoringMode()
+{
+    if (!Form1->Memo1->isEnabled() || !Form1->Panel3->isEnabled())
+        return false;
+    for (int n = 1; n <= 13; ++n)
+        if (n != 3 && Form1->panel(n)->isEnabled())
+            return false;
+    return true;
+}
+
+} // namespace
+
+class TestAuthoring : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void saveParsesBlockByBlock_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qint32>("lineCount");
+        QTest::addColumn<Codes>("codes");
+        QTest::addColumn<QStringList>("pictures");
+        QTest::addColumn<bool>("faulty");
+        QTest::addColumn<bool>("testingEnabled");
+
+        const QString one = block(QStringLiteral("Первый"));
+        QString two = block(QStringLiteral("Второй"), QStringLiteral("2"));
+        const QStringList n{QStringLiteral("n")};
+        const QStringList nn{QStringLiteral("n"), QStringLiteral("n")};
+
+        QTest::newRow("7 lines") << one << 7 << Codes{1} << n << false << false;
+        QTest::newRow("14 lines") << one + u'\n' + two << 14 << Codes{1, 2} << nn << false << true;
+        QTest::newRow("8 lines") << one + QStringLiteral("\nлишняя") << 8 << Codes{1} << n << true
+                                 << true;
+        QTest::newRow("empty text") << QString() << 0 << Codes{} << QStringList{} << true << false;
+        QTest::newRow("one final line break")
+            << one + u'\n' << 7 << Codes{1} << n << false << false;
+        QTest::newRow("two final line breaks")
+            << one + QStringLiteral("\n\n") << 8 << Codes{1} << n << true << true;
+        // Shifted by the empty line, the second block has an empty question and the
+        // answer "d" on its sixth line.
+        const QString shortBlock = QStringLiteral("В2\na\nb\nc\nd\n2\nn");
+        QTest::newRow("empty line between blocks")
+            << one + QStringLiteral("\n\n") + shortBlock << 15 << Codes{1} << n << true << true;
+
+        const auto code = [](const char* name, const QString& line, qint32 value) {
+            QTest::newRow(name) << block(QStringLiteral("В"), line) << 7 << Codes{value}
+                                << QStringList{QStringLiteral("n")} << false << false;
+        };
+        code("line six 413", QStringLiteral("413"), 134);
+        code("line six 4", QStringLiteral("4"), 4);
+        code("line six 44", QStringLiteral("44"), 44);
+        code("line six a letter", QStringLiteral("б"), 0);
+        code("line six blanks", QStringLiteral("   "), 0);
+        code("line six 1 3", QStringLiteral("1 3"), 1);
+        code("line six 31 and a blank", QStringLiteral("31 "), 13);
+        code("line six blanks 134 blank letter", QStringLiteral("  134 x"), 134);
+
+        QTest::newRow("line seven with blanks and more words")
+            << block(QStringLiteral("В"), QStringLiteral("2"),
+                     QStringLiteral("   brusok.bmp   и ещё текст"))
+            << 7 << Codes{2} << QStringList{QStringLiteral("brusok.bmp")} << false << false;
+        QTest::newRow("line seven of blanks")
+            << block(QStringLiteral("В"), QStringLiteral("2"), QStringLiteral("    ")) << 7
+            << Codes{} << QStringList{} << true << false;
+        QTest::newRow("40-character picture name")
+            << block(QStringLiteral("В"), QStringLiteral("3"),
+                     QString(36, u'p') + QStringLiteral(".bmp"))
+            << 7 << Codes{3} << QStringList{QString(30, u'p')} << false << false;
+        QTest::newRow("empty answer")
+            << one + u'\n' + two.replace(QStringLiteral("Второй, ответ 3"), QString()) << 14
+            << Codes{1} << n << true << true;
+    }
+
+    void saveParsesBlockByBlock()
+    {
+        QFETCH(QString, text);
+        QFETCH(qint32, lineCount);
+        QFETCH(Codes, codes);
+        QFETCH(QStringList, pictures);
+        QFETCH(bool, faulty);
+        QFETCH(bool, testingEnabled);
+
+        AppFixture fx;
+        startCreating(fx);
+        Form1->Memo1->setPlainText(text);
+        fx.modals.expectOk(QStringLiteral("OkNameTestDlg"));
+        Form1->Panel3Click();
+        QVERIFY(fx.modalsAsScripted());
+
+        const auto saved = readQuestions(QStringLiteral("danye.dat"));
+        Codes savedCodes;
+        QStringList savedPictures;
+        for (const auto& q : saved) {
+            savedCodes.append(q.rightAnswerCode);
+            savedPictures.append(q.pictureFile);
+        }
+        QCOMPARE(savedCodes, codes);
+        QCOMPARE(savedPictures, pictures);
+        QCOMPARE(readBankLineCount(), lineCount);
+        QCOMPARE(fx.boxes.errors(), faulty ? QStringList{FaultyBlockText} : QStringList{});
+
+        // Back in normal mode; the name dialog came up also after an error box, and its
+        // empty name was refused.
+        QVERIFY(!Form1->Memo1->isEnabled());
+        QVERIFY(Form1->Memo1->toPlainText().isEmpty());
+        QVERIFY(!Form1->Panel3->isEnabled());
+        for (int n : {1, 2, 4, 5, 6, 8, 9, 10, 13})
+            QVERIFY2(Form1->panel(n)->isEnabled(), qPrintable(QString::number(n)));
+        for (int n : {7, 11, 12})
+            QCOMPARE(Form1->panel(n)->isEnabled(), testingEnabled);
+        QCOMPARE(fx.boxes.texts(QStringLiteral("information")),
+                 QStringList{QStringLiteral("ВВедите имя темы")});
+        QCOMPARE(fx.readFile(QStringLiteral("temy.dat")), QByteArray());
+    }
+
+    void longTextsAreCutWhenStored()
+    {
+        AppFixture fx;
+        startCreating(fx);
+        const QString question = QString(250, u'ж') + QString(50, u'z');
+        Form1->Memo1->setPlainText(block(question));
+        fx.modals.expectOk(QStringLiteral("OkNameTestDlg"));
+        Form1->Panel3Click();
+        const auto saved = readQuestions(QStringLiteral("danye.dat"));
+        QCOMPARE(saved.size(), size_t(1));
+        QCOMPARE(saved[0].question, question.left(255));
+        // Stored as Windows-1251: one byte per letter.
+        const QByteArray record = fx.readFile(QStringLiteral("danye.dat"));
+        QCOMPARE(quint8(record[0]), quint8(255));
+        QCOMPARE(quint8(record[1]), quint8(0xE6)); // ж
+    }
+
+    void conversionErrorOnLineSixKeepsAuthoringMode_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("digit then letter")
+            << QStringLiteral("1a") << QStringLiteral("'1a' is not a valid integer value");
+        QTest::newRow("letter then digit")
+            << QStringLiteral("a4") << QStringLiteral("'4a' is not a valid integer value");
+        QTest::newRow("too large") << QStringLiteral("99999999999")
+                                   << QStringLiteral("'99999999999' is not a valid integer value");
+    }
+
+    void conversionErrorOnLineSixKeepsAuthoringMode()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, error);
+
+        AppFixture fx;
+        startCreating(fx);
+        const QString text = block(QStringLiteral("Первый")) + u'\n' +
+                             block(QStringLiteral("Второй"), line) + u'\n' +
+                             block(QStringLiteral("Третий"));
+        Form1->Memo1->setPlainText(text);
+        Form1->Panel3Click();
+
+        QVERIFY(fx.modalsAsScripted()); // no name dialog
+        QCOMPARE(fx.boxes.errors(), QStringList{error});
+        QCOMPARE(readBankLineCount(), 21);
+        const auto saved = readQuestions(QStringLiteral("danye.dat"));
+        QCOMPARE(saved.size(), size_t(1));
+        QCOMPARE(saved[0].question, QStringLiteral("Первый"));
+        QVERIFY(inAuthoringMode());
+        QCOMPARE(Form1->Memo1->toPlainText(), text);
+
+        // Corrected, the same text saves whole.
+        QTextCursor cursor(Form1->Memo1->document()->findBlockByNumber(12));
+        cursor.select(QTextCursor::LineUnderCursor);
+        cursor.insertText(QStringLiteral("2"));
+        fx.modals.expectOk(QStringLiteral("OkNameTestDlg"));
+        Form1->Panel3Click();
+        QVERIFY(fx.modalsAsScripted());
+        QCOMPARE(readQuestions(QStringLiteral("danye.dat")).size(), size_t(3));
+        QVERIFY(!Form1->Panel3->isEnabled());
+    }
+
+    void lineSixIsConvertedBeforeTheBlockIsChecked()
+    {
+        // An empty line before a block moves its fourth answer onto line six: the save
+        // stops with the conversion error, not with the faulty-block box.
+        const QStringList lines =
+            textLines(block(QStringLiteral("Первый")) + QStringLiteral("\n\n") +
+                      block(QStringLiteral("Второй")));
+        const ParsedText parsed = parseTestText(lines);
+        QCOMPARE(parsed.questions.size(), size_t(1));
+        QVERIFY(!parsed.faultyBlock);
+        QVERIFY(parsed.conversionError);
+        QCOMPARE(parsed.conversionError->text(),
+                 QStringLiteral("',Вйоорт' is not a valid integer value"));
+    }
+
+    void correctThenSaveRewritesTheSameRecords()
+    {
+        AppFixture fx;
+        fx.installFreshData();
+        std::vector<vopros> bank = makeQuestions(3);
+        bank[0].question = QStringLiteral("  Вопрос с пробелами по краям  ");
+        bank[1].rightAnswerCode = 134;
+        bank[1].pictureFile = QStringLiteral("brusok.bmp");
+        bank[2].answer4 = QString(255, u'я');
+        fx.writeBank(bank);
+        fx.writeBank(bank, QStringLiteral("dannye4.dat"));
+        appendTopic({QStringLiteral("Физика"), QStringLiteral("dannye4.dat"), 4});
+        writeActiveTopicName(QStringLiteral("Физика"));
+        fx.start();
+
+        fx.modals.expectGate(QStringLiteral("PasswordDlg1"), QString());
+        Form1->Panel2Click();
+        QVERIFY(inAuthoringMode());
+        QCOMPARE(Form1->Memo1->document()->blockCount(), 22); // 21 lines and the last break
+        QCOMPARE(Form1->Label13->text(), QStringLiteral("Физика"));
+
+        QString shownName;
+        bool nameEditable = true;
+        fx.modals.expect(QStringLiteral("OkNameTestDlg"), [&](QDialog& dialog) {
+            auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("Edit1"));
+            shownName = edit->text();
+            nameEditable = edit->isEnabled();
+            clickButton(dialog, QStringLiteral("OKBtn"));
+            return dialog.result();
+        });
+        Form1->Panel3Click();
+        QVERIFY(fx.modalsAsScripted());
+        QVERIFY(fx.boxes.errors().isEmpty());
+        QCOMPARE(shownName, QStringLiteral("Физика"));
+        QVERIFY(!nameEditable);
+
+        const auto saved = readQuestions(QStringLiteral("danye.dat"));
+        QCOMPARE(saved.size(), bank.size());
+        for (size_t i = 0; i < bank.size(); ++i)
+            QCOMPARE(saved[i], bank[i]);
+        QCOMPARE(fx.readFile(QStringLiteral("dannye4.dat")), fx.readFile("danye.dat"));
+        QCOMPARE(readBankLineCount(), 21);
+        QCOMPARE(readTopics().size(), size_t(1));
+        QCOMPARE(readActiveTopicName(), QStringLiteral("Физика"));
+        QCOMPARE(Form1->Label13->text(), QStringLiteral("Физика"));
+    }
+
+    void aRefusedGateStartsNoAuthoring_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("close box") << QStringLiteral("close box");
+        QTest::newRow("Esc") << QStringLiteral("escape");
+        QTest::newRow("wrong password") << QStringLiteral("wrong");
+    }
+
+    void aRefusedGateStartsNoAuthoring()
+    {
+        QFETCH(QString, way);
+
+        AppFixture fx;
+        fx.installFreshData();
+        fx.writeBank(makeQuestions(2));
+        fx.setPassword(QStringLiteral("секрет"));
+        fx.start();
+
+        // An earlier opening accepted the password...
+        fx.modals.expectGate(QStringLiteral("PasswordDlg1"), QStringLiteral("секрет"));
+        Form1->Panel2Click();
+        QVERIFY(inAuthoringMode());
+        fx.modals.expectOk(QStringLiteral("OkNameTestDlg"));
+        Form1->Panel3Click();
+        QVERIFY(!inAuthoringMode());
+
+        // ...which does not carry over to this one.
+        const auto expectRefusal = [&] {
+            const QString gate = QStringLiteral("PasswordDlg1");
+            if (way == u"close box") {
+                fx.modals.expectCloseBox(gate);
+            } else if (way == u"escape") {
+                fx.modals.expectEscape(gate);
+            } else {
+                fx.modals.expectGate(gate, QStringLiteral("Секрет"));
+                fx.modals.expectOk(QStringLiteral("OKRightDlg1"));
+            }
+        };
+        for (auto handler : {&TForm1::Panel2Click, &TForm1::Panel1Click}) {
+            expectRefusal();
+            (Form1->*handler)();
+            QVERIFY(!Form1->Memo1->isEnabled());
+            QVERIFY(!Form1->Panel3->isEnabled());
+            QVERIFY(Form1->Panel1->isEnabled());
+            QVERIFY(Form1->Panel2->isEnabled());
+        }
+        QVERIFY(fx.modalsAsScripted());
+    }
+};
+
+QTEST_MAIN(TestAuthoring)
+#include "tst_authoring.moc"

@@ -1,0 +1,680 @@
+#include "app/main_window.h"
+#include "common/file_names.h"
+#include "common/panel_button.h"
+#include "common/program_state.h"
+#include "content/bank_files.h"
+#include "content/topics.h"
+#include "content/topics_gate.h"
+#include "content/topics_window.h"
+#include "settings/settings_records.h"
+#include "support/app_fixture.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryFile>
+#include <QTest>
+
+using Numbers = QList<qint32>;
+
+namespace
+{
+
+// Questions whose texts name their topic, so that a bank shows where it came from.
+std::vector<vopros> topicQuestions(const QString& topic, int count)
+{
+    std::vector<vopros> questions;
+    for (int i = 1; i <= count; ++i) {
+        vopros q = makeQuestion(i);
+        q.question = QStringLiteral("%1: вопрос %2").arg(topic).arg(i);
+        questions.push_back(q);
+    }
+    return questions;
+}
+
+struct Topic {
+    QString name;
+    qint32 number;
+    int questions;
+};
+
+// "temy.dat" with the entries in this order, each with its own question file.
+void seedTopics(AppFixture& fx, const QList<Topic>& topics)
+{
+    QByteArray entries;
+    for (const auto& t : topics) {
+        const QString file = topicFileName(t.number);
+        entries += tema{t.name, file, t.number}.encode();
+        fx.writeBank(topicQuestions(t.name + QString::number(t.number), t.questions), file);
+    }
+    fx.writeFile(Files::Topics, entries);
+}
+
+void setQuestionCount(const QString& count)
+{
+    nastroika settings;
+    settings.questionCount = count;
+    writeSettingsRecord(settings);
+}
+
+// The topics window opened through its gate with the right (empty) password.
+void openTopics(AppFixture& fx)
+{
+    fx.boxes.clear();
+    fx.modals.expectGate(QStringLiteral("OkPasswordTemy"), QString());
+    Form1->Panel6Click();
+    QVERIFY(FormTemy8->isVisible());
+    QVERIFY(!Form1->isEnabled());
+}
+
+void select(const QString& name)
+{
+    const auto found = FormTemy8->ListBox1->findItems(name, Qt::MatchExactly);
+    QVERIFY(!found.isEmpty());
+    FormTemy8->ListBox1->setCurrentItem(found.first());
+}
+
+QStringList listed()
+{
+    QStringList names;
+    for (int i = 0; i < FormTemy8->ListBox1->count(); ++i)
+        names.append(FormTemy8->ListBox1->item(i)->text());
+    return names;
+}
+
+std::vector<tema> topicsOnDisk()
+{
+    return readTopics();
+}
+
+void expectName(AppFixture& fx, const QString& name)
+{
+    fx.modals.expect(QStringLiteral("OkNameTestDlg"), [name](QDialog& dialog) {
+        dialog.findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(name);
+        clickButton(dialog, QStringLiteral("OKBtn"));
+        return dialog.result();
+    });
+}
+
+// Writes a one-question test with "Создать" and names it.
+void createTest(AppFixture& fx, const QString& name, int questions = 1)
+{
+    fx.modals.expectGate(QStringLiteral("PasswordDlg1"), QString());
+    Form1->Panel1Click();
+    QStringList lines;
+    for (int i = 1; i <= questions; ++i)
+        lines << QStringLiteral("Вопрос %1").arg(i) << QStringLiteral("а") << QStringLiteral("б")
+              << QStringLiteral("в") << QStringLiteral("г") << QStringLiteral("1")
+              << QStringLiteral("n");
+    Form1->Memo1->setPlainText(lines.join(u'\n'));
+    expectName(fx, name);
+    Form1->Panel3Click();
+}
+
+// A panel's own state, whatever the main window's state around it.
+bool panelOn(int number)
+{
+    return Form1->panel(number)->isEnabledTo(Form1);
+}
+
+QByteArray readAny(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString questionOf(const QString& file, size_t index)
+{
+    return readQuestions(file).at(index).question;
+}
+
+} // namespace
+
+class TestTopics : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void temaRecordLayout()
+    {
+        const tema t{QStringLiteral("Физика"), QStringLiteral("dannye12.dat"), 0x01020304};
+        const QByteArray r = t.encode();
+        QCOMPARE(r.size(), 516);
+        QCOMPARE(quint8(r[0]), quint8(6));
+        QCOMPARE(r.mid(1, 6), QByteArray("\xD4\xE8\xE7\xE8\xEA\xE0"));
+        QCOMPARE(quint8(r[256]), quint8(12));
+        QCOMPARE(r.mid(257, 12), QByteArray("dannye12.dat"));
+        QCOMPARE(r.mid(512, 4), QByteArray("\x04\x03\x02\x01", 4));
+        QCOMPARE(tema::decode(r.constData()), t);
+
+        // A name of 300 characters keeps its first 255.
+        const tema longName{QString(300, u'ы'), QStringLiteral("dannye1.dat"), 1};
+        const QByteArray l = longName.encode();
+        QCOMPARE(quint8(l[0]), quint8(255));
+        QCOMPARE(tema::decode(l.constData()).topicName, QString(255, u'ы'));
+        QCOMPARE(topicFileName(12), QStringLiteral("dannye12.dat"));
+    }
+
+    void namingANewTestFilesItAsTheActiveTopic_data()
+    {
+        QTest::addColumn<Numbers>("existing");
+        QTest::addColumn<qint32>("expected");
+        QTest::newRow("first topic") << Numbers{} << 1;
+        QTest::newRow("1, 2, 5") << Numbers{1, 2, 5} << 6;
+        QTest::newRow("largest not last") << Numbers{7, 3} << 8;
+    }
+
+    void namingANewTestFilesItAsTheActiveTopic()
+    {
+        QFETCH(Numbers, existing);
+        QFETCH(qint32, expected);
+
+        AppFixture fx;
+        fx.installFreshData();
+        QList<Topic> topics;
+        for (const qint32 n : existing)
+            topics.append({QStringLiteral("Тема %1").arg(n), n, 2});
+        seedTopics(fx, topics);
+        fx.start();
+
+        fx.boxes.clear();
+        const QString name = QString(250, u'и') + QStringLiteral("лишнее");
+        createTest(fx, name, 2);
+        QVERIFY(fx.modalsAsScripted());
+        QVERIFY(fx.boxes.errors().isEmpty());
+
+        const QString cut = name.left(255);
+        const auto onDisk = topicsOnDisk();
+        QCOMPARE(onDisk.size(), size_t(existing.size() + 1));
+        QCOMPARE(onDisk.back(), (tema{cut, topicFileName(expected), expected}));
+        QCOMPARE(fx.readFile(topicFileName(expected)), fx.readFile(Files::Bank));
+        QCOMPARE(readQuestions(Files::Bank).size(), size_t(2));
+        QCOMPARE(readActiveTopicName(), cut);
+        QCOMPARE(fx.readFile(Files::ActiveTopic).size(), 256);
+        QCOMPARE(Program.ActiveTopicName, cut);
+        QCOMPARE(readBankLineCount(), 14);
+        QCOMPARE(Form1->Label13->text(), cut);
+        QCOMPARE(Form1->windowTitle(), cut);
+    }
+
+    void deletingTheLargestNumberFreesIt()
+    {
+        AppFixture fx;
+        fx.installFreshData();
+        seedTopics(fx, {{QStringLiteral("А"), 1, 1},
+                        {QStringLiteral("Б"), 2, 1},
+                        {QStringLiteral("В"), 3, 1}});
+        fx.start();
+
+        openTopics(fx);
+        select(QStringLiteral("В"));
+        fx.boxes.confirmAnswers = {true};
+        FormTemy8->Button2Click();
+        QVERIFY(!fx.exists(QStringLiteral("dannye3.dat")));
+        FormTemy8->Button1Click();
+        QVERIFY(Form1->isEnabled());
+        QVERIFY(!FormTemy8->isVisible());
+
+        createTest(fx, QStringLiteral("Г"));
+        QVERIFY(fx.modalsAsScripted());
+        QCOMPARE(topicsOnDisk().back(),
+                 (tema{QStringLiteral("Г"), QStringLiteral("dannye3.dat"), 3}));
+    }
+
+    // Two entries named "А": dannye1.dat (1 question) first, dannye3.dat (3) last.
+    void twoTopicsNamedAlike_activationUsesTheLast()
+    {
+        AppFixture fx;
+        fx.installFreshData();
+        seedTopics(fx, {{QStringLiteral("А"), 1, 1},
+                        {QStringLiteral("Б"), 2, 2},
+                        {QStringLiteral("А"), 3, 3}});
+        setQuestionCount(QStringLiteral("2"));
+        fx.start();
+
+        openTopics(fx);
+        QCOMPARE(listed(),
+                 (QStringList{QStringLiteral("А"), QStringLiteral("Б"), QStringLiteral("А")}));
+        FormTemy8->ListBox1->setCurrentRow(0);
+        FormTemy8->Button3Click();
+        QVERIFY(fx.modalsAsScripted());
+        QVERIFY(fx.boxes.shown.isEmpty());
+        QCOMPARE(fx.readFile(Files::Bank), fx.readFile(QStringLiteral("dannye3.dat")));
+        QCOMPARE(readBankLineCount(), 21);
+        QCOMPARE(readActiveTopicName(), QStringLiteral("А"));
+        QCOMPARE(FormTemy8->windowTitle(), QStringLiteral("А"));
+        QCOMPARE(Form1->windowTitle(), QStringLiteral("А"));
+    }
+
+    void twoTopicsNamedAlike_addUsesTheLast()
+    {
+        AppFixture fx;
+        fx.installFreshData();
+        seedTopics(fx, {{QStringLiteral("А"), 1, 1},
+                        {QStringLiteral("Б"), 2, 2},
+                        {QStringLiteral("А"), 3, 3}});
+        fx.writeBank(topicQuestions(QStringLiteral("Б2"), 2));
+        fx.start();
+
+        openTopics(fx);
+        FormTemy8->ListBox1->setCurrentRow(0);
+        FormTemy8->Button4Click();
+        const auto bank = readQuestions(Files::Bank);
+        QCOMPARE(bank.size(), size_t(5));
+        QCOMPARE(bank[2].question, questionOf(QStringLiteral("dannye3.dat"), 0));
+    }
+
+    void twoTopicsNamedAlike_correctionSavesIntoTheLast()
+    {
+        AppFixture fx;
+        fx.installFreshData();
+        seedTopics(fx, {{QStringLiteral("А"), 1, 1},
+                        {QStringLiteral("Б"), 2, 2},
+                        {QStringLiteral("А"), 3, 3}});
+        fx.writeBank(topicQuestions(QStringLiteral("исправленная"), 2));
+        writeActiveTopicName(QStringLiteral("А"));
+        const QByteArray first = fx.readFile(QStringLiteral("dannye1.dat"));
+        fx.start();
+
+        fx.modals.expectGate(QStringLiteral("PasswordDlg1"), QString());
+        Form1->Panel2Click();
+        fx.modals.expectOk(QStringLiteral("OkNameTestDlg"));
+        Form1->Panel3Click();
+        QVERIFY(fx.modalsAsScripted());
+        QVERIFY(fx.boxes.errors().isEmpty());
+        QCOMPARE(fx.readFile(QStringLiteral("dannye3.dat")), fx.readFile(Files::Bank));
+        QCOMPARE(fx.readFile(QStringLiteral("dannye1.dat")), first);
+        QCOMPARE(topicsOnDisk().size(), size_t(3));
+    }
+
+    void twoTopicsNamedAlike_deleteRemovesTheFirst()
+    {
+        AppFixture fx;
+        fx.installFreshData();
+        seedTopics(fx, {{QStringLiteral("А"), 1, 1},
+                        {QStringLiteral("Б"), 2, 2},
+                        {QStringLiteral("А"), 3, 3},
+                        {QStringLiteral("Г"), 4, 1}});
+        fx.start();
+
+        openTopics(fx);
+        FormTemy8->ListBox1->setCurrentRow(2);
+        fx.boxes.confirmAnswers = {true};
+        FormTemy8->Button2Click();
+        QCOMPARE(fx.boxes.texts(QStringLiteral("confirm")),
+                 QStringList{QStringLiteral("Вы действительно хотите удалить?")});
+        QVERIFY(!fx.exists(QStringLiteral("dannye1.dat")));
+        QVERIFY(fx.exists(QStringLiteral("dannye3.dat")));
+        // The last entry took the place of the deleted one.
+        const auto onDisk = topicsOnDisk();
+        QCOMPARE(onDisk.size(), size_t(3));
+        QCOMPARE(onDisk[0].fileName, QStringLiteral("dannye4.dat"));
+        QCOMPARE(onDisk[1].fileName, QStringLiteral("dannye2.dat"));
+        QCOMPARE(onDisk[2].fileName, QStringLiteral("dannye3.dat"));
+        QCOMPARE(listed(),
+                 (QStringList{QStringLiteral("Г"), QStringLiteral("Б"), QStringLiteral("А")}));
+        QCOMPARE(FormTemy8->selectedRow(), -1);
+        QCOMPARE(fx.readFile(Files::TimeLimit).size(), 8);
+    }
+
+    void deletingTheActiveTopic()
+    {
+        AppFixture fx;
+        fx.installFreshData();
+        seedTopics(fx, {{QStringLiteral("А"), 1, 2}, {QStringLiteral("Б"), 2, 3}});
+        fx.writeBank(topicQuestions(QStringLiteral("Б2"), 3));
+        writeActiveTopicName(QStringLiteral("Б"));
+        writeBankLineCount(21);
+        fx.start();
+
+        openTopics(fx);
+        select(QStringLiteral("Б"));
+        fx.boxes.clear();
+        fx.boxes.confirmAnswers = {true};
+        FormTemy8->Button2Click();
+
+        QCOMPARE(fx.boxes.texts(QStringLiteral("yes")),
+                 QStringList{QStringLiteral("Вы удалите активную тему.\n\rДля продолжения "
+                                            "тестирования \n\rвыбирите новую тему")});
+        QCOMPARE(fx.readFile(Files::Bank), QByteArray());
+        QCOMPARE(fx.readFile(Files::ActiveTopic), QByteArray());
+        QCOMPARE(readBankLineCount(), 21);
+        QVERIFY(Program.ActiveTopicName.isEmpty());
+        QVERIFY(Form1->Label13->text().isEmpty());
+        QCOMPARE(Form1->windowTitle(), QStringLiteral("Б"));
+        QVERIFY(!fx.exists(QStringLiteral("dannye2.dat")));
+        QCOMPARE(listed(), QStringList{QStringLiteral("А")});
+        for (int n : {2, 4, 5, 7, 9, 10, 11, 12})
+            QVERIFY2(!panelOn(n), qPrintable(QString::number(n)));
+        for (int n : {1, 6, 13, 8})
+            QVERIFY2(panelOn(n), qPrintable(QString::number(n)));
+    }
+
+    void deletingTheLastRemainingTopic()
+    {
+        AppFixture fx;
+        fx.installFreshData();
+        seedTopics(fx, {{QStringLiteral("Одна"), 1, 2}});
+        writeActiveTopicName(QStringLiteral("Другая"));
+        fx.start();
+
+        openTopics(fx);
+        select(QStringLiteral("Одна"));
+        fx.boxes.confirmAnswers = {false};
+        FormTemy8->Button2Click();
+        QCOMPARE(topicsOnDisk().size(), size_t(1));
+        QVERIFY(fx.exists(QStringLiteral("dannye1.dat")));
+
+        select(QStringLiteral("Одна"));
+        fx.boxes.confirmAnswers = {true};
+        FormTemy8->Button2Click();
+        QVERIFY(listed().isEmpty());
+        QCOMPARE(fx.readFile(Files::Topics), QByteArray());
+        QCOMPARE(fx.readFile(Files::ActiveTopic), QByteArray());
+        QVERIFY(!fx.exists(QStringLiteral("dannye1.dat")));
+        QVERIFY(fx.boxes.texts(QStringLiteral("yes")).isEmpty());
+    }
+
+    void mergingTheSameTopicTwice()
+    {
+        AppFixture fx;
+        fx.installFreshData();
+        seedTopics(fx, {{QStringLiteral("Активная"), 1, 2}, {QStringLiteral("Другая"), 2, 3}});
+        fx.writeBank(topicQuestions(QStringLiteral("Активная1"), 2));
+        writeActiveTopicName(QStringLiteral("Активная"));
+        fx.start();
+
+        openTopics(fx);
+        select(QStringLiteral("Другая"));
+        FormTemy8->Button4Click();
+        QVERIFY(!FormTemy8->Button1->isEnabled());
+        QVERIFY(!FormTemy8->Button2->isEnabled());
+        QVERIFY(!FormTemy8->Button3->isEnabled());
+        FormTemy8->Button4Click();
+        QCOMPARE(readQuestions(Files::Bank).size(), size_t(8));
+        QCOMPARE(fx.readFile(QStringLiteral("dannye1.dat")).size(), 2 * vopros::Size);
+
+        expectName(fx, QStringLiteral("Слияние"));
+        FormTemy8->Button5Click();
+        QVERIFY(fx.modalsAsScripted());
+        QVERIFY(fx.boxes.shown.isEmpty());
+
+        const auto merged = readQuestions(QStringLiteral("dannye3.dat"));
+        QCOMPARE(merged.size(), size_t(8));
+        QCOMPARE(merged[2].question, merged[5].question);
+        QCOMPARE(topicsOnDisk().back(),
+                 (tema{QStringLiteral("Слияние"), QStringLiteral("dannye3.dat"), 3}));
+        QCOMPARE(readActiveTopicName(), QStringLiteral("Слияние"));
+        QCOMPARE(readBankLineCount(), 56);
+        QCOMPARE(Form1->Label13->text(), QStringLiteral("Слияние"));
+        QCOMPARE(listed(), (QStringList{QStringLiteral("Активная"), QStringLiteral("Другая"),
+                                        QStringLiteral("Слияние")}));
+        QVERIFY(!Program.RefreshTopicList);
+        QVERIFY(!Program.TopicAdded);
+        QVERIFY(FormTemy8->Button1->isEnabled());
+    }
+
+    void missingChoicesAreToldPlainly_data()
+    {
+        QTest::addColumn<int>("button");
+        QTest::addColumn<bool>("selected");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("activate") << 3 << false << QStringLiteral("Вы не выбрали тему.");
+        QTest::newRow("delete") << 2 << false << QStringLiteral("Вы не выбрали тему для удаления");
+        QTest::newRow("add") << 4 << false << QStringLiteral("Вы не выбрали тему для добавления");
+        QTest::newRow("save") << 5 << false << QStringLiteral("Вы не добавили тему для сохранения");
+        QTest::newRow("save without add")
+            << 5 << true << QStringLiteral("Вы не нажали кнопку \"Добавить\"");
+    }
+
+    void missingChoicesAreToldPlainly()
+    {
+        QFETCH(int, button);
+        QFETCH(bool, selected);
+        QFETCH(QString, message);
+
+        AppFixture fx;
+        fx.installFreshData();
+        seedTopics(fx, {{QStringLiteral("А"), 1, 2}});
+        fx.start();
+        openTopics(fx);
+        if (selected)
+            select(QStringLiteral("А"));
+        const QByteArray temy = fx.readFile(Files::Topics);
+        fx.boxes.clear();
+        FormTemy8->findChild<QPushButton*>(QStringLiteral("Button%1").arg(button))->click();
+        QCOMPARE(fx.boxes.texts(QStringLiteral("information")), QStringList{message});
+        QCOMPARE(fx.boxes.shown.size(), 1);
+        QVERIFY(fx.modalsAsScripted());
+        QCOMPARE(fx.readFile(Files::Topics), temy);
+    }
+
+    void theTopicsGateGivesTheMainWindowBack_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("close box") << QStringLiteral("close box");
+        QTest::newRow("Отмена") << QStringLiteral("cancel");
+        QTest::newRow("wrong password") << QStringLiteral("wrong");
+        QTest::newRow("missing par.dat") << QStringLiteral("no password file");
+    }
+
+    void theTopicsGateGivesTheMainWindowBack()
+    {
+        QFETCH(QString, way);
+
+        AppFixture fx;
+        fx.installFreshData();
+        seedTopics(fx, {{QStringLiteral("А"), 1, 2}});
+        fx.start();
+
+        const QString gate = QStringLiteral("OkPasswordTemy");
+        bool mainDisabledMeanwhile = false;
+        const auto typeAnd = [&](void (*finish)(QDialog&)) {
+            fx.modals.expect(gate, [&mainDisabledMeanwhile, finish](QDialog& dialog) {
+                mainDisabledMeanwhile = !Form1->isEnabled();
+                dialog.findChild<QLineEdit*>(QStringLiteral("Password"))
+                    ->setText(QStringLiteral("что-то"));
+                finish(dialog);
+                return dialog.result();
+            });
+        };
+        if (way == u"close box") {
+            typeAnd([](QDialog& d) { d.close(); });
+        } else if (way == u"cancel") {
+            typeAnd([](QDialog& d) { clickButton(d, QStringLiteral("CancelBtn")); });
+        } else if (way == u"wrong") {
+            typeAnd([](QDialog& d) { clickButton(d, QStringLiteral("OKBtn")); });
+            fx.modals.expectOk(QStringLiteral("OKRightDlg1"));
+        } else {
+            fx.removeFile(Files::Password);
+            typeAnd([](QDialog& d) { clickButton(d, QStringLiteral("OKBtn")); });
+        }
+        fx.boxes.clear();
+        Form1->Panel6Click();
+
+        QVERIFY(fx.modalsAsScripted());
+        QVERIFY(mainDisabledMeanwhile);
+        QVERIFY(Form1->isEnabled());
+        QVERIFY(!FormTemy8->isVisible());
+        QVERIFY(OkPasswordTemy->Password->text().isEmpty());
+        QCOMPARE(fx.tone.count, 0);
+        QCOMPARE(fx.boxes.errors(), way == u"no password file"
+                                        ? QStringList{QStringLiteral("File not found")}
+                                        : QStringList{});
+    }
+
+    void activatingATopicWithFewerQuestionsThanConfigured()
+    {
+        AppFixture fx;
+        fx.installFreshData();
+        seedTopics(fx, {{QStringLiteral("Короткая"), 1, 3}});
+        setQuestionCount(QStringLiteral("5"));
+        fx.start();
+        QVERIFY(!panelOn(7));
+
+        openTopics(fx);
+        select(QStringLiteral("Короткая"));
+        fx.modals.expectOk(QStringLiteral("sootKvKvtes"));
+        FormTemy8->Button3Click();
+        QVERIFY(fx.modalsAsScripted());
+        QCOMPARE(readActiveTopicName(), QStringLiteral("Короткая"));
+        QCOMPARE(Form1->Label13->text(), QStringLiteral("Короткая"));
+        QCOMPARE(readQuestions(Files::Bank).size(), size_t(3));
+        QCOMPARE(readBankLineCount(), 21);
+        for (int n : {1, 2, 4, 5, 7, 9, 10, 11, 12})
+            QVERIFY2(panelOn(n), qPrintable(QString::number(n)));
+        QVERIFY(FormTemy8->isVisible());
+        QVERIFY(!Form1->isEnabled());
+    }
+
+    void activatingATopicWhoseFileIsMissingChangesNothing()
+    {
+        AppFixture fx;
+        fx.installFreshData();
+        seedTopics(fx, {{QStringLiteral("Старая"), 1, 2}, {QStringLiteral("Пропавшая"), 2, 3}});
+        fx.removeFile(QStringLiteral("dannye2.dat"));
+        fx.writeBank(topicQuestions(QStringLiteral("Старая1"), 2));
+        writeActiveTopicName(QStringLiteral("Старая"));
+        writeBankLineCount(14);
+        setQuestionCount(QStringLiteral("2"));
+        fx.start();
+        const QByteArray bank = fx.readFile(Files::Bank);
+        const QByteArray active = fx.readFile(Files::ActiveTopic);
+
+        openTopics(fx);
+        select(QStringLiteral("Пропавшая"));
+        FormTemy8->Button3Click();
+        QCOMPARE(fx.boxes.errors(), QStringList{QStringLiteral("File not found")});
+        QCOMPARE(fx.readFile(Files::Bank), bank);
+        QCOMPARE(fx.readFile(Files::ActiveTopic), active);
+        QCOMPARE(readBankLineCount(), 14);
+        QCOMPARE(Program.ActiveTopicName, QStringLiteral("Старая"));
+        QCOMPARE(Form1->Label13->text(), QStringLiteral("Старая"));
+    }
+
+    void aCorrectionWhoseTopicIsNotListedIsReported()
+    {
+        AppFixture fx;
+        fx.installFreshData();
+        seedTopics(fx, {{QStringLiteral("Другая"), 1, 2}});
+        fx.writeBank(topicQuestions(QStringLiteral("Б"), 2));
+        writeActiveTopicName(QStringLiteral("Забытая"));
+        const QByteArray other = fx.readFile(QStringLiteral("dannye1.dat"));
+        fx.start();
+
+        fx.modals.expectGate(QStringLiteral("PasswordDlg1"), QString());
+        Form1->Panel2Click();
+        fx.modals.expectOk(QStringLiteral("OkNameTestDlg"));
+        fx.boxes.clear();
+        Form1->Panel3Click();
+        QVERIFY(fx.modalsAsScripted());
+        QCOMPARE(fx.boxes.errors(),
+                 QStringList{QStringLiteral("Тема \"Забытая\" не найдена в \"temy.dat\"")});
+        QCOMPARE(fx.readFile(QStringLiteral("dannye1.dat")), other);
+        QCOMPARE(QDir(fx.dir.path()).entryList({QStringLiteral("dannye*")}, QDir::Files),
+                 QStringList{QStringLiteral("dannye1.dat")});
+    }
+
+    void fileNamesLeavingTheDataFolderAreNeverTouched_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("parent folder") << QStringLiteral("parent");
+        QTest::newRow("absolute path") << QStringLiteral("absolute");
+        QTest::newRow("subfolder") << QStringLiteral("subfolder");
+    }
+
+    void fileNamesLeavingTheDataFolderAreNeverTouched()
+    {
+        QFETCH(QString, kind);
+
+        AppFixture fx;
+        fx.installFreshData();
+        // A question file outside the plain names of the data folder.
+        QTemporaryFile outside(QDir::temp().filePath(QStringLiteral("zachet-XXXXXX.dat")));
+        QString victimPath;
+        QString storedName;
+        if (kind == u"parent") {
+            QVERIFY(outside.open());
+            victimPath = QFileInfo(outside).absoluteFilePath();
+            storedName = QStringLiteral("../") + QFileInfo(outside).fileName();
+        } else if (kind == u"absolute") {
+            victimPath = fx.path(QStringLiteral("victim.dat"));
+            storedName = victimPath;
+        } else {
+            QVERIFY(QDir(fx.dir.path()).mkdir(QStringLiteral("sub")));
+            victimPath = fx.path(QStringLiteral("sub/victim.dat"));
+            storedName = QStringLiteral("sub/victim.dat");
+        }
+        writeQuestions(victimPath, topicQuestions(QStringLiteral("чужая"), 2));
+        const QByteArray victim = readAny(victimPath);
+        QVERIFY(!victim.isEmpty());
+        fx.writeFile(Files::Topics,
+                     tema{QStringLiteral("Чужая"), storedName, 1}.encode() +
+                         tema{QStringLiteral("Своя"), QStringLiteral("dannye2.dat"), 2}.encode());
+        fx.writeBank(topicQuestions(QStringLiteral("своя"), 3), QStringLiteral("dannye2.dat"));
+        fx.writeBank(topicQuestions(QStringLiteral("рабочая"), 3));
+        writeActiveTopicName(QStringLiteral("Чужая"));
+        fx.start();
+        const QByteArray bank = fx.readFile(Files::Bank);
+        const QString refused =
+            QStringLiteral("Недопустимое имя файла темы в \"temy.dat\": \"%1\"").arg(storedName);
+
+        // Correction: the bank is not copied over it.
+        fx.modals.expectGate(QStringLiteral("PasswordDlg1"), QString());
+        Form1->Panel2Click();
+        fx.modals.expectOk(QStringLiteral("OkNameTestDlg"));
+        fx.boxes.clear();
+        Form1->Panel3Click();
+        QCOMPARE(fx.boxes.errors(), QStringList{refused});
+        QCOMPARE(readAny(victimPath), victim);
+
+        openTopics(fx);
+        for (auto* button : {FormTemy8->Button3, FormTemy8->Button4}) {
+            select(QStringLiteral("Чужая"));
+            fx.boxes.clear();
+            button->click();
+            QCOMPARE(fx.boxes.errors(), QStringList{refused});
+            QCOMPARE(fx.readFile(Files::Bank), bank);
+        }
+
+        // Delete: the entry goes, the file stays.
+        FormTemy8->Button1->setEnabled(true);
+        FormTemy8->Button2->setEnabled(true);
+        select(QStringLiteral("Чужая"));
+        fx.boxes.clear();
+        fx.boxes.confirmAnswers = {true};
+        FormTemy8->Button2Click();
+        QCOMPARE(fx.boxes.errors(), QStringList{refused});
+        QVERIFY(QFileInfo::exists(victimPath));
+        QCOMPARE(readAny(victimPath), victim);
+        QCOMPARE(listed(), QStringList{QStringLiteral("Своя")});
+        QVERIFY(fx.modalsAsScripted());
+    }
+
+    void plainDataFileNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("plain");
+        QTest::newRow("topic file") << QStringLiteral("dannye3.dat") << true;
+        QTest::newRow("empty") << QString() << false;
+        QTest::newRow("dot dot") << QStringLiteral("..") << false;
+        QTest::newRow("dot") << QStringLiteral(".") << false;
+        QTest::newRow("backslash") << QStringLiteral("..\\x.dat") << false;
+        QTest::newRow("drive") << QStringLiteral("C:x.dat") << false;
+        QTest::newRow("absolute") << QStringLiteral("/etc/passwd") << false;
+    }
+
+    void plainDataFileNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, plain);
+        QCOMPARE(isPlainDataFileName(name), plain);
+    }
+};
+
+QTEST_MAIN(TestTopics)
+#include "tst_topics.moc"
