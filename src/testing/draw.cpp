@@ -1,0 +1,95 @@
+#include "testing/test_run.h"
+
+#include "common/file_names.h"
+#include "content/bank_files.h"
+
+#include <algorithm>
+
+namespace
+{
+constexpr qint32 LinesPerQuestion = 7;
+constexpr qint32 MaxQuestionsPerTest = 30;
+} // namespace
+
+TestBank readTestBank()
+{
+    TestBank bank;
+    const qint32 lines = readBankLineCount();
+    bank.records = readQuestions(Files::Bank);
+    // "kv.dat" counts the lines of the text last saved, stray lines included; only records
+    // that are really in the bank may be drawn.
+    bank.drawable = std::clamp<qint64>(lines / LinesPerQuestion, 0, qint64(bank.records.size()));
+    return bank;
+}
+
+std::optional<QString> testStartRefusal(qint32 questionsPerTest, qint32 drawable)
+{
+    if (questionsPerTest < 1 || questionsPerTest > MaxQuestionsPerTest)
+        return QStringLiteral("Количество вопросов для тестирования должно быть от 1 до 30.\n\r"
+                              "Задайте его в меню \"Настройка\".");
+    if (questionsPerTest > drawable)
+        return QStringLiteral("В теме меньше вопросов, чем задано для тестирования.\n\r"
+                              "Всего вопросов - %1\n\r"
+                              "Количество вопросов - %2\n\r"
+                              "Измените \"Количество вопросов\" в меню \"Настройка\".")
+            .arg(drawable)
+            .arg(questionsPerTest);
+    return std::nullopt;
+}
+
+std::vector<qint32> PickQuestions(RandomSource& random, qint32 drawable, qint32 count)
+{
+    Q_ASSERT(count >= 1 && count <= drawable);
+    std::vector<qint32> drawn;
+    drawn.reserve(size_t(count));
+    while (qint32(drawn.size()) < count) {
+        const qint32 number = random.next(drawable) + 1;
+        if (std::find(drawn.begin(), drawn.end(), number) == drawn.end())
+            drawn.push_back(number);
+    }
+    return drawn;
+}
+
+std::array<int, 4> ShuffleSlots(RandomSource& random)
+{
+    return shuffledSlots(random);
+}
+
+qint32 remapCode(qint32 code, const std::array<int, 4>& perm)
+{
+    const QString s = QString::number(code);
+    QString digits;
+    for (const QChar c : s) {
+        const int d = c.unicode() - u'0';
+        if (d < 1 || d > 4)
+            continue;
+        const QChar slot = QChar(u'0' + perm[size_t(d - 1)]);
+        if (!digits.contains(slot))
+            digits.append(slot);
+    }
+    std::sort(digits.begin(), digits.end());
+    return digits.isEmpty() ? 0 : digits.toInt();
+}
+
+vopros shuffledForm(const vopros& record, const std::array<int, 4>& perm)
+{
+    vopros shuffled = record;
+    for (int j = 1; j <= 4; ++j)
+        shuffled.setAnswer(perm[size_t(j - 1)], record.answer(j));
+    shuffled.rightAnswerCode = remapCode(record.rightAnswerCode, perm);
+    return shuffled;
+}
+
+void drawTestRun(const TestBank& bank, RandomSource& random)
+{
+    TestRun.QuestionIndex = 1;
+    TestRun.CorrectCount = 0;
+    TestRun.WrongCount = 0;
+    TestRun.ReviewIndex = 0;
+    TestRun.radioOutcome = RadioOutcome::None;
+    TestRun.DrawnQuestions = PickQuestions(random, bank.drawable, TestRun.QuestionsPerTest);
+    TestRun.ShuffledBank.clear();
+    TestRun.ShuffledBank.reserve(bank.records.size());
+    for (const vopros& record : bank.records)
+        TestRun.ShuffledBank.push_back(shuffledForm(record, ShuffleSlots(random)));
+}
