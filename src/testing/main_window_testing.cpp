@@ -19,7 +19,6 @@ void TForm1::Panel7Click()
         if (configured <= bankSize) {
             Form2->connectSettingsDialog();
             Form2->show();
-            Form2->raise();
             Form2->activateWindow();
             Form2->setWindowTitle(Program.ActiveTopicName);
         } else {
