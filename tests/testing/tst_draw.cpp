@@ -227,11 +227,30 @@ private Q_SLOTS:
         QCOMPARE(bank.drawable, drawable);
     }
 
-    void aMissingLineCountIsAFileError()
+    void aMissingBankFileIsAFileError_data()
+    {
+        QTest::addColumn<QString>("missing");
+        QTest::newRow("line count") << "kv.dat";
+        QTest::newRow("bank") << "danye.dat";
+    }
+    void aMissingBankFileIsAFileError()
+    {
+        QFETCH(QString, missing);
+        writeBank(3, 21);
+        QFile::remove(missing);
+        QCOMPARE(errorOf([] { readTestBank(); }), QStringLiteral("File not found"));
+    }
+
+    void aTrailingFragmentIsNoQuestion()
     {
         writeBank(3, 21);
-        QFile::remove(QStringLiteral("kv.dat"));
-        QCOMPARE(errorOf([] { readTestBank(); }), QStringLiteral("File not found"));
+        QFile f(QStringLiteral("danye.dat"));
+        QVERIFY(f.open(QIODevice::Append));
+        f.write(QByteArray(100, 'x'));
+        f.close();
+        const TestBank bank = readTestBank();
+        QCOMPARE(bank.records.size(), size_t(3));
+        QCOMPARE(bank.records[2].question, QStringLiteral("Вопрос 3"));
     }
 
     void refusesACountTheBankCannotSupply_data()

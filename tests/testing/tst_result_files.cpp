@@ -146,8 +146,7 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("texts");
         QTest::addColumn<QList<qint32>>("wrong");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("no wrong answers") << QStringList{"A", "B", "C"} << QList<qint32>{}
-                                          << "yyy";
+        QTest::newRow("no wrong answers") << QStringList{"A", "B", "C"} << QList<qint32>{} << "yyy";
         QTest::newRow("wrong answers in asking order")
             << QStringList{"A", "B", "C", "D"} << QList<qint32>{2, 4} << "ynyn";
         // Matching is by text: of two equal questions the first takes the wrong entry.

@@ -182,13 +182,11 @@ private Q_SLOTS:
                  QStringLiteral("ВОПРОС НА КОТОРЫЙ ВЫ НЕПРАВИЛЬНО ОТВЕТИЛИ"));
         const QString wrongQuestion = asked[1];
         QCOMPARE(lineOf(Form2->Memo1, 1), wrongQuestion);
-        const vopros& wrong = *std::find_if(bank.begin(), bank.end(), [&](const vopros& q) {
-            return q.question == wrongQuestion;
-        });
+        const vopros& wrong = *std::find_if(
+            bank.begin(), bank.end(), [&](const vopros& q) { return q.question == wrongQuestion; });
         // The correct answers from the top row down, in red.
-        QCOMPARE(Form2->Memo2->toPlainText(), wrong.answer(wrong.rightAnswerCode < 10
-                                                               ? wrong.rightAnswerCode
-                                                               : 2));
+        QCOMPARE(Form2->Memo2->toPlainText(),
+                 wrong.answer(wrong.rightAnswerCode < 10 ? wrong.rightAnswerCode : 2));
         if (wrong.rightAnswerCode == 24) {
             QCOMPARE(Form2->Memo3->toPlainText(), wrong.answer4);
             QVERIFY(Form2->Memo4->toPlainText().isEmpty());
@@ -230,7 +228,8 @@ private Q_SLOTS:
         reviewed.append(lineOf(Form2->Memo1, 1));
         QCOMPARE(reviewed.size(), 3);
         for (int k = 0; k < 3; ++k)
-            QCOMPARE(reviewed[k], bank[size_t(TestRun.WrongList[size_t(k)].questionNo - 1)].question);
+            QCOMPARE(reviewed[k],
+                     bank[size_t(TestRun.WrongList[size_t(k)].questionNo - 1)].question);
         QVERIFY(Form2->Button5->isEnabled());
         Form2->Button5->click();
         QCOMPARE(Form2->Memo1->toPlainText(), QStringLiteral("Все"));
@@ -360,10 +359,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("missing");
         QTest::addColumn<QString>("mark");
         QTest::addColumn<QString>("outcomes");
-        QTest::newRow("statistics: no mark, no journal entry") << "statistika2.dat" << ""
+        QTest::newRow("statistics: no mark, no journal entry") << "statistika2.dat"
+                                                               << ""
                                                                << "";
-        QTest::newRow("journal: statistics and mark, no review") << "ocenka2.dat" << "2"
-                                                                  << "n";
+        QTest::newRow("journal: statistics and mark, no review") << "ocenka2.dat"
+                                                                 << "2"
+                                                                 << "n";
     }
     void aMissingFileAtTheFinish()
     {
