@@ -309,7 +309,8 @@ void TForm2::finish()
 
 void TForm2::ShowAnswerControls()
 {
-    const bool oneAnswer = TestRun.CorrectCodeLength == 1;
+    // Before the first test run there is no code at all: the window shows radio buttons.
+    const bool oneAnswer = TestRun.CorrectCodeLength <= 1;
     for (QRadioButton* r : radioButtons())
         r->setVisible(oneAnswer);
     for (QCheckBox* c : checkBoxes())

@@ -141,7 +141,14 @@ private Q_SLOTS:
         QVERIFY(Form2->isVisible());
         QCOMPARE(Form2->windowTitle(), QStringLiteral("Дроби"));
         QVERIFY(!Form2->Button1->isEnabled());
-        QVERIFY(!Form2->RadioButton1->isEnabled());
+        QVERIFY(!Form2->Button5->isEnabled());
+        QVERIFY(Form2->Button4->isEnabled());
+        for (int k = 0; k < 4; ++k) {
+            QVERIFY(!Form2->radioButtons()[size_t(k)]->isHidden());
+            QVERIFY(!Form2->radioButtons()[size_t(k)]->isEnabled());
+            QVERIFY(Form2->checkBoxes()[size_t(k)]->isHidden());
+            QVERIFY(!Form2->checkBoxes()[size_t(k)]->isEnabled());
+        }
 
         startRun();
         QVERIFY(fx->modalsAsScripted());
@@ -150,11 +157,15 @@ private Q_SLOTS:
         QCOMPARE(lineOf(Form2->Memo1, 0), QStringLiteral("Вопрос 1"));
 
         QStringList asked;
+        QStringList correctOfWrong; // as the pupil saw them, top row first
         QList<bool> answers{true, false, true};
         for (int i = 0; i < 3; ++i) {
             QCOMPARE(lineOf(Form2->Memo1, 0), QStringLiteral("Вопрос %1").arg(i + 1));
             const vopros& q = questionOnScreen();
             asked.append(q.question);
+            if (i == 1)
+                for (const int slot : correctSlots())
+                    correctOfWrong.append(Form2->answerMemos()[size_t(slot - 1)]->toPlainText());
             const bool several = QString::number(q.rightAnswerCode).size() > 1;
             QCOMPARE(Form2->CheckBox1->isVisible(), several);
             QCOMPARE(Form2->RadioButton1->isVisible(), !several);
@@ -182,15 +193,9 @@ private Q_SLOTS:
                  QStringLiteral("ВОПРОС НА КОТОРЫЙ ВЫ НЕПРАВИЛЬНО ОТВЕТИЛИ"));
         const QString wrongQuestion = asked[1];
         QCOMPARE(lineOf(Form2->Memo1, 1), wrongQuestion);
-        const vopros& wrong = *std::find_if(
-            bank.begin(), bank.end(), [&](const vopros& q) { return q.question == wrongQuestion; });
         // The correct answers from the top row down, in red.
-        QCOMPARE(Form2->Memo2->toPlainText(),
-                 wrong.answer(wrong.rightAnswerCode < 10 ? wrong.rightAnswerCode : 2));
-        if (wrong.rightAnswerCode == 24) {
-            QCOMPARE(Form2->Memo3->toPlainText(), wrong.answer4);
-            QVERIFY(Form2->Memo4->toPlainText().isEmpty());
-        }
+        for (int row = 0; row < 4; ++row)
+            QCOMPARE(Form2->answerMemos()[size_t(row)]->toPlainText(), correctOfWrong.value(row));
         QCOMPARE(Form2->Memo2->palette().color(QPalette::Text), QColor(Qt::red));
 
         Form2->Button5->click();
