@@ -64,9 +64,10 @@ std::optional<QString> testStartRefusal(qint32 questionsPerTest, qint32 drawable
 
 std::vector<qint32> PickQuestions(RandomSource& random, qint32 drawable, qint32 count)
 {
-    Q_ASSERT(count >= 1 && count <= drawable);
+    // Drawing again until a number is new ends only while new numbers remain.
+    count = std::min(count, drawable);
     std::vector<qint32> drawn;
-    drawn.reserve(size_t(count));
+    drawn.reserve(size_t(std::max(count, 0)));
     while (qint32(drawn.size()) < count) {
         const qint32 number = random.next(drawable) + 1;
         if (std::find(drawn.begin(), drawn.end(), number) == drawn.end())
@@ -107,6 +108,8 @@ vopros shuffledForm(const vopros& record, const std::array<int, 4>& perm)
 
 void drawTestRun(const TestBank& bank, RandomSource& random)
 {
+    if (const auto refusal = testStartRefusal(TestRun.QuestionsPerTest, bank.drawable))
+        throw AppError(*refusal);
     TestRun.QuestionIndex = 1;
     TestRun.CorrectCount = 0;
     TestRun.WrongCount = 0;

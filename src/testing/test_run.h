@@ -110,7 +110,8 @@ TestBank readTestBank();
 // Why a test run with this count cannot start on this bank, or nothing when it can.
 std::optional<QString> testStartRefusal(qint32 questionsPerTest, qint32 drawable);
 
-// `count` distinct numbers from 1 to `drawable` in random order; needs 1 <= count <= drawable.
+// `count` distinct numbers from 1 to `drawable` in random order (all of them, when `count`
+// is larger).
 std::vector<qint32> PickQuestions(RandomSource& random, qint32 drawable, qint32 count);
 
 // A random order of the four answer slots: perm[j - 1] is the slot of the record's answer j.
@@ -125,7 +126,7 @@ qint32 remapCode(qint32 code, const std::array<int, 4>& perm);
 vopros shuffledForm(const vopros& record, const std::array<int, 4>& perm);
 
 // Resets the counters, draws the questions and fills the shuffled bank from one seeded
-// generator. The bank must satisfy testStartRefusal.
+// generator. Fails with the refusal's text when the bank cannot supply the count.
 void drawTestRun(const TestBank& bank, RandomSource& random);
 
 // ---- Answering and scoring ------------------------------------------------------------

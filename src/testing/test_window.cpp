@@ -39,7 +39,7 @@ constexpr int AnswerTops[4] = {282, 363, 444, 525};
 constexpr int ChoiceTops[4] = {318, 395, 475, 555};
 // Room above the first correct answer for the "Правильные ответы" heading, which sits
 // over the top of the first answer row.
-constexpr qreal ReviewMargin = 24;
+constexpr qreal ReviewMargin = 22;
 constexpr qreal PlainMargin = 4;
 
 template <typename W> W* place(QWidget* parent, const char* name, int left, int top)
@@ -209,6 +209,13 @@ void TForm2::setMemoColor(const QColor& color)
     }
 }
 
+void TForm2::setAnswerMargin(qreal margin)
+{
+    // The same for every row, so that the correct answers stay aligned under the heading.
+    for (QPlainTextEdit* m : answerMemos())
+        m->document()->setDocumentMargin(margin);
+}
+
 void TForm2::setAnswerControlsEnabled(bool enabled)
 {
     for (QRadioButton* r : radioButtons())
@@ -245,7 +252,7 @@ void TForm2::FormCreate()
 {
     Button1->setEnabled(false);
     setMemoColor(Colors::Black);
-    Memo2->document()->setDocumentMargin(PlainMargin);
+    setAnswerMargin(PlainMargin);
     for (QPlainTextEdit* m : {Memo1, Memo2, Memo3, Memo4, Memo5})
         m->clear();
     Button5->setEnabled(false);
@@ -424,7 +431,7 @@ void TForm2::Button5Click()
             m->clear();
         setMemoColor(Colors::Red);
         setCaption(Label2, QStringLiteral("Правильные ответы"));
-        Memo2->document()->setDocumentMargin(ReviewMargin);
+        setAnswerMargin(ReviewMargin);
         appendLine(Memo1, QStringLiteral("ВОПРОС НА КОТОРЫЙ ВЫ НЕПРАВИЛЬНО ОТВЕТИЛИ"));
         ++TestRun.ReviewIndex;
         if (TestRun.ReviewIndex > TestRun.WrongCount) {
@@ -434,7 +441,7 @@ void TForm2::Button5Click()
             appendLine(Memo1, QStringLiteral("Все"));
             Image1->hide();
             setCaption(Label2, QString());
-            Memo2->document()->setDocumentMargin(PlainMargin);
+            setAnswerMargin(PlainMargin);
             return;
         }
         prav_otvet& entry = TestRun.wrongEntry(TestRun.ReviewIndex);

@@ -89,6 +89,7 @@ private:
     void setAnswerControlsEnabled(bool enabled);
     void uncheckAnswerControls();
     void setMemoColor(const QColor& color);
+    void setAnswerMargin(qreal margin);
     void showPicture(const QString& fileName);
     void clearTimeUpNotice();
 };

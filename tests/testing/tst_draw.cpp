@@ -86,6 +86,19 @@ private Q_SLOTS:
         }
     }
 
+    void neverDrawsMoreThanTheBankHolds()
+    {
+        RandomSource random;
+        random.seed(3);
+        QCOMPARE(PickQuestions(random, 2, 5).size(), size_t(2));
+        QVERIFY(PickQuestions(random, 0, 1).empty());
+        TestRun.QuestionsPerTest = 3;
+        QCOMPARE(errorOf([&] {
+                     drawTestRun({{question(1, 1), question(2, 1)}, 2}, random);
+                 }),
+                 *testStartRefusal(3, 2));
+    }
+
     void aCountEqualToTheBankAsksEveryQuestionInVaryingOrder()
     {
         RandomSource random;
