@@ -12,6 +12,9 @@
 #include "settings/settings_notice.h"
 #include "settings/settings_records.h"
 #include "testing/count_notice.h"
+#include "testing/pupil_name_dialog.h"
+#include "testing/test_run.h"
+#include "testing/test_window.h"
 
 #include <QWidget>
 
@@ -49,8 +52,8 @@ void createWindows()
     // 2: PasswordDlg, the journal's clearing gate
     create(PasswordDlg1);
     // 4: PasswordDlg2, the password change
-    // 5: Form2, the test window
-    // 6: OKRightDlg, the pupil's name
+    create(Form2);
+    create(OKRightDlg);
     // 7: Form3, the About window
     create(OKRightDlg1);
     // 9: OKRightDlg3_1, the grade journal
@@ -90,4 +93,5 @@ void resetProgramState()
     Program = ProgramState{};
     Settings = nastroika{};
     TimeLimit = vremya{};
+    resetTestRunState();
 }

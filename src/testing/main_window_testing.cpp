@@ -1,6 +1,28 @@
 // The main window's "Тестировать" panel.
 #include "app/main_window.h"
 
+#include "common/convert.h"
+#include "common/file_names.h"
+#include "common/handler.h"
+#include "common/program_state.h"
+#include "content/bank_files.h"
+#include "settings/settings_records.h"
+#include "testing/count_notice.h"
+#include "testing/test_window.h"
+
 void TForm1::Panel7Click()
 {
+    guarded([&] {
+        const qint64 bankSize = countBankQuestions(Files::Bank);
+        Settings = readSettingsRecord();
+        const qint32 configured = strToInt(Settings.questionCount);
+        if (configured <= bankSize) {
+            Form2->connectSettingsDialog();
+            Form2->show();
+            Form2->activateWindow();
+            Form2->setWindowTitle(Program.ActiveTopicName);
+        } else {
+            sootKvKvtes->showNotice();
+        }
+    });
 }

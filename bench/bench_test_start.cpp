@@ -1,0 +1,113 @@
+// Starting a test run on a large bank: "Начать тестировать" from the files to question 1
+// on screen.
+#include "app/app_windows.h"
+#include "common/modal.h"
+#include "content/bank_files.h"
+#include "settings/settings_records.h"
+#include "testing/test_run.h"
+#include "testing/test_window.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace
+{
+
+constexpr int BankSize = 10000;
+
+std::vector<vopros> bank(int size)
+{
+    std::vector<vopros> questions;
+    for (int i = 0; i < size; ++i) {
+        vopros q;
+        q.question = QStringLiteral("Сколько будет %1 + %1?").arg(i);
+        for (int slot = 1; slot <= 4; ++slot)
+            q.setAnswer(slot, QStringLiteral("Ответ номер %1").arg(slot * i));
+        q.rightAnswerCode = i % 2 ? 134 : 2;
+        q.pictureFile = QStringLiteral("n");
+        questions.push_back(q);
+    }
+    return questions;
+}
+
+// A data folder holding the bank, made the current directory.
+struct DataFolder {
+    QTemporaryDir dir;
+    QString previous = QDir::currentPath();
+
+    DataFolder()
+    {
+        QDir::setCurrent(dir.path());
+        writeQuestions(QStringLiteral("danye.dat"), bank(BankSize));
+        writeBankLineCount(BankSize * 7);
+        nastroika s;
+        s.questionCount = QStringLiteral("30");
+        s.range5 = QStringLiteral("27-30");
+        s.range4 = QStringLiteral("20-26");
+        s.range3 = QStringLiteral("15-19");
+        s.range2 = QStringLiteral("0-14");
+        writeSettingsRecord(s);
+        writeTimeLimitRecord({});
+        for (const char* name : {"fat.dat", "temy.dat", "ocenka2.dat", "statistika2.dat"}) {
+            QFile f(QString::fromLatin1(name));
+            f.open(QIODevice::WriteOnly);
+        }
+        QImage clock(4, 4, QImage::Format_RGB32);
+        clock.fill(Qt::white);
+        clock.save(QStringLiteral("clock.bmp"), "BMP");
+    }
+    ~DataFolder() { QDir::setCurrent(previous); }
+};
+
+void BM_ReadDrawShuffle(benchmark::State& state)
+{
+    DataFolder folder;
+    TestRun.QuestionsPerTest = 30;
+    for (auto _ : state) {
+        const TestBank testBank = readTestBank();
+        programRandom().seedFromCounter();
+        drawTestRun(testBank, programRandom());
+        benchmark::DoNotOptimize(TestRun.ShuffledBank.data());
+    }
+}
+BENCHMARK(BM_ReadDrawShuffle)->Unit(benchmark::kMillisecond);
+
+void BM_StartTestRunInTheWindow(benchmark::State& state)
+{
+    DataFolder folder;
+    // The pupil's name is confirmed at once.
+    setModalRunner([](QDialog& dialog) {
+        if (auto* ok = dialog.findChild<QPushButton*>(QStringLiteral("OKBtn")))
+            ok->click();
+        return dialog.result();
+    });
+    createWindows();
+    for (auto _ : state) {
+        Form2->Button4->setEnabled(true);
+        Form2->Button4Click();
+        if (TestRun.QuestionIndex != 1 || Form2->Button4->isEnabled())
+            state.SkipWithError("the test run did not start");
+    }
+    destroyWindows();
+    setModalRunner({});
+}
+BENCHMARK(BM_StartTestRunInTheWindow)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,123 @@
+#include "testing/test_run.h"
+
+#include "common/errors.h"
+#include "common/file_names.h"
+#include "content/bank_files.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <cerrno>
+
+namespace
+{
+constexpr qint32 LinesPerQuestion = 7;
+constexpr qint32 MaxQuestionsPerTest = 30;
+// The whole bank in one read: a test start reads every record, and record by record a
+// large bank costs more in system calls than in decoding.
+std::vector<vopros> readWholeBank()
+{
+    if (!QFile::exists(Files::Bank))
+        throw AppError(IoText::FileNotFound);
+    QFile file(Files::Bank);
+    errno = 0;
+    if (!file.open(QIODevice::ReadOnly))
+        throw ioErrorFromErrno(errno ? errno : EACCES);
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw AppError(IoText::ReadBeyondEnd);
+    std::vector<vopros> records;
+    const qsizetype count = bytes.size() / vopros::Size;
+    records.reserve(size_t(count));
+    for (qsizetype i = 0; i < count; ++i)
+        records.push_back(vopros::decode(bytes.constData() + i * vopros::Size));
+    return records;
+}
+
+} // namespace
+
+TestBank readTestBank()
+{
+    TestBank bank;
+    const qint32 lines = readBankLineCount();
+    bank.records = readWholeBank();
+    // "kv.dat" counts the lines of the text last saved, stray lines included; only records
+    // that are really in the bank may be drawn.
+    bank.drawable = std::clamp<qint64>(lines / LinesPerQuestion, 0, qint64(bank.records.size()));
+    return bank;
+}
+
+std::optional<QString> testStartRefusal(qint32 questionsPerTest, qint32 drawable)
+{
+    if (questionsPerTest < 1 || questionsPerTest > MaxQuestionsPerTest)
+        return QStringLiteral("Количество вопросов для тестирования должно быть от 1 до 30.\n\r"
+                              "Задайте его в меню \"Настройка\".");
+    if (questionsPerTest > drawable)
+        return QStringLiteral("В теме меньше вопросов, чем задано для тестирования.\n\r"
+                              "Всего вопросов - %1\n\r"
+                              "Количество вопросов - %2\n\r"
+                              "Измените \"Количество вопросов\" в меню \"Настройка\".")
+            .arg(drawable)
+            .arg(questionsPerTest);
+    return std::nullopt;
+}
+
+std::vector<qint32> PickQuestions(RandomSource& random, qint32 drawable, qint32 count)
+{
+    // Drawing again until a number is new ends only while new numbers remain.
+    count = std::min(count, drawable);
+    std::vector<qint32> drawn;
+    drawn.reserve(size_t(std::max(count, 0)));
+    while (qint32(drawn.size()) < count) {
+        const qint32 number = random.next(drawable) + 1;
+        if (std::find(drawn.begin(), drawn.end(), number) == drawn.end())
+            drawn.push_back(number);
+    }
+    return drawn;
+}
+
+std::array<int, 4> ShuffleSlots(RandomSource& random)
+{
+    return shuffledSlots(random);
+}
+
+qint32 remapCode(qint32 code, const std::array<int, 4>& perm)
+{
+    const QString s = QString::number(code);
+    QString digits;
+    for (const QChar c : s) {
+        const int d = c.unicode() - u'0';
+        if (d < 1 || d > 4)
+            continue;
+        const QChar slot = QChar(u'0' + perm[size_t(d - 1)]);
+        if (!digits.contains(slot))
+            digits.append(slot);
+    }
+    std::sort(digits.begin(), digits.end());
+    return digits.isEmpty() ? 0 : digits.toInt();
+}
+
+vopros shuffledForm(const vopros& record, const std::array<int, 4>& perm)
+{
+    vopros shuffled = record;
+    for (int j = 1; j <= 4; ++j)
+        shuffled.setAnswer(perm[size_t(j - 1)], record.answer(j));
+    shuffled.rightAnswerCode = remapCode(record.rightAnswerCode, perm);
+    return shuffled;
+}
+
+void drawTestRun(const TestBank& bank, RandomSource& random)
+{
+    if (const auto refusal = testStartRefusal(TestRun.QuestionsPerTest, bank.drawable))
+        throw AppError(*refusal);
+    TestRun.QuestionIndex = 1;
+    TestRun.CorrectCount = 0;
+    TestRun.WrongCount = 0;
+    TestRun.ReviewIndex = 0;
+    TestRun.radioOutcome = RadioOutcome::None;
+    TestRun.DrawnQuestions = PickQuestions(random, bank.drawable, TestRun.QuestionsPerTest);
+    TestRun.ShuffledBank.clear();
+    TestRun.ShuffledBank.reserve(bank.records.size());
+    for (const vopros& record : bank.records)
+        TestRun.ShuffledBank.push_back(shuffledForm(record, ShuffleSlots(random)));
+}

@@ -1,0 +1,87 @@
+#include "testing/pupil_name_dialog.h"
+
+#include "common/handler.h"
+#include "common/platform.h"
+#include "common/short_text.h"
+#include "common/widgets.h"
+#include "settings/settings_dialog.h"
+#include "settings/settings_records.h"
+#include "testing/test_run.h"
+#include "testing/test_window.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+TOKRightDlg* OKRightDlg = nullptr;
+
+TOKRightDlg::TOKRightDlg(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("OKRightDlg"));
+    setWindowTitle(QStringLiteral("Фамилия, имя ученика"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    setFixedSize(364, 143);
+    setBackground(this, Colors::SkyBlue);
+    setFont(tahoma(11));
+
+    Label1 = new QLabel(QStringLiteral("Введите фамилю, имя и  нажмите ОК"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setFont(tahoma(13, true));
+    Label1->move(40, 16);
+    Label1->adjustSize();
+
+    Edit1 = new QLineEdit(this);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setGeometry(40, 48, 284, 24);
+
+    OKBtn = new QPushButton(QStringLiteral("OK"), this);
+    OKBtn->setObjectName(QStringLiteral("OKBtn"));
+    OKBtn->setFont(tahoma(11, true));
+    OKBtn->setGeometry(145, 96, 75, 25);
+    OKBtn->setDefault(true);
+    connect(OKBtn, &QPushButton::clicked, this, [this] {
+        OKBtnClick();
+        accept();
+    });
+}
+
+void TOKRightDlg::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    FormActivate();
+}
+
+void TOKRightDlg::FormActivate()
+{
+    Edit1->setFocus();
+}
+
+void TOKRightDlg::OKBtnClick()
+{
+    guarded([&] {
+        Edit1->setFocus();
+        const QString name = shortText(Edit1->text(), ocenka::NameCapacity);
+        Edit1->clear();
+        TestRun.JournalEntry.date = shortText(currentShortDate(), ocenka::DateCapacity);
+        TestRun.JournalEntry.pupilName = name;
+
+        if (Form2)
+            Form2->connectSettingsDialog();
+        QTimer* timer = OkRightDlg2 ? OkRightDlg2->Timer1 : nullptr;
+        if (startCountdown(TimeLimit.minutes)) {
+            if (timer)
+                timer->start();
+            if (Form2) {
+                Form2->Label9->show();
+                Form2->Label10->hide();
+            }
+        } else {
+            if (timer)
+                timer->stop();
+            if (Form2)
+                Form2->Label9->hide();
+        }
+    });
+}

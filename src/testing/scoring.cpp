@@ -1,0 +1,114 @@
+#include "testing/test_run.h"
+
+#include "common/convert.h"
+
+void takeUpQuestionOnScreen()
+{
+    const vopros& q = TestRun.bankQuestion(TestRun.drawnQuestion(TestRun.QuestionIndex));
+    TestRun.CorrectCode = QString::number(q.rightAnswerCode);
+    TestRun.CorrectCodeLength = qint32(TestRun.CorrectCode.size());
+    TestRun.GivenAnswers = {};
+    TestRun.radioOutcome = RadioOutcome::None;
+}
+
+namespace
+{
+
+void recordWrong(qint32 bankPosition)
+{
+    ++TestRun.WrongCount;
+    TestRun.wrongEntry(TestRun.WrongCount).questionNo = bankPosition;
+}
+
+} // namespace
+
+void selectRadio(int k)
+{
+    if (!TestRun.questionOnScreen())
+        return;
+    const qint32 q = TestRun.drawnQuestion(TestRun.QuestionIndex);
+    // A question keeps one outcome: the button selected last.
+    if (TestRun.radioOutcome == RadioOutcome::Correct)
+        --TestRun.CorrectCount;
+    else if (TestRun.radioOutcome == RadioOutcome::Wrong)
+        --TestRun.WrongCount;
+    if (TestRun.bankQuestion(q).rightAnswerCode == k) {
+        ++TestRun.CorrectCount;
+        TestRun.radioOutcome = RadioOutcome::Correct;
+    } else {
+        recordWrong(q);
+        TestRun.radioOutcome = RadioOutcome::Wrong;
+    }
+}
+
+void setCheckBox(int k, bool ticked)
+{
+    TestRun.GivenAnswers[size_t(k - 1)] = ticked ? QString::number(k) : QString();
+}
+
+void scoreCheckBoxes()
+{
+    if (TestRun.CorrectCodeLength <= 1 || !TestRun.questionOnScreen())
+        return;
+    const auto& given = TestRun.GivenAnswers;
+    if (given[0] + given[1] + given[2] + given[3] == TestRun.CorrectCode)
+        ++TestRun.CorrectCount;
+    else
+        recordWrong(TestRun.drawnQuestion(TestRun.QuestionIndex));
+}
+
+IntervalText ParseInterval(const QString& text)
+{
+    IntervalText bounds;
+    qsizetype i = 0;
+    while (i < text.size() && text[i] == u' ')
+        ++i;
+    const qsizetype dash = text.indexOf(u'-', i);
+    if (dash < 0) {
+        // No upper bound at all: the empty text fails its conversion.
+        bounds.lower = text.mid(i);
+        return bounds;
+    }
+    bounds.lower = text.mid(i, dash - i);
+    qsizetype end = text.indexOf(u' ', dash + 1);
+    if (end < 0)
+        end = text.size();
+    bounds.upper = text.mid(dash + 1, end - dash - 1);
+    return bounds;
+}
+
+QString computeMark(qint32 correct, qint32 asked, const std::array<QString, 4>& intervals)
+{
+    static const QString Marks[4] = {QStringLiteral("5"), QStringLiteral("4"), QStringLiteral("3"),
+                                     QStringLiteral("2")};
+    QString mark;
+    // Without an interval covering the count, the nearest one below it decides.
+    QString below = QStringLiteral("2");
+    qint32 belowTop = -1;
+    for (int i = 0; i < 4; ++i) {
+        const IntervalText bounds = ParseInterval(intervals[size_t(i)]);
+        const qint32 lo = strToInt(bounds.lower);
+        const qint32 hi = strToInt(bounds.upper);
+        // Later rules overwrite earlier ones: with overlapping intervals the lowest mark wins.
+        if ((lo <= correct && correct <= hi) || (i == 0 && correct == asked))
+            mark = Marks[i];
+        const qint32 top = std::max(lo, hi);
+        if (top < correct && top >= belowTop) {
+            belowTop = top;
+            below = Marks[i];
+        }
+    }
+    return mark.isEmpty() ? below : mark;
+}
+
+QStringList correctAnswerTexts(qint32 bankPosition)
+{
+    const vopros& q = TestRun.bankQuestion(bankPosition);
+    QStringList texts;
+    for (const QChar c : QString::number(q.rightAnswerCode)) {
+        const int slot = c.unicode() - u'0';
+        if (slot >= 1 && slot <= 4)
+            texts.append(q.answer(slot));
+    }
+    return texts;
+}

@@ -1,0 +1,194 @@
+#pragma once
+
+#include "common/random.h"
+#include "content/question_record.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <optional>
+#include <vector>
+
+// One wrongly answered question: its position in the shuffled bank, and the correct
+// answer's text while the review shows it.
+struct prav_otvet {
+    qint32 questionNo = 0;
+    QString answerText;
+};
+
+// One grade journal entry of "ocenka2.dat".
+struct ocenka {
+    static constexpr int Size = 70;
+    static constexpr int DateCapacity = 15;
+    static constexpr int NameCapacity = 50;
+    static constexpr int MarkCapacity = 2;
+
+    QString date;
+    QString pupilName;
+    QString mark;
+
+    QByteArray encode() const;
+    static ocenka decode(const char* record);
+    bool operator==(const ocenka&) const = default;
+};
+
+// One question statistics entry of "statistika2.dat".
+struct statistika {
+    static constexpr int Size = 284;
+    static constexpr int TextCapacity = 255;
+    static constexpr int OutcomeCapacity = 5;
+    static constexpr int DateCapacity = 20;
+
+    quint8 active = 1;
+    QString questionText;
+    QString outcome; // "n": answered wrongly, "y" otherwise
+    QString date;
+
+    QByteArray encode() const;
+    static statistika decode(const char* record);
+    bool operator==(const statistika&) const = default;
+};
+
+// The outcome a radio button recorded for the question on screen, so that a later
+// selection on the same question can take it back.
+enum class RadioOutcome { None, Correct, Wrong };
+
+// The state of the test run under way (or of the last finished one). Positions are
+// 1-based as the pupil and the files count them; use the accessors below.
+struct TestRunState {
+    qint32 QuestionsPerTest = 0;
+    QString MarkInterval5;
+    QString MarkInterval4;
+    QString MarkInterval3;
+    QString MarkInterval2;
+    // Positions in ShuffledBank of the drawn questions, in asking order.
+    std::vector<qint32> DrawnQuestions;
+    // Every record of the bank, answers in their shuffled slots, codes remapped.
+    std::vector<vopros> ShuffledBank;
+    qint32 QuestionIndex = 0;
+    qint32 CorrectCount = 0;
+    qint32 WrongCount = 0;
+    // Only the first WrongCount entries belong to this run; the rest are left over.
+    std::vector<prav_otvet> WrongList;
+    qint32 ReviewIndex = 0;
+    QString CorrectCode;
+    qint32 CorrectCodeLength = 0;
+    std::array<QString, 4> GivenAnswers;
+    QString Mark;
+    ocenka JournalEntry;
+    RadioOutcome radioOutcome = RadioOutcome::None;
+
+    // The question record at a 1-based bank position.
+    const vopros& bankQuestion(qint32 position) const;
+    // The bank position of the k-th asked question, k from 1.
+    qint32 drawnQuestion(qint32 k) const;
+    // The WrongList entry at a 1-based position, grown as needed.
+    prav_otvet& wrongEntry(qint32 position);
+    bool questionOnScreen() const
+    {
+        return QuestionIndex >= 1 && QuestionIndex <= QuestionsPerTest;
+    }
+};
+
+inline TestRunState TestRun;
+
+void resetTestRunState();
+
+// ---- Test start -----------------------------------------------------------------------
+
+// The questions a test start may use: every record of "danye.dat", and how many of them
+// the draw may pick from (the line count of "kv.dat" in questions, never more than the
+// records actually read).
+struct TestBank {
+    std::vector<vopros> records;
+    qint32 drawable = 0;
+};
+TestBank readTestBank();
+
+// Why a test run with this count cannot start on this bank, or nothing when it can.
+std::optional<QString> testStartRefusal(qint32 questionsPerTest, qint32 drawable);
+
+// `count` distinct numbers from 1 to `drawable` in random order (all of them, when `count`
+// is larger).
+std::vector<qint32> PickQuestions(RandomSource& random, qint32 drawable, qint32 count);
+
+// A random order of the four answer slots: perm[j - 1] is the slot of the record's answer j.
+std::array<int, 4> ShuffleSlots(RandomSource& random);
+
+// The code of a question after its answers moved to the slots of perm. Digits that name
+// no answer are dropped, repeats count once; a code with no valid digit becomes 0, which
+// no answer matches.
+qint32 remapCode(qint32 code, const std::array<int, 4>& perm);
+
+// The record with its answers moved to the slots of perm and its code remapped.
+vopros shuffledForm(const vopros& record, const std::array<int, 4>& perm);
+
+// Resets the counters, draws the questions and fills the shuffled bank from one seeded
+// generator. Fails with the refusal's text when the bank cannot supply the count.
+void drawTestRun(const TestBank& bank, RandomSource& random);
+
+// ---- Answering and scoring ------------------------------------------------------------
+
+// Takes up the question at QuestionIndex: its code and a blank answer.
+void takeUpQuestionOnScreen();
+
+// Radio button k was selected: the question on screen gets this outcome, replacing the
+// one of an earlier selection.
+void selectRadio(int k);
+
+// Check box k was ticked or unticked.
+void setCheckBox(int k, bool ticked);
+
+// "Дальше" on a several-answer question: right only with exactly the correct boxes.
+void scoreCheckBoxes();
+
+// ---- Mark -----------------------------------------------------------------------------
+
+struct IntervalText {
+    QString lower;
+    QString upper;
+};
+IntervalText ParseInterval(const QString& text);
+
+// The mark for `correct` answers out of `asked` with the intervals for 5, 4, 3 and 2.
+// A bound that is not a number fails with the conversion error.
+QString computeMark(qint32 correct, qint32 asked, const std::array<QString, 4>& intervals);
+
+// ---- Review ---------------------------------------------------------------------------
+
+// The texts of the correct answers of a bank question, in slot order.
+QStringList correctAnswerTexts(qint32 bankPosition);
+
+// ---- Result files ---------------------------------------------------------------------
+
+// The statistics entries of the asked questions, in asking order.
+std::vector<statistika> statisticsEntries(const TestRunState& run, const QString& date);
+
+// Appends to "statistika2.dat" one entry per asked question.
+void appendStatistics();
+// Appends JournalEntry with the mark to "ocenka2.dat".
+void appendJournal();
+
+// Appends whole records at the end of an existing record file while holding the file's
+// lock, so that programs appending at the same time neither lose nor mix entries.
+void appendRecordsLocked(const QString& fileName, int recordSize, const QByteArray& records);
+
+// ---- Countdown ------------------------------------------------------------------------
+
+// "MM:SS", two digits each at least.
+QString ClockText(qint32 minutes, qint32 seconds);
+
+// Sets the counters for a countdown of `minutes`; false when there is nothing to count.
+bool startCountdown(qint32 minutes);
+
+// The counters after a finish.
+void stopCountdown(qint32 minutes);
+
+struct CountdownTick {
+    QString clock;
+    bool expired = false;
+};
+// One second of the countdown.
+CountdownTick countdownTick();

@@ -1,0 +1,485 @@
+#include "testing/test_window.h"
+
+#include "common/convert.h"
+#include "common/errors.h"
+#include "common/file_names.h"
+#include "common/handler.h"
+#include "common/messages.h"
+#include "common/modal.h"
+#include "common/platform.h"
+#include "common/program_state.h"
+#include "common/random.h"
+#include "common/up_down.h"
+#include "common/widgets.h"
+#include "content/bank_files.h"
+#include "settings/settings_dialog.h"
+#include "settings/settings_records.h"
+#include "testing/pupil_name_dialog.h"
+#include "testing/test_run.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTextDocument>
+#include <QTimer>
+
+TForm2* Form2 = nullptr;
+
+namespace
+{
+
+constexpr int AnswerTops[4] = {282, 363, 444, 525};
+constexpr int ChoiceTops[4] = {318, 395, 475, 555};
+// Room above the first correct answer for the "Правильные ответы" heading, which sits
+// over the top of the first answer row.
+constexpr qreal ReviewMargin = 22;
+constexpr qreal PlainMargin = 4;
+
+template <typename W> W* place(QWidget* parent, const char* name, int left, int top)
+{
+    auto* w = new W(parent);
+    w->setObjectName(QString::fromLatin1(name));
+    w->move(left, top);
+    return w;
+}
+
+QPlainTextEdit* memo(QWidget* parent, const char* name, QRect geometry, QFont font)
+{
+    auto* m = place<QPlainTextEdit>(parent, name, geometry.left(), geometry.top());
+    m->resize(geometry.size());
+    m->setReadOnly(true);
+    m->setFrameShape(QFrame::NoFrame);
+    m->setFont(font);
+    QPalette p = m->palette();
+    p.setColor(QPalette::Base, Colors::Window);
+    p.setColor(QPalette::Text, Colors::Black);
+    m->setPalette(p);
+    return m;
+}
+
+QLabel* label(QWidget* parent, const char* name, int left, int top, const QString& text, QFont font)
+{
+    auto* l = place<QLabel>(parent, name, left, top);
+    l->setFont(font);
+    l->setText(text);
+    l->adjustSize();
+    return l;
+}
+
+QPushButton* button(QWidget* parent, const char* name, QRect geometry, const QString& text,
+                    QFont font)
+{
+    auto* b = place<QPushButton>(parent, name, geometry.left(), geometry.top());
+    b->resize(geometry.size());
+    b->setText(text);
+    b->setFont(font);
+    return b;
+}
+
+// A label's caption grows it to fit, as the designed auto-sized labels do.
+void setCaption(QLabel* label, const QString& text)
+{
+    label->setText(text);
+    label->adjustSize();
+}
+
+void appendLine(QPlainTextEdit* memo, const QString& line)
+{
+    memo->appendPlainText(line);
+}
+
+} // namespace
+
+TForm2::TForm2(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("Form2"));
+    setWindowTitle(QStringLiteral("Тест"));
+    resize(1016, 706);
+    setMaximumSize(1024, 740);
+    setBackground(this, Colors::SkyBlue);
+    setFont(tahoma(11));
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    Memo1 = memo(this, "Memo1", {71, 58, 595, 222}, tahoma(16));
+    const char* memoNames[4] = {"Memo2", "Memo3", "Memo4", "Memo5"};
+    const char* radioNames[4] = {"RadioButton1", "RadioButton2", "RadioButton3", "RadioButton4"};
+    const char* checkNames[4] = {"CheckBox1", "CheckBox2", "CheckBox3", "CheckBox4"};
+    std::array<QPlainTextEdit*, 4> memos{};
+    std::array<QRadioButton*, 4> radios{};
+    std::array<QCheckBox*, 4> checks{};
+    for (int i = 0; i < 4; ++i) {
+        memos[size_t(i)] = memo(this, memoNames[i], {71, AnswerTops[i], 922, 79}, tahoma(16));
+        radios[size_t(i)] = place<QRadioButton>(this, radioNames[i], 48, ChoiceTops[i]);
+        radios[size_t(i)]->resize(17, 17);
+        checks[size_t(i)] = place<QCheckBox>(this, checkNames[i], 48, ChoiceTops[i]);
+        checks[size_t(i)]->resize(17, 17);
+    }
+    Memo2 = memos[0];
+    Memo3 = memos[1];
+    Memo4 = memos[2];
+    Memo5 = memos[3];
+    RadioButton1 = radios[0];
+    RadioButton2 = radios[1];
+    RadioButton3 = radios[2];
+    RadioButton4 = radios[3];
+    CheckBox1 = checks[0];
+    CheckBox2 = checks[1];
+    CheckBox3 = checks[2];
+    CheckBox4 = checks[3];
+
+    Image1 = place<QLabel>(this, "Image1", 672, 3);
+    Image1->resize(321, 273);
+    Image1->setScaledContents(true);
+
+    Label1 = label(this, "Label1", 71, 626, QStringLiteral("ОЦЕНКА"), tahoma(16, true));
+    Memo6 = memo(this, "Memo6", {160, 619, 41, 33}, tahoma(21, true));
+    Memo6->document()->setDefaultTextOption(QTextOption(Qt::AlignHCenter));
+    Memo6->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo6->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
+    Button1 =
+        button(this, "Button1", {249, 619, 72, 33}, QStringLiteral("Дальше"), tahoma(13, true));
+    Button1->setEnabled(false);
+    Button4 = button(this, "Button4", {384, 619, 146, 33}, QStringLiteral("Начать тестировать"),
+                     tahoma(13, true));
+    Button5 = button(this, "Button5", {597, 619, 193, 33},
+                     QStringLiteral("Просмотр правильных ответов"), tahoma(11, true));
+    Button5->setEnabled(false);
+    Button3 =
+        button(this, "Button3", {846, 619, 67, 33}, QStringLiteral("Выход"), tahoma(13, true));
+
+    Label9 = label(this, "Label9", 88, 21, QString(), tahoma(16, true));
+    Label10 = label(this, "Label10", 88, 21, QString(), tahoma(13, true));
+    Label2 = label(this, "Label2", 80, 286, QString(), tahoma(16, true));
+    Label2->raise();
+
+    connect(Button1, &QPushButton::clicked, this, &TForm2::Button1Click);
+    connect(Button3, &QPushButton::clicked, this, &TForm2::Button3Click);
+    connect(Button4, &QPushButton::clicked, this, &TForm2::Button4Click);
+    connect(Button5, &QPushButton::clicked, this, &TForm2::Button5Click);
+    using Handler = void (TForm2::*)();
+    static constexpr Handler RadioHandlers[4] = {
+        &TForm2::RadioButton1Click, &TForm2::RadioButton2Click, &TForm2::RadioButton3Click,
+        &TForm2::RadioButton4Click};
+    static constexpr Handler CheckHandlers[4] = {&TForm2::CheckBox1Click, &TForm2::CheckBox2Click,
+                                                 &TForm2::CheckBox3Click, &TForm2::CheckBox4Click};
+    for (int i = 0; i < 4; ++i) {
+        const Handler radio = RadioHandlers[i];
+        const Handler check = CheckHandlers[i];
+        // Only a selection counts; the program unchecking a button is no answer.
+        connect(radios[size_t(i)], &QRadioButton::toggled, this, [this, radio](bool checked) {
+            if (checked)
+                (this->*radio)();
+        });
+        connect(checks[size_t(i)], &QCheckBox::toggled, this, [this, check] { (this->*check)(); });
+    }
+
+    guarded([this] { FormCreate(); });
+}
+
+void TForm2::connectSettingsDialog()
+{
+    if (!OkRightDlg2)
+        return;
+    connect(OkRightDlg2->Timer1, &QTimer::timeout, this, &TForm2::Timer1Timer,
+            Qt::UniqueConnection);
+    connect(OkRightDlg2, &TOkRightDlg2::timeLimitSwitchedOff, this, &TForm2::clearTimeUpNotice,
+            Qt::UniqueConnection);
+}
+
+void TForm2::clearTimeUpNotice()
+{
+    setCaption(Label10, QString());
+}
+
+void TForm2::setMemoColor(const QColor& color)
+{
+    for (QPlainTextEdit* m : {Memo1, Memo2, Memo3, Memo4, Memo5}) {
+        QPalette p = m->palette();
+        p.setColor(QPalette::Text, color);
+        m->setPalette(p);
+    }
+}
+
+void TForm2::setAnswerMargin(qreal margin)
+{
+    // The same for every row, so that the correct answers stay aligned under the heading.
+    for (QPlainTextEdit* m : answerMemos())
+        m->document()->setDocumentMargin(margin);
+}
+
+void TForm2::setAnswerControlsEnabled(bool enabled)
+{
+    for (QRadioButton* r : radioButtons())
+        r->setEnabled(enabled);
+    for (QCheckBox* c : checkBoxes())
+        c->setEnabled(enabled);
+}
+
+void TForm2::uncheckAnswerControls()
+{
+    // An exclusive radio button refuses to be unchecked while it is the checked one.
+    for (QRadioButton* r : radioButtons()) {
+        r->setAutoExclusive(false);
+        r->setChecked(false);
+        r->setAutoExclusive(true);
+    }
+    for (QCheckBox* c : checkBoxes())
+        c->setChecked(false);
+}
+
+void TForm2::showPicture(const QString& fileName)
+{
+    Image1->setVisible(true);
+    Image1->clear();
+    if (!QFile::exists(fileName))
+        throw AppError(IoText::FileNotFound);
+    QPixmap picture;
+    if (!picture.load(fileName))
+        throw AppError(QStringLiteral("Bitmap image is not valid"));
+    Image1->setPixmap(picture);
+}
+
+void TForm2::FormCreate()
+{
+    Button1->setEnabled(false);
+    setMemoColor(Colors::Black);
+    setAnswerMargin(PlainMargin);
+    for (QPlainTextEdit* m : {Memo1, Memo2, Memo3, Memo4, Memo5})
+        m->clear();
+    Button5->setEnabled(false);
+    uncheckAnswerControls();
+    // Unticking a box runs its handler, which enables "Дальше".
+    Button1->setEnabled(false);
+    if (Button4->isEnabled())
+        setAnswerControlsEnabled(false);
+
+    if (TestRun.questionOnScreen())
+        takeUpQuestionOnScreen();
+    ShowAnswerControls();
+
+    if (TestRun.questionOnScreen() && !Button4->isEnabled()) {
+        const vopros& q = TestRun.bankQuestion(TestRun.drawnQuestion(TestRun.QuestionIndex));
+        Memo1->setPlainText(QStringLiteral("Вопрос ") + QString::number(TestRun.QuestionIndex));
+        appendLine(Memo1, q.question);
+        const auto memos = answerMemos();
+        for (int slot = 1; slot <= 4; ++slot)
+            appendLine(memos[size_t(slot - 1)], q.answer(slot));
+        if (q.hasPicture())
+            showPicture(q.pictureFile);
+        else
+            Image1->hide();
+    }
+
+    if (TestRun.QuestionIndex > TestRun.QuestionsPerTest)
+        finish();
+}
+
+void TForm2::finish()
+{
+    if (OkRightDlg2)
+        OkRightDlg2->Timer1->stop();
+    stopCountdown(TimeLimit.minutes);
+
+    appendStatistics();
+
+    for (QRadioButton* r : radioButtons())
+        r->setEnabled(false);
+    Button1->setEnabled(false);
+    for (QCheckBox* c : checkBoxes())
+        c->setEnabled(false);
+
+    TestRun.Mark = computeMark(TestRun.CorrectCount, TestRun.QuestionsPerTest,
+                               {TestRun.MarkInterval5, TestRun.MarkInterval4, TestRun.MarkInterval3,
+                                TestRun.MarkInterval2});
+    Memo6->setPlainText(TestRun.Mark);
+
+    appendJournal();
+
+    if (TestRun.Mark == QStringLiteral("5")) {
+        appendLine(Memo1, QStringLiteral("           Молодец"));
+        Button4->setEnabled(true);
+    } else {
+        Button4->setEnabled(false);
+        Button5->setEnabled(true);
+        Button5Click();
+    }
+}
+
+void TForm2::ShowAnswerControls()
+{
+    // Before the first test run there is no code at all: the window shows radio buttons.
+    const bool oneAnswer = TestRun.CorrectCodeLength <= 1;
+    for (QRadioButton* r : radioButtons())
+        r->setVisible(oneAnswer);
+    for (QCheckBox* c : checkBoxes())
+        c->setVisible(!oneAnswer);
+}
+
+void TForm2::radioClick(int k)
+{
+    guarded([&] {
+        selectRadio(k);
+        Button1->setEnabled(true);
+    });
+}
+
+void TForm2::checkBoxClick(int k)
+{
+    guarded([&] {
+        setCheckBox(k, checkBoxes()[size_t(k - 1)]->isChecked());
+        Button1->setEnabled(true);
+    });
+}
+
+void TForm2::Button1Click()
+{
+    guarded([&] {
+        scoreCheckBoxes();
+        ++TestRun.QuestionIndex;
+        Image1->hide();
+        FormCreate();
+        Button1->setEnabled(false);
+    });
+}
+
+void TForm2::Button3Click()
+{
+    guarded([&] {
+        setCaption(Label9, QString());
+        close();
+    });
+}
+
+void TForm2::Button4Click()
+{
+    guarded([&] {
+        for (QRadioButton* r : radioButtons())
+            r->show();
+        for (QCheckBox* c : checkBoxes())
+            c->hide();
+        setCaption(Label9, QString());
+        connectSettingsDialog();
+
+        TimeLimit = readTimeLimitRecord();
+        if (TimeLimit.limitOn && OkRightDlg2) {
+            OkRightDlg2->CheckBox1->setChecked(true);
+            OkRightDlg2->UpDown1->setPosition(TimeLimit.minutes);
+            OkRightDlg2->Edit1->setText(QString::number(TimeLimit.minutes));
+            if (TimeLimit.showClock)
+                OkRightDlg2->CheckBox2->setChecked(true);
+        }
+        if (TimeLimit.limitOn) {
+            Program.MinutesLeft = TimeLimit.minutes;
+            Program.SecondsLeft = 1;
+        }
+
+        Program.BankQuestionCount = qint32(countBankQuestions(Files::Bank));
+
+        if (countSettingsRecords() == 0 || Program.BankQuestionCount == 0) {
+            if (OkRightDlg2) {
+                OkRightDlg2->Memo1->clear();
+                for (const char16_t* line : {u"Возможно у вас нет ", u"вопросов для тестирования.",
+                                             u"Или нет данных", u"для контроля."})
+                    OkRightDlg2->Memo1->appendPlainText(QString::fromUtf16(line));
+                showModal(*OkRightDlg2);
+            }
+            // Whatever was set there, this start has nothing to draw from.
+            return;
+        }
+        Settings = readSettingsRecord();
+        TestRun.QuestionsPerTest = strToInt(Settings.questionCount);
+        TestRun.MarkInterval5 = Settings.range5;
+        TestRun.MarkInterval4 = Settings.range4;
+        TestRun.MarkInterval3 = Settings.range3;
+        TestRun.MarkInterval2 = Settings.range2;
+
+        // Checked before the name is asked for, so that a refused start leaves no countdown
+        // running behind it.
+        const TestBank bank = readTestBank();
+        if (const auto refusal = testStartRefusal(TestRun.QuestionsPerTest, bank.drawable)) {
+            messageBoxes().error(*refusal);
+            return;
+        }
+
+        if (OKRightDlg)
+            showModal(*OKRightDlg);
+
+        // One seed per test start; the draw and every answer order then draw on from it.
+        programRandom().seedFromCounter();
+        drawTestRun(bank, programRandom());
+
+        Button4->setEnabled(false);
+        Memo6->clear();
+        setAnswerControlsEnabled(true);
+        FormCreate();
+    });
+}
+
+void TForm2::Button5Click()
+{
+    guarded([&] {
+        for (QPlainTextEdit* m : {Memo1, Memo2, Memo3, Memo4, Memo5})
+            m->clear();
+        setMemoColor(Colors::Red);
+        setCaption(Label2, QStringLiteral("Правильные ответы"));
+        setAnswerMargin(ReviewMargin);
+        appendLine(Memo1, QStringLiteral("ВОПРОС НА КОТОРЫЙ ВЫ НЕПРАВИЛЬНО ОТВЕТИЛИ"));
+        ++TestRun.ReviewIndex;
+        if (TestRun.ReviewIndex > TestRun.WrongCount) {
+            Button5->setEnabled(false);
+            Button4->setEnabled(true);
+            Memo1->clear();
+            appendLine(Memo1, QStringLiteral("Все"));
+            Image1->hide();
+            setCaption(Label2, QString());
+            setAnswerMargin(PlainMargin);
+            return;
+        }
+        prav_otvet& entry = TestRun.wrongEntry(TestRun.ReviewIndex);
+        const QStringList texts = correctAnswerTexts(entry.questionNo);
+        if (QString::number(TestRun.bankQuestion(entry.questionNo).rightAnswerCode).size() == 1)
+            entry.answerText = texts.value(0);
+        ShowReviewItem(entry.questionNo, texts);
+    });
+}
+
+void TForm2::ShowReviewItem(qint32 bankPosition, const QStringList& texts)
+{
+    const vopros& q = TestRun.bankQuestion(bankPosition);
+    appendLine(Memo1, q.question);
+    const auto memos = answerMemos();
+    for (int i = 0; i < texts.size() && i < 4; ++i)
+        appendLine(memos[size_t(i)], texts[i]);
+    if (q.hasPicture())
+        showPicture(q.pictureFile);
+    else
+        Image1->hide();
+}
+
+void TForm2::Timer1Timer()
+{
+    guarded([&] {
+        const CountdownTick tick = countdownTick();
+        if (TimeLimit.showClock)
+            setCaption(Label9, tick.clock);
+        if (!tick.expired)
+            return;
+        if (OkRightDlg2)
+            OkRightDlg2->Timer1->stop();
+        Label10->show();
+        warningTone();
+        setCaption(Label10, QStringLiteral("Время истекло"));
+        Label9->hide();
+        TestRun.QuestionIndex = TestRun.QuestionsPerTest + 1;
+        FormCreate();
+    });
+}

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <QStringList>
+#include <QWidget>
+
+#include <array>
+
+class QCheckBox;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+
+// The test window: one drawn question at a time, the mark, the review of wrong answers and
+// the clock of a timed test run.
+class TForm2 : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TForm2(QWidget* parent = nullptr);
+
+    // The step routine: shows the question at QuestionIndex, or finishes the test run once
+    // QuestionIndex has passed the last question.
+    void FormCreate();
+
+    void Button1Click(); // "Дальше"
+    void Button3Click(); // "Выход"
+    void Button4Click(); // "Начать тестировать"
+    void Button5Click(); // "Просмотр правильных ответов"
+    void RadioButton1Click() { radioClick(1); }
+    void RadioButton2Click() { radioClick(2); }
+    void RadioButton3Click() { radioClick(3); }
+    void RadioButton4Click() { radioClick(4); }
+    void CheckBox1Click() { checkBoxClick(1); }
+    void CheckBox2Click() { checkBoxClick(2); }
+    void CheckBox3Click() { checkBoxClick(3); }
+    void CheckBox4Click() { checkBoxClick(4); }
+
+    void ShowAnswerControls();
+    void ShowReviewItem(qint32 bankPosition, const QStringList& texts);
+
+    // One second of the countdown, on the settings dialog's Timer1.
+    void Timer1Timer();
+
+    // Ties the window to the settings dialog's timer and time-limit switch. The dialog is
+    // created after this window, so the tie is made when a test run is about to use it.
+    void connectSettingsDialog();
+
+    QPlainTextEdit* Memo1;
+    QPlainTextEdit* Memo2;
+    QPlainTextEdit* Memo3;
+    QPlainTextEdit* Memo4;
+    QPlainTextEdit* Memo5;
+    QPlainTextEdit* Memo6;
+    QRadioButton* RadioButton1;
+    QRadioButton* RadioButton2;
+    QRadioButton* RadioButton3;
+    QRadioButton* RadioButton4;
+    QCheckBox* CheckBox1;
+    QCheckBox* CheckBox2;
+    QCheckBox* CheckBox3;
+    QCheckBox* CheckBox4;
+    QLabel* Image1;
+    QLabel* Label1;
+    QLabel* Label2;
+    QLabel* Label9;
+    QLabel* Label10;
+    QPushButton* Button1;
+    QPushButton* Button3;
+    QPushButton* Button4;
+    QPushButton* Button5;
+
+    // Slots 1 to 4 and their controls, in slot order.
+    std::array<QPlainTextEdit*, 4> answerMemos() const { return {Memo2, Memo3, Memo4, Memo5}; }
+    std::array<QRadioButton*, 4> radioButtons() const
+    {
+        return {RadioButton1, RadioButton2, RadioButton3, RadioButton4};
+    }
+    std::array<QCheckBox*, 4> checkBoxes() const
+    {
+        return {CheckBox1, CheckBox2, CheckBox3, CheckBox4};
+    }
+
+private:
+    void radioClick(int k);
+    void checkBoxClick(int k);
+    void finish();
+    void setAnswerControlsEnabled(bool enabled);
+    void uncheckAnswerControls();
+    void setMemoColor(const QColor& color);
+    void setAnswerMargin(qreal margin);
+    void showPicture(const QString& fileName);
+    void clearTimeUpNotice();
+};
+
+extern TForm2* Form2;

@@ -1,0 +1,278 @@
+#include "common/errors.h"
+#include "common/platform.h"
+#include "common/short_text.h"
+#include "testing/test_run.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace
+{
+
+QString errorOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const AppError& e) {
+        return e.text();
+    }
+    return {};
+}
+
+QByteArray readAll(const QString& name)
+{
+    QFile f(name);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeAll(const QString& name, const QByteArray& bytes)
+{
+    QFile f(name);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+template <typename Record> std::vector<Record> records(const QString& name)
+{
+    const QByteArray bytes = readAll(name);
+    std::vector<Record> out;
+    for (qsizetype at = 0; at + Record::Size <= bytes.size(); at += Record::Size)
+        out.push_back(Record::decode(bytes.constData() + at));
+    return out;
+}
+
+// A finished run over questions with the given texts, asked in bank order, with the given
+// bank positions answered wrongly.
+void finishedRun(const QStringList& texts, const QList<qint32>& wrong)
+{
+    resetTestRunState();
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        vopros q;
+        q.question = texts[i];
+        q.rightAnswerCode = 1;
+        q.pictureFile = QStringLiteral("n");
+        TestRun.ShuffledBank.push_back(q);
+        TestRun.DrawnQuestions.push_back(qint32(i + 1));
+    }
+    TestRun.QuestionsPerTest = qint32(texts.size());
+    TestRun.QuestionIndex = TestRun.QuestionsPerTest + 1;
+    for (const qint32 q : wrong)
+        TestRun.wrongEntry(++TestRun.WrongCount).questionNo = q;
+    TestRun.CorrectCount = TestRun.QuestionsPerTest - TestRun.WrongCount;
+}
+
+QString outcomes(const std::vector<statistika>& entries)
+{
+    QString out;
+    for (const auto& e : entries)
+        out += e.outcome;
+    return out;
+}
+
+class FixedDate : public DateSource
+{
+public:
+    QString shortDate() override { return QStringLiteral("16.12.2026"); }
+};
+
+} // namespace
+
+class TestResultFiles : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    QString previousDir;
+    FixedDate date;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        previousDir = QDir::currentPath();
+        QDir::setCurrent(dir.path());
+        platform().dates = &date;
+    }
+    void cleanupTestCase()
+    {
+        platform().dates = nullptr;
+        QDir::setCurrent(previousDir);
+    }
+    void init()
+    {
+        writeAll(QStringLiteral("ocenka2.dat"), {});
+        writeAll(QStringLiteral("statistika2.dat"), {});
+    }
+
+    void recordsHaveTheirStoredLayout()
+    {
+        ocenka j;
+        j.date = QStringLiteral("16.12.2026");
+        j.pupilName = QStringLiteral("Иванов Пётр");
+        j.mark = QStringLiteral("4");
+        const QByteArray jb = j.encode();
+        QCOMPARE(jb.size(), 70);
+        QCOMPARE(jb.at(0), char(10));
+        QCOMPARE(jb.mid(1, 10), QByteArray("16.12.2026"));
+        QCOMPARE(jb.at(16), char(11));
+        QCOMPARE(jb.mid(17, 11), toCp1251(u"Иванов Пётр"));
+        QCOMPARE(jb.mid(67, 2), QByteArray("\x01"
+                                           "4"));
+        QCOMPARE(ocenka::decode(jb.constData()), j);
+
+        statistika s;
+        s.questionText = QStringLiteral("Сколько?");
+        s.outcome = QStringLiteral("n");
+        s.date = QStringLiteral("16.12.2026");
+        const QByteArray sb = s.encode();
+        QCOMPARE(sb.size(), 284);
+        QCOMPARE(sb.at(0), char(1));
+        QCOMPARE(sb.mid(1, 9), QByteArray("\x08") + toCp1251(u"Сколько?"));
+        QCOMPARE(sb.mid(257, 2), QByteArray("\x01n"));
+        QCOMPARE(sb.mid(263, 11), QByteArray("\x0a"
+                                             "16.12.2026"));
+        QCOMPARE(statistika::decode(sb.constData()), s);
+
+        ocenka empty;
+        QCOMPARE(empty.encode().at(16), char(0));
+    }
+
+    void statisticsOutcomes_data()
+    {
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<QList<qint32>>("wrong");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("no wrong answers") << QStringList{"A", "B", "C"} << QList<qint32>{} << "yyy";
+        QTest::newRow("wrong answers in asking order")
+            << QStringList{"A", "B", "C", "D"} << QList<qint32>{2, 4} << "ynyn";
+        // Matching is by text: of two equal questions the first takes the wrong entry.
+        QTest::newRow("same text twice, the second wrong")
+            << QStringList{"A", "B", "A"} << QList<qint32>{3} << "nyy";
+        QTest::newRow("same text twice, both wrong")
+            << QStringList{"A", "B", "A"} << QList<qint32>{1, 3} << "nyn";
+    }
+    void statisticsOutcomes()
+    {
+        QFETCH(QStringList, texts);
+        QFETCH(QList<qint32>, wrong);
+        QFETCH(QString, expected);
+        finishedRun(texts, wrong);
+        const auto entries = statisticsEntries(TestRun, QStringLiteral("16.12.2026"));
+        QCOMPARE(outcomes(entries), expected);
+        for (size_t i = 0; i < entries.size(); ++i) {
+            QCOMPARE(entries[i].questionText, texts[qsizetype(i)]);
+            QCOMPARE(entries[i].active, quint8(1));
+        }
+    }
+
+    void leftOverWrongEntriesNeverCount()
+    {
+        finishedRun({"A", "B", "C"}, {2});
+        TestRun.WrongCount = 0;
+        QCOMPARE(outcomes(statisticsEntries(TestRun, {})), QStringLiteral("yyy"));
+    }
+
+    // The countdown ended the run on question 2 of 4: every drawn question gets an entry,
+    // the unshown ones "y".
+    void aRunEndedByTheCountdownHasAnEntryPerDrawnQuestion()
+    {
+        finishedRun({"A", "B", "C", "D"}, {1});
+        TestRun.CorrectCount = 0;
+        const auto entries = statisticsEntries(TestRun, {});
+        QCOMPARE(entries.size(), size_t(4));
+        QCOMPARE(outcomes(entries), QStringLiteral("nyyy"));
+    }
+
+    void theAppendsAddToTheEndOfTheFiles()
+    {
+        statistika old;
+        old.questionText = QStringLiteral("old");
+        old.outcome = QStringLiteral("y");
+        writeAll(QStringLiteral("statistika2.dat"), old.encode());
+        finishedRun({"A", "B"}, {2});
+        TestRun.JournalEntry.pupilName = QStringLiteral("Петров");
+        TestRun.JournalEntry.date = QStringLiteral("15.12.2026");
+        TestRun.Mark = QStringLiteral("3");
+        appendStatistics();
+        appendJournal();
+        const auto stats = records<statistika>(QStringLiteral("statistika2.dat"));
+        QCOMPARE(stats.size(), size_t(3));
+        QCOMPARE(stats[0], old);
+        QCOMPARE(stats[1].questionText, QStringLiteral("A"));
+        QCOMPARE(stats[2].outcome, QStringLiteral("n"));
+        QCOMPARE(stats[2].date, QStringLiteral("16.12.2026"));
+        const auto journal = records<ocenka>(QStringLiteral("ocenka2.dat"));
+        QCOMPARE(journal.size(), size_t(1));
+        QCOMPARE(journal[0].pupilName, QStringLiteral("Петров"));
+        QCOMPARE(journal[0].date, QStringLiteral("15.12.2026"));
+        QCOMPARE(journal[0].mark, QStringLiteral("3"));
+        QVERIFY(!QFile::exists(QStringLiteral("ocenka2.dat.lock")));
+    }
+
+    void aMissingFileIsNotCreated_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("statistics") << "statistika2.dat";
+        QTest::newRow("journal") << "ocenka2.dat";
+    }
+    void aMissingFileIsNotCreated()
+    {
+        QFETCH(QString, file);
+        QFile::remove(file);
+        finishedRun({"A"}, {});
+        TestRun.Mark = QStringLiteral("5");
+        QCOMPARE(errorOf(file.startsWith(u's') ? appendStatistics : appendJournal),
+                 QStringLiteral("File not found"));
+        QVERIFY(!QFile::exists(file));
+        QVERIFY(!QFile::exists(file + QStringLiteral(".lock")));
+    }
+
+    // Several programs finishing at once on one data folder: every entry arrives whole, and
+    // the entries of one finish stay together.
+    void concurrentAppendsLoseAndMixNothing()
+    {
+        constexpr int Processes = 6;
+        constexpr int Runs = 40;
+        std::vector<std::unique_ptr<QProcess>> processes;
+        for (int p = 0; p < Processes; ++p) {
+            auto process = std::make_unique<QProcess>();
+            process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            process->start(QStringLiteral(APPEND_HELPER),
+                           {dir.path(), QStringLiteral("p%1").arg(p), QString::number(Runs)});
+            processes.push_back(std::move(process));
+        }
+        for (auto& process : processes) {
+            QVERIFY(process->waitForFinished(120000));
+            QCOMPARE(process->exitStatus(), QProcess::NormalExit);
+            QCOMPARE(process->exitCode(), 0);
+        }
+
+        QCOMPARE(readAll(QStringLiteral("ocenka2.dat")).size(), qsizetype(Processes * Runs * 70));
+        QSet<QString> tags;
+        const QRegularExpression tagPattern(QStringLiteral("^p[0-9]+-[0-9]+$"));
+        for (const ocenka& e : records<ocenka>(QStringLiteral("ocenka2.dat"))) {
+            QVERIFY2(tagPattern.match(e.pupilName).hasMatch(), qPrintable(e.pupilName));
+            QCOMPARE(e.mark, QStringLiteral("4"));
+            tags.insert(e.pupilName);
+        }
+        QCOMPARE(tags.size(), Processes * Runs);
+
+        const auto stats = records<statistika>(QStringLiteral("statistika2.dat"));
+        QCOMPARE(stats.size(), size_t(Processes * Runs * 5));
+        QSet<QString> batches;
+        for (size_t at = 0; at < stats.size(); at += 5) {
+            const QString tag = stats[at].questionText.section(u'-', 0, 1);
+            for (int k = 0; k < 5; ++k)
+                QCOMPARE(stats[at + size_t(k)].questionText, tag + u'-' + QString::number(k));
+            batches.insert(tag);
+        }
+        QCOMPARE(batches, tags);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestResultFiles)
+#include "tst_result_files.moc"

@@ -1,0 +1,422 @@
+#include "app/main_window.h"
+#include "common/program_state.h"
+#include "content/bank_files.h"
+#include "settings/settings_dialog.h"
+#include "settings/settings_records.h"
+#include "support/app_fixture.h"
+#include "testing/test_run.h"
+#include "testing/test_window.h"
+
+#include <QCheckBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+
+namespace
+{
+
+std::vector<ocenka> journal(const AppFixture& fx)
+{
+    const QByteArray bytes = fx.readFile(QStringLiteral("ocenka2.dat"));
+    std::vector<ocenka> out;
+    for (qsizetype at = 0; at + ocenka::Size <= bytes.size(); at += ocenka::Size)
+        out.push_back(ocenka::decode(bytes.constData() + at));
+    return out;
+}
+
+QString statisticsOutcomes(const AppFixture& fx)
+{
+    const QByteArray bytes = fx.readFile(QStringLiteral("statistika2.dat"));
+    QString out;
+    for (qsizetype at = 0; at + statistika::Size <= bytes.size(); at += statistika::Size)
+        out += statistika::decode(bytes.constData() + at).outcome;
+    return out;
+}
+
+QString lineOf(const QPlainTextEdit* memo, int line)
+{
+    return memo->toPlainText().split(u'\n').value(line);
+}
+
+} // namespace
+
+class TestTestWindow : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<AppFixture> fx;
+    std::vector<vopros> bank;
+
+    // A data folder with this bank, count and intervals, and the program started.
+    void startWith(std::vector<vopros> questions, int count,
+                   std::array<const char*, 4> intervals = {"3-3", "2-2", "1-1", "0-0"},
+                   vremya limit = {})
+    {
+        fx->installFreshData();
+        bank = std::move(questions);
+        fx->writeBank(bank);
+        writeBankLineCount(qint32(bank.size() * 7));
+        nastroika s;
+        s.questionCount = QString::number(count);
+        s.range5 = QString::fromLatin1(intervals[0]);
+        s.range4 = QString::fromLatin1(intervals[1]);
+        s.range3 = QString::fromLatin1(intervals[2]);
+        s.range2 = QString::fromLatin1(intervals[3]);
+        writeSettingsRecord(s);
+        writeTimeLimitRecord(limit);
+        writeActiveTopicName(QStringLiteral("Дроби"));
+        fx->start();
+        fx->boxes.clear();
+    }
+
+    void expectName(const QString& name)
+    {
+        fx->modals.expect(QStringLiteral("OKRightDlg"), [name](QDialog& dialog) {
+            dialog.findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(name);
+            clickButton(dialog, QStringLiteral("OKBtn"));
+            return dialog.result();
+        });
+    }
+
+    void startRun(const QString& name = QStringLiteral("Иванов Петя"))
+    {
+        expectName(name);
+        Form2->Button4->click();
+    }
+
+    // The original record of the question on screen, found by its text.
+    const vopros& questionOnScreen() const
+    {
+        const QString text = lineOf(Form2->Memo1, 1);
+        for (const vopros& q : bank)
+            if (q.question == text)
+                return q;
+        qFatal("no question on screen");
+    }
+
+    // The slots on screen that hold the record's correct answers.
+    QList<int> correctSlots() const
+    {
+        const vopros& q = questionOnScreen();
+        QList<int> slots;
+        for (const QChar c : QString::number(q.rightAnswerCode))
+            for (int slot = 1; slot <= 4; ++slot)
+                if (Form2->answerMemos()[size_t(slot - 1)]->toPlainText() ==
+                    q.answer(c.unicode() - u'0'))
+                    slots.append(slot);
+        std::sort(slots.begin(), slots.end());
+        return slots;
+    }
+
+    void answer(bool right)
+    {
+        QList<int> slots = correctSlots();
+        if (slots.size() == 1) {
+            const int slot = right ? slots[0] : slots[0] % 4 + 1;
+            Form2->radioButtons()[size_t(slot - 1)]->click();
+        } else {
+            if (!right)
+                slots.removeLast();
+            for (const int slot : slots)
+                Form2->checkBoxes()[size_t(slot - 1)]->click();
+        }
+        QVERIFY(Form2->Button1->isEnabled());
+        Form2->Button1->click();
+    }
+
+private Q_SLOTS:
+    void init() { fx = std::make_unique<AppFixture>(); }
+    void cleanup() { fx.reset(); }
+
+    void aTestRunGoesFromTheNameToTheMarkAndTheReview()
+    {
+        startWith({makeQuestion(1, 2), makeQuestion(2, 24), makeQuestion(3, 3)}, 3);
+        QVERIFY(!Form2->isVisible());
+        Form1->Panel7Click();
+        QVERIFY(Form2->isVisible());
+        QCOMPARE(Form2->windowTitle(), QStringLiteral("Дроби"));
+        QVERIFY(!Form2->Button1->isEnabled());
+        QVERIFY(!Form2->Button5->isEnabled());
+        QVERIFY(Form2->Button4->isEnabled());
+        for (int k = 0; k < 4; ++k) {
+            QVERIFY(!Form2->radioButtons()[size_t(k)]->isHidden());
+            QVERIFY(!Form2->radioButtons()[size_t(k)]->isEnabled());
+            QVERIFY(Form2->checkBoxes()[size_t(k)]->isHidden());
+            QVERIFY(!Form2->checkBoxes()[size_t(k)]->isEnabled());
+        }
+
+        startRun();
+        QVERIFY(fx->modalsAsScripted());
+        QVERIFY(!Form2->Button4->isEnabled());
+        QVERIFY(!Form2->Button1->isEnabled());
+        QCOMPARE(lineOf(Form2->Memo1, 0), QStringLiteral("Вопрос 1"));
+
+        QStringList asked;
+        QStringList correctOfWrong; // as the pupil saw them, top row first
+        QList<bool> answers{true, false, true};
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(lineOf(Form2->Memo1, 0), QStringLiteral("Вопрос %1").arg(i + 1));
+            const vopros& q = questionOnScreen();
+            asked.append(q.question);
+            if (i == 1)
+                for (const int slot : correctSlots())
+                    correctOfWrong.append(Form2->answerMemos()[size_t(slot - 1)]->toPlainText());
+            const bool several = QString::number(q.rightAnswerCode).size() > 1;
+            QCOMPARE(Form2->CheckBox1->isVisible(), several);
+            QCOMPARE(Form2->RadioButton1->isVisible(), !several);
+            QVERIFY(Form2->RadioButton1->isEnabled());
+            QVERIFY(!Form2->Image1->isVisible());
+            answer(answers[i]);
+        }
+
+        // The finish: two of three correct gives 4, and the review shows the wrong one.
+        QCOMPARE(Form2->Memo6->toPlainText(), QStringLiteral("4"));
+        QCOMPARE(statisticsOutcomes(*fx), QStringLiteral("yny"));
+        const auto entries = journal(*fx);
+        QCOMPARE(entries.size(), size_t(1));
+        QCOMPARE(entries[0].pupilName, QStringLiteral("Иванов Петя"));
+        QCOMPARE(entries[0].date, QStringLiteral("16.12.2026"));
+        QCOMPARE(entries[0].mark, QStringLiteral("4"));
+
+        QVERIFY(!Form2->Button1->isEnabled());
+        QVERIFY(!Form2->RadioButton1->isEnabled());
+        QVERIFY(!Form2->CheckBox1->isEnabled());
+        QVERIFY(!Form2->Button4->isEnabled());
+        QVERIFY(Form2->Button5->isEnabled());
+        QCOMPARE(Form2->Label2->text(), QStringLiteral("Правильные ответы"));
+        QCOMPARE(lineOf(Form2->Memo1, 0),
+                 QStringLiteral("ВОПРОС НА КОТОРЫЙ ВЫ НЕПРАВИЛЬНО ОТВЕТИЛИ"));
+        const QString wrongQuestion = asked[1];
+        QCOMPARE(lineOf(Form2->Memo1, 1), wrongQuestion);
+        // The correct answers from the top row down, in red.
+        for (int row = 0; row < 4; ++row)
+            QCOMPARE(Form2->answerMemos()[size_t(row)]->toPlainText(), correctOfWrong.value(row));
+        QCOMPARE(Form2->Memo2->palette().color(QPalette::Text), QColor(Qt::red));
+
+        Form2->Button5->click();
+        QCOMPARE(Form2->Memo1->toPlainText(), QStringLiteral("Все"));
+        QVERIFY(Form2->Memo2->toPlainText().isEmpty());
+        QVERIFY(Form2->Label2->text().isEmpty());
+        QVERIFY(!Form2->Button5->isEnabled());
+        QVERIFY(Form2->Button4->isEnabled());
+        QCOMPARE(Form2->Memo6->toPlainText(), QStringLiteral("4"));
+
+        // A second start draws anew and the memos turn black again.
+        startRun(QString());
+        QVERIFY(fx->modalsAsScripted());
+        QCOMPARE(TestRun.QuestionIndex, 1);
+        QCOMPARE(TestRun.WrongCount, 0);
+        QCOMPARE(TestRun.ReviewIndex, 0);
+        QVERIFY(Form2->Memo6->toPlainText().isEmpty());
+        QCOMPARE(Form2->Memo2->palette().color(QPalette::Text), QColor(Qt::black));
+        QVERIFY(TestRun.JournalEntry.pupilName.isEmpty());
+    }
+
+    void threeWrongAnswersAreReviewedOneAPress()
+    {
+        startWith(makeQuestions(4), 4, {"4-4", "3-3", "2-2", "0-1"});
+        Form1->Panel7Click();
+        startRun();
+        for (int i = 0; i < 4; ++i)
+            answer(i == 2);
+        QCOMPARE(Form2->Memo6->toPlainText(), QStringLiteral("2"));
+        QCOMPARE(statisticsOutcomes(*fx), QStringLiteral("nnyn"));
+        QStringList reviewed{lineOf(Form2->Memo1, 1)};
+        Form2->Button5->click();
+        reviewed.append(lineOf(Form2->Memo1, 1));
+        Form2->Button5->click();
+        reviewed.append(lineOf(Form2->Memo1, 1));
+        QCOMPARE(reviewed.size(), 3);
+        for (int k = 0; k < 3; ++k)
+            QCOMPARE(reviewed[k],
+                     bank[size_t(TestRun.WrongList[size_t(k)].questionNo - 1)].question);
+        QVERIFY(Form2->Button5->isEnabled());
+        Form2->Button5->click();
+        QCOMPARE(Form2->Memo1->toPlainText(), QStringLiteral("Все"));
+        QVERIFY(Form2->Button4->isEnabled());
+    }
+
+    void aFiveIsPraisedWithoutReview()
+    {
+        startWith(makeQuestions(3), 2, {"2-2", "1-1", "0-0", "0-0"});
+        Form1->Panel7Click();
+        startRun();
+        answer(true);
+        answer(true);
+        QCOMPARE(Form2->Memo6->toPlainText(), QStringLiteral("5"));
+        QCOMPARE(Form2->Memo1->toPlainText(), QStringLiteral("           Молодец"));
+        QVERIFY(Form2->Button4->isEnabled());
+        QVERIFY(!Form2->Button5->isEnabled());
+        QCOMPARE(journal(*fx).at(0).mark, QStringLiteral("5"));
+    }
+
+    void theWindowOpensOnlyWhenTheBankHoldsTheCount()
+    {
+        startWith(makeQuestions(3), 4);
+        fx->modals.expectOk(QStringLiteral("sootKvKvtes"));
+        Form1->Panel7Click();
+        QVERIFY(fx->modalsAsScripted());
+        QVERIFY(!Form2->isVisible());
+    }
+
+    // The bank shrank, or "kv.dat" counts fewer questions: the pupil is told and no test
+    // run starts, before any name is asked for.
+    void aStartWithTooFewQuestionsIsRefused()
+    {
+        startWith(makeQuestions(4), 4);
+        Form1->Panel7Click();
+        writeBankLineCount(3 * 7);
+        Form2->Button4->click();
+        QVERIFY(fx->modalsAsScripted());
+        QCOMPARE(fx->boxes.errors().size(), 1);
+        QVERIFY(fx->boxes.errors().at(0).contains(QStringLiteral("Всего вопросов - 3")));
+        QVERIFY(Form2->Button4->isEnabled());
+        QVERIFY(!Form2->RadioButton1->isEnabled());
+        QVERIFY(!OkRightDlg2->Timer1->isActive());
+    }
+
+    void noTestRunStartsAfterTheNoDataNotice()
+    {
+        startWith(makeQuestions(3), 3);
+        Form1->Panel7Click();
+        fx->writeFile(QStringLiteral("fn.dat"), {});
+        fx->modals.expectCloseBox(QStringLiteral("OkRightDlg2"));
+        Form2->Button4->click();
+        QVERIFY(fx->modalsAsScripted());
+        QCOMPARE(OkRightDlg2->Memo1->toPlainText(),
+                 QStringLiteral("Возможно у вас нет \nвопросов для тестирования.\nИли нет "
+                                "данных\nдля контроля."));
+        QVERIFY(Form2->Button4->isEnabled());
+        QVERIFY(Form2->Memo1->toPlainText().isEmpty());
+    }
+
+    void aTimedRunCountsDownAndIsFinishedByExpiry()
+    {
+        vremya limit;
+        limit.minutes = 1;
+        limit.limitOn = 1;
+        limit.limitSwitch = 1;
+        limit.showClock = 1;
+        startWith(makeQuestions(3), 3, {"3-3", "2-2", "1-1", "0-0"}, limit);
+        Form1->Panel7Click();
+        startRun();
+        QVERIFY(OkRightDlg2->Timer1->isActive());
+        QVERIFY(OkRightDlg2->CheckBox1->isChecked());
+        QVERIFY(OkRightDlg2->CheckBox2->isChecked());
+        QCOMPARE(OkRightDlg2->Edit1->text(), QStringLiteral("1"));
+
+        answer(true);
+        // A radio selection without "Дальше" still counts.
+        Form2->radioButtons()[size_t(correctSlots().at(0) - 1)]->click();
+
+        // The timer's own signal drives the window.
+        QVERIFY(QMetaObject::invokeMethod(OkRightDlg2->Timer1, "timeout"));
+        QCOMPARE(Form2->Label9->text(), QStringLiteral("01:00"));
+        // Leaving the window does not stop the clock.
+        Form2->Button3->click();
+        QVERIFY(!Form2->isVisible());
+        QVERIFY(Form2->Label9->text().isEmpty());
+        for (int tick = 2; tick <= 60; ++tick)
+            QVERIFY(QMetaObject::invokeMethod(OkRightDlg2->Timer1, "timeout"));
+        QCOMPARE(Form2->Label9->text(), QStringLiteral("00:01"));
+        QCOMPARE(fx->tone.count, 0);
+        QVERIFY(QMetaObject::invokeMethod(OkRightDlg2->Timer1, "timeout"));
+
+        QCOMPARE(fx->tone.count, 1);
+        QCOMPARE(fx->tone.lastHertz, 1000);
+        QVERIFY(!OkRightDlg2->Timer1->isActive());
+        QCOMPARE(Form2->Label10->text(), QStringLiteral("Время истекло"));
+        QVERIFY(!Form2->Label10->isHidden());
+        QVERIFY(Form2->Label9->isHidden());
+        QCOMPARE(Form2->Memo6->toPlainText(), QStringLiteral("4"));
+        QCOMPARE(statisticsOutcomes(*fx), QStringLiteral("yyy"));
+        QCOMPARE(journal(*fx).size(), size_t(1));
+        // No wrong answers, mark 4: the review ends at once.
+        QCOMPARE(Form2->Memo1->toPlainText(), QStringLiteral("Все"));
+        QVERIFY(Form2->Button4->isEnabled());
+        QCOMPARE(Program.MinutesLeft, 1);
+        QCOMPARE(Program.SecondsLeft, 1);
+
+        // Switching the limit off in the settings empties the notice.
+        Q_EMIT OkRightDlg2->timeLimitSwitchedOff();
+        QVERIFY(Form2->Label10->text().isEmpty());
+    }
+
+    void aRunWithoutLimitLeavesTheTimerOff()
+    {
+        startWith(makeQuestions(2), 1, {"1-1", "0-0", "0-0", "0-0"});
+        Form1->Panel7Click();
+        startRun();
+        QVERIFY(!OkRightDlg2->Timer1->isActive());
+        QVERIFY(Form2->Label9->isHidden());
+        answer(true);
+        QVERIFY(!OkRightDlg2->Timer1->isActive());
+        QCOMPARE(Form2->Memo6->toPlainText(), QStringLiteral("5"));
+    }
+
+    void aMissingFileAtTheFinish_data()
+    {
+        QTest::addColumn<QString>("missing");
+        QTest::addColumn<QString>("mark");
+        QTest::addColumn<QString>("outcomes");
+        QTest::newRow("statistics: no mark, no journal entry") << "statistika2.dat"
+                                                               << ""
+                                                               << "";
+        QTest::newRow("journal: statistics and mark, no review") << "ocenka2.dat"
+                                                                 << "2"
+                                                                 << "n";
+    }
+    void aMissingFileAtTheFinish()
+    {
+        QFETCH(QString, missing);
+        QFETCH(QString, mark);
+        QFETCH(QString, outcomes);
+        startWith(makeQuestions(2), 1, {"1-1", "0-0", "0-0", "0-0"});
+        Form1->Panel7Click();
+        startRun();
+        fx->removeFile(missing);
+        answer(false);
+        QCOMPARE(fx->boxes.errors(), QStringList{QStringLiteral("File not found")});
+        QVERIFY(!fx->exists(missing));
+        QCOMPARE(Form2->Memo6->toPlainText(), mark);
+        QCOMPARE(statisticsOutcomes(*fx), outcomes);
+        QVERIFY(journal(*fx).empty());
+        QVERIFY(!Form2->Button5->isEnabled());
+        QVERIFY(Form2->Memo1->toPlainText().isEmpty());
+    }
+
+    void aQuestionsPictureIsShown_data()
+    {
+        QTest::addColumn<QString>("picture");
+        QTest::addColumn<bool>("visible");
+        QTest::addColumn<QStringList>("errors");
+        QTest::newRow("none") << "n" << false << QStringList{};
+        QTest::newRow("a file") << "pic.bmp" << true << QStringList{};
+        QTest::newRow("a missing file") << "N" << true << QStringList{"File not found"};
+    }
+    void aQuestionsPictureIsShown()
+    {
+        QFETCH(QString, picture);
+        QFETCH(bool, visible);
+        QFETCH(QStringList, errors);
+        startWith({makeQuestion(1, 1, picture)}, 1, {"1-1", "0-0", "0-0", "0-0"});
+        QImage image(8, 8, QImage::Format_RGB32);
+        image.fill(Qt::green);
+        image.save(fx->path(QStringLiteral("pic.bmp")), "BMP");
+        Form1->Panel7Click();
+        startRun();
+        QCOMPARE(Form2->Image1->isVisible(), visible);
+        QCOMPARE(fx->boxes.errors(), errors);
+        QCOMPARE(lineOf(Form2->Memo1, 1), QStringLiteral("Вопрос 1"));
+        answer(true);
+        QCOMPARE(Form2->Memo6->toPlainText(), QStringLiteral("5"));
+    }
+};
+
+QTEST_MAIN(TestTestWindow)
+#include "tst_test_window.moc"
