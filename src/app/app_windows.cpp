@@ -75,6 +75,9 @@ void createWindows()
     create(OkNameTestDlg);
     create(FormTemy8);
     create(OkPasswordTemy);
+
+    // The countdown runs on the settings dialog's timer, created after the test window.
+    Form2->connectSettingsDialog();
 }
 
 void destroyWindows()

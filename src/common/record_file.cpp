@@ -82,6 +82,22 @@ void RecordFile::read(char* record)
     ++position_;
 }
 
+QByteArray RecordFile::readAll()
+{
+    requireOpen();
+    const qint64 records = count() - position_;
+    if (records <= 0)
+        return {};
+    if (!file_.seek(position_ * recordSize_))
+        throw AppError(IoText::ReadBeyondEnd);
+    const qint64 size = records * recordSize_;
+    QByteArray bytes = file_.read(size);
+    if (bytes.size() != size)
+        throw AppError(IoText::ReadBeyondEnd);
+    position_ += records;
+    return bytes;
+}
+
 void RecordFile::write(const char* record)
 {
     requireOpen();

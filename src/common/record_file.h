@@ -29,6 +29,8 @@ public:
     // Reads the next whole record; past the last one it fails with "Read beyond end of file".
     QByteArray read();
     void read(char* record);
+    // Reads every whole record from the current position to the end.
+    QByteArray readAll();
     void write(const char* record);
     void write(const QByteArray& record);
     // Cuts the file after the record before the current position.

@@ -17,15 +17,16 @@ qint64 countBankQuestions(const QString& fileName)
 
 std::vector<vopros> readQuestions(const QString& fileName)
 {
+    // One read for the whole file: a test start and a correction read every record, and
+    // record by record a large bank costs more in system calls than in decoding.
     RecordFile file(fileName, vopros::Size);
     file.open();
+    const QByteArray bytes = file.readAll();
+    const qsizetype count = bytes.size() / vopros::Size;
     std::vector<vopros> questions;
-    questions.reserve(size_t(file.count()));
-    QByteArray record(vopros::Size, Qt::Uninitialized);
-    while (!file.atEnd()) {
-        file.read(record.data());
-        questions.push_back(vopros::decode(record.constData()));
-    }
+    questions.reserve(size_t(count));
+    for (qsizetype i = 0; i < count; ++i)
+        questions.push_back(vopros::decode(bytes.constData() + i * vopros::Size));
     return questions;
 }
 

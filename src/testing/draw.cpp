@@ -2,45 +2,21 @@
 
 #include "common/errors.h"
 #include "common/file_names.h"
+#include "content/authoring.h"
 #include "content/bank_files.h"
 
-#include <QFile>
-
 #include <algorithm>
-#include <cerrno>
 
 namespace
 {
-constexpr qint32 LinesPerQuestion = 7;
 constexpr qint32 MaxQuestionsPerTest = 30;
-// The whole bank in one read: a test start reads every record, and record by record a
-// large bank costs more in system calls than in decoding.
-std::vector<vopros> readWholeBank()
-{
-    if (!QFile::exists(Files::Bank))
-        throw AppError(IoText::FileNotFound);
-    QFile file(Files::Bank);
-    errno = 0;
-    if (!file.open(QIODevice::ReadOnly))
-        throw ioErrorFromErrno(errno ? errno : EACCES);
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw AppError(IoText::ReadBeyondEnd);
-    std::vector<vopros> records;
-    const qsizetype count = bytes.size() / vopros::Size;
-    records.reserve(size_t(count));
-    for (qsizetype i = 0; i < count; ++i)
-        records.push_back(vopros::decode(bytes.constData() + i * vopros::Size));
-    return records;
-}
-
 } // namespace
 
 TestBank readTestBank()
 {
     TestBank bank;
     const qint32 lines = readBankLineCount();
-    bank.records = readWholeBank();
+    bank.records = readQuestions(Files::Bank);
     // "kv.dat" counts the lines of the text last saved, stray lines included; only records
     // that are really in the bank may be drawn.
     bank.drawable = std::clamp<qint64>(lines / LinesPerQuestion, 0, qint64(bank.records.size()));

@@ -6,6 +6,7 @@
 #include "common/handler.h"
 #include "common/program_state.h"
 #include "content/bank_files.h"
+#include "content/topics_window.h"
 #include "settings/settings_records.h"
 #include "testing/count_notice.h"
 #include "testing/test_window.h"
@@ -17,10 +18,10 @@ void TForm1::Panel7Click()
         Settings = readSettingsRecord();
         const qint32 configured = strToInt(Settings.questionCount);
         if (configured <= bankSize) {
-            Form2->connectSettingsDialog();
             Form2->show();
             Form2->activateWindow();
             Form2->setWindowTitle(Program.ActiveTopicName);
+            FormTemy8->setWindowTitle(Program.ActiveTopicName);
         } else {
             sootKvKvtes->showNotice();
         }

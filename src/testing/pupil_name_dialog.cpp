@@ -67,8 +67,6 @@ void TOKRightDlg::OKBtnClick()
         TestRun.JournalEntry.date = shortText(currentShortDate(), ocenka::DateCapacity);
         TestRun.JournalEntry.pupilName = name;
 
-        if (Form2)
-            Form2->connectSettingsDialog();
         QTimer* timer = OkRightDlg2 ? OkRightDlg2->Timer1 : nullptr;
         if (startCountdown(TimeLimit.minutes)) {
             if (timer)

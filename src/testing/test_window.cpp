@@ -367,7 +367,6 @@ void TForm2::Button4Click()
         for (QCheckBox* c : checkBoxes())
             c->hide();
         setCaption(Label9, QString());
-        connectSettingsDialog();
 
         TimeLimit = readTimeLimitRecord();
         if (TimeLimit.limitOn && OkRightDlg2) {

@@ -43,8 +43,8 @@ public:
     // One second of the countdown, on the settings dialog's Timer1.
     void Timer1Timer();
 
-    // Ties the window to the settings dialog's timer and time-limit switch. The dialog is
-    // created after this window, so the tie is made when a test run is about to use it.
+    // Ties the window to the settings dialog's timer and time-limit switch; called once
+    // both windows exist.
     void connectSettingsDialog();
 
     QPlainTextEdit* Memo1;
