@@ -17,6 +17,8 @@
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 
+#include "sample_bank.h"
+
 #include <benchmark/benchmark.h>
 
 namespace
@@ -33,23 +35,6 @@ public:
     void questionYesOnly(const QString&) override {}
 };
 
-std::vector<vopros> bank()
-{
-    std::vector<vopros> questions;
-    questions.reserve(BankSize);
-    for (int i = 0; i < BankSize; ++i) {
-        vopros q;
-        q.question =
-            QStringLiteral("Сколько будет %1 + %1? Выберите верный ответ из четырёх.").arg(i);
-        for (int slot = 1; slot <= 4; ++slot)
-            q.setAnswer(slot, QStringLiteral("Ответ номер %1 на вопрос %2").arg(slot).arg(i));
-        q.rightAnswerCode = i % 2 ? 134 : 2;
-        q.pictureFile = i % 10 ? QStringLiteral("n") : QStringLiteral("brusok.bmp");
-        questions.push_back(q);
-    }
-    return questions;
-}
-
 // A data folder with a 10,000-question topic "Bench", the windows up and every dialog
 // answered with "OK" (the gate with the empty password).
 struct BenchApp {
@@ -60,7 +45,7 @@ struct BenchApp {
     {
         QDir::setCurrent(dir.path());
         setMessageBoxes(&boxes);
-        const auto questions = bank();
+        const auto questions = sampleBank(BankSize, true);
         writeQuestions(QStringLiteral("danye.dat"), questions);
         writeQuestions(QStringLiteral("dannye1.dat"), questions);
         writeActiveTopicName(QStringLiteral("Bench"));

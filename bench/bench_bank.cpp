@@ -4,31 +4,18 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include "sample_bank.h"
+
 #include <benchmark/benchmark.h>
 
 namespace
 {
 
-std::vector<vopros> bank(int size)
-{
-    std::vector<vopros> questions;
-    for (int i = 0; i < size; ++i) {
-        vopros q;
-        q.question = QStringLiteral("Сколько будет %1 + %1?").arg(i);
-        for (int slot = 1; slot <= 4; ++slot)
-            q.setAnswer(slot, QStringLiteral("Ответ номер %1").arg(slot * i));
-        q.rightAnswerCode = 134;
-        q.pictureFile = QStringLiteral("n");
-        questions.push_back(q);
-    }
-    return questions;
-}
-
 void BM_ReadBank(benchmark::State& state)
 {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("danye.dat"));
-    writeQuestions(file, bank(int(state.range(0))));
+    writeQuestions(file, sampleBank(int(state.range(0))));
     for (auto _ : state)
         benchmark::DoNotOptimize(readQuestions(file));
 }
@@ -38,7 +25,7 @@ void BM_WriteBank(benchmark::State& state)
 {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("danye.dat"));
-    const auto questions = bank(int(state.range(0)));
+    const auto questions = sampleBank(int(state.range(0)));
     for (auto _ : state)
         writeQuestions(file, questions);
 }

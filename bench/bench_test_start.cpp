@@ -15,27 +15,14 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
+#include "sample_bank.h"
+
 #include <benchmark/benchmark.h>
 
 namespace
 {
 
 constexpr int BankSize = 10000;
-
-std::vector<vopros> bank(int size)
-{
-    std::vector<vopros> questions;
-    for (int i = 0; i < size; ++i) {
-        vopros q;
-        q.question = QStringLiteral("Сколько будет %1 + %1?").arg(i);
-        for (int slot = 1; slot <= 4; ++slot)
-            q.setAnswer(slot, QStringLiteral("Ответ номер %1").arg(slot * i));
-        q.rightAnswerCode = i % 2 ? 134 : 2;
-        q.pictureFile = QStringLiteral("n");
-        questions.push_back(q);
-    }
-    return questions;
-}
 
 // A data folder holding the bank, made the current directory.
 struct DataFolder {
@@ -45,7 +32,7 @@ struct DataFolder {
     DataFolder()
     {
         QDir::setCurrent(dir.path());
-        writeQuestions(QStringLiteral("danye.dat"), bank(BankSize));
+        writeQuestions(QStringLiteral("danye.dat"), sampleBank(BankSize));
         writeBankLineCount(BankSize * 7);
         nastroika s;
         s.questionCount = QStringLiteral("30");

@@ -1,5 +1,6 @@
 #include "common/widgets.h"
 
+#include <QDialog>
 #include <QPalette>
 #include <QWidget>
 
@@ -30,4 +31,16 @@ void setBackground(QWidget* widget, const QColor& color)
     palette.setColor(QPalette::Window, color);
     widget->setPalette(palette);
     widget->setAutoFillBackground(true);
+}
+
+void designDialog(QDialog* dialog, const QString& objectName, const QString& caption, int width,
+                  int height, const QColor& color)
+{
+    dialog->setObjectName(objectName);
+    dialog->setWindowTitle(caption);
+    dialog->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                           Qt::WindowCloseButtonHint);
+    dialog->setFixedSize(width, height);
+    setBackground(dialog, color);
+    dialog->setFont(tahoma(11));
 }

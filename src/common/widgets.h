@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QString>
 
+class QDialog;
 class QWidget;
 
 // The colours the windows were designed with.
@@ -24,6 +25,11 @@ QFont tahoma(int pixelHeight, bool bold = false);
 // Sets a hint. Hints that span lines separate them with CR; the tooltip shows each on a
 // line of its own.
 void setHint(QWidget* widget, const QString& hint);
+
+// Gives a dialog its designed frame: a fixed client size, the caption, the window colour
+// and the program's font. The object name is the window's instance name.
+void designDialog(QDialog* dialog, const QString& objectName, const QString& caption, int width,
+                  int height, const QColor& color = Colors::SkyBlue);
 
 // Paints a widget's background in a solid colour.
 void setBackground(QWidget* widget, const QColor& color);

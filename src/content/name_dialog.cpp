@@ -17,14 +17,10 @@ TOkNameTestDlg* OkNameTestDlg = nullptr;
 
 TOkNameTestDlg::TOkNameTestDlg(QWidget* parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("OkNameTestDlg"));
-    setWindowTitle(QStringLiteral("Имя теста"));
+    designDialog(this, QStringLiteral("OkNameTestDlg"), QStringLiteral("Имя теста"), 384, 179);
     // A dialog frame without a close box: the dialog is left through "OK" only.
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                    Qt::WindowTitleHint);
-    setFixedSize(384, 179);
-    setBackground(this, Colors::SkyBlue);
-    setFont(tahoma(11));
 
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));

@@ -10,6 +10,7 @@ TOkPasswordTemy* OkPasswordTemy = nullptr;
 TOkPasswordTemy::TOkPasswordTemy(QWidget* parent)
     : GateDialog(
           GateRules{
+              .instanceName = QStringLiteral("OkPasswordTemy"),
               .caption = QStringLiteral("Темы"),
               .prompt = QString(),
               .cutTo20 = false,
@@ -19,7 +20,6 @@ TOkPasswordTemy::TOkPasswordTemy(QWidget* parent)
           },
           parent)
 {
-    setObjectName(QStringLiteral("OkPasswordTemy"));
     Password->move(8, 19);
 }
 

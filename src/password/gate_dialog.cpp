@@ -22,12 +22,7 @@ GateDialog::GateDialog(const GateRules& rules, QWidget* parent)
     OKBtn = ui->OKBtn;
     CancelBtn = ui->CancelBtn;
 
-    setWindowTitle(rules.caption);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
-    setFixedSize(233, 93);
-    setBackground(this, Colors::SkyBlue);
-    setFont(tahoma(11));
+    designDialog(this, rules.instanceName, rules.caption, 233, 93);
     Label1->setText(rules.prompt);
     Label1->setVisible(!rules.prompt.isEmpty());
 

@@ -16,6 +16,7 @@ class GateDialog;
 
 // What sets one password gate apart from the others.
 struct GateRules {
+    QString instanceName; // the window's object name
     QString caption;
     QString prompt;       // empty: the gate has no prompt
     bool cutTo20 = false; // only the first 20 typed characters count

@@ -10,6 +10,7 @@ TPasswordDlg1* PasswordDlg1 = nullptr;
 TPasswordDlg1::TPasswordDlg1(QWidget* parent)
     : GateDialog(
           GateRules{
+              .instanceName = QStringLiteral("PasswordDlg1"),
               .caption = QStringLiteral("Создание и корректировка теста"),
               .prompt = QStringLiteral("Введите  пароль  и нажмите ОК"),
               .cutTo20 = true,
@@ -19,7 +20,6 @@ TPasswordDlg1::TPasswordDlg1(QWidget* parent)
           },
           parent)
 {
-    setObjectName(QStringLiteral("PasswordDlg1"));
 }
 
 void TPasswordDlg1::prepareOpening()

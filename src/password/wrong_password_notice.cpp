@@ -11,13 +11,7 @@ TOKRightDlg1* OKRightDlg1 = nullptr;
 
 TOKRightDlg1::TOKRightDlg1(QWidget* parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("OKRightDlg1"));
-    setWindowTitle(QString());
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
-    setFixedSize(269, 109);
-    setBackground(this, Colors::MenuBar);
-    setFont(tahoma(11));
+    designDialog(this, QStringLiteral("OKRightDlg1"), QString(), 269, 109, Colors::MenuBar);
     setHint(this, QStringLiteral("Может нажата клавиша Caps Lock"));
 
     Memo1 = new QPlainTextEdit(this);

@@ -69,13 +69,7 @@ QPushButton* button(QWidget* parent, const char* name, int left, int top, const 
 
 TOkRightDlg2::TOkRightDlg2(QWidget* parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("OkRightDlg2"));
-    setWindowTitle(QStringLiteral("Настройка"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
-    setFixedSize(792, 477);
-    setBackground(this, Colors::SkyBlue);
-    setFont(tahoma(11));
+    designDialog(this, QStringLiteral("OkRightDlg2"), QStringLiteral("Настройка"), 792, 477);
 
     Label1 = label(this, "Label1", 47, 19, QString(), true);
     setHint(Label1, QStringLiteral("Количество вопросов в тесте без рисунков"));

@@ -8,6 +8,7 @@ TPasswordDlg1234* PasswordDlg1234 = nullptr;
 TPasswordDlg1234::TPasswordDlg1234(QWidget* parent)
     : GateDialog(
           GateRules{
+              .instanceName = QStringLiteral("PasswordDlg1234"),
               .caption = QStringLiteral("Настройка"),
               .prompt = QStringLiteral("Введите пароль и нажмите Ок."),
               .cutTo20 = false,
@@ -17,7 +18,6 @@ TPasswordDlg1234::TPasswordDlg1234(QWidget* parent)
           },
           parent)
 {
-    setObjectName(QStringLiteral("PasswordDlg1234"));
 }
 
 void TPasswordDlg1234::successAction()

@@ -11,13 +11,7 @@ TOKRightDlg12* OKRightDlg12 = nullptr;
 
 TOKRightDlg12::TOKRightDlg12(QWidget* parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("OKRightDlg12"));
-    setWindowTitle(QStringLiteral("Настройка"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
-    setFixedSize(353, 231);
-    setBackground(this, Colors::SkyBlue);
-    setFont(tahoma(11));
+    designDialog(this, QStringLiteral("OKRightDlg12"), QStringLiteral("Настройка"), 353, 231);
 
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));

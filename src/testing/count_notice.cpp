@@ -10,13 +10,7 @@ TsootKvKvtes* sootKvKvtes = nullptr;
 
 TsootKvKvtes::TsootKvKvtes(QWidget* parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("sootKvKvtes"));
-    setWindowTitle(QStringLiteral("Диалог"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
-    setFixedSize(480, 342);
-    setBackground(this, Colors::SkyBlue);
-    setFont(tahoma(11));
+    designDialog(this, QStringLiteral("sootKvKvtes"), QStringLiteral("Диалог"), 480, 342);
 
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));

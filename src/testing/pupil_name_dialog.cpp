@@ -18,13 +18,8 @@ TOKRightDlg* OKRightDlg = nullptr;
 
 TOKRightDlg::TOKRightDlg(QWidget* parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("OKRightDlg"));
-    setWindowTitle(QStringLiteral("Фамилия, имя ученика"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
-    setFixedSize(364, 143);
-    setBackground(this, Colors::SkyBlue);
-    setFont(tahoma(11));
+    designDialog(this, QStringLiteral("OKRightDlg"), QStringLiteral("Фамилия, имя ученика"), 364,
+                 143);
 
     Label1 = new QLabel(QStringLiteral("Введите фамилю, имя и  нажмите ОК"), this);
     Label1->setObjectName(QStringLiteral("Label1"));

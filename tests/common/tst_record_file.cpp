@@ -1,25 +1,11 @@
 #include "common/errors.h"
 #include "common/record_file.h"
+#include "support/error_of.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-
-namespace
-{
-
-QString errorOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const AppError& e) {
-        return e.text();
-    }
-    return {};
-}
-
-} // namespace
 
 class TestRecordFile : public QObject
 {

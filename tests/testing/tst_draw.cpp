@@ -1,6 +1,7 @@
 #include "common/errors.h"
 #include "common/short_text.h"
 #include "content/bank_files.h"
+#include "support/error_of.h"
 #include "testing/test_run.h"
 
 #include <QDir>
@@ -12,16 +13,6 @@ namespace
 {
 
 using Perm = std::array<int, 4>;
-
-QString errorOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const AppError& e) {
-        return e.text();
-    }
-    return {};
-}
 
 vopros question(int number, qint32 code)
 {

@@ -1,6 +1,7 @@
 #include "common/errors.h"
 #include "common/platform.h"
 #include "common/short_text.h"
+#include "support/error_of.h"
 #include "testing/test_run.h"
 
 #include <QDir>
@@ -13,16 +14,6 @@
 
 namespace
 {
-
-QString errorOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const AppError& e) {
-        return e.text();
-    }
-    return {};
-}
 
 QByteArray readAll(const QString& name)
 {

@@ -1,4 +1,5 @@
 #include "common/errors.h"
+#include "support/error_of.h"
 #include "testing/test_run.h"
 
 #include <QTest>
@@ -7,16 +8,6 @@ namespace
 {
 
 using Intervals = std::array<QString, 4>;
-
-QString errorOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const AppError& e) {
-        return e.text();
-    }
-    return {};
-}
 
 // A test run of the given shuffled questions, asked in bank order, with the first on screen.
 void runOf(const std::vector<qint32>& codes)
