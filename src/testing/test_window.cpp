@@ -368,18 +368,8 @@ void TForm2::Button4Click()
             c->hide();
         setCaption(Label9, QString());
 
-        TimeLimit = readTimeLimitRecord();
-        if (TimeLimit.limitOn && OkRightDlg2) {
-            OkRightDlg2->CheckBox1->setChecked(true);
-            OkRightDlg2->UpDown1->setPosition(TimeLimit.minutes);
-            OkRightDlg2->Edit1->setText(QString::number(TimeLimit.minutes));
-            if (TimeLimit.showClock)
-                OkRightDlg2->CheckBox2->setChecked(true);
-        }
-        if (TimeLimit.limitOn) {
-            Program.MinutesLeft = TimeLimit.minutes;
-            Program.SecondsLeft = 1;
-        }
+        // A limit that is on shows in the settings dialog and sets the countdown's counters.
+        OkRightDlg2->restoreTimeLimitFromFile();
 
         Program.BankQuestionCount = qint32(countBankQuestions(Files::Bank));
 
