@@ -8,7 +8,6 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zachet"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Зачёт"));
     installRussianTranslations(app);
     installSystemPlatform();
 

@@ -58,6 +58,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("Form1"));
     resize(1014, 704);
     setMaximumSize(1014, 704);
+    centerOnScreen(this);
     setBackground(this, Colors::SkyBlue);
     setFont(tahoma(11));
     setWindowTitle(QString());

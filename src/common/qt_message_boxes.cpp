@@ -17,7 +17,8 @@ QString shown(const QString& text)
 
 int run(QMessageBox::Icon icon, const QString& text, QMessageBox::StandardButtons buttons)
 {
-    QMessageBox box(icon, QApplication::applicationDisplayName(), shown(text), buttons,
+    // The boxes carry the program's name; windows show only their own captions.
+    QMessageBox box(icon, QStringLiteral("Зачёт"), shown(text), buttons,
                     QApplication::activeWindow());
     return box.exec();
 }

@@ -1,7 +1,9 @@
 #include "common/widgets.h"
 
 #include <QDialog>
+#include <QGuiApplication>
 #include <QPalette>
+#include <QScreen>
 #include <QWidget>
 
 QFont tahoma(int pixelHeight, bool bold)
@@ -43,4 +45,10 @@ void designDialog(QDialog* dialog, const QString& objectName, const QString& cap
     dialog->setFixedSize(width, height);
     setBackground(dialog, color);
     dialog->setFont(tahoma(11));
+}
+
+void centerOnScreen(QWidget* window)
+{
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        window->move(screen->availableGeometry().center() - window->rect().center());
 }

@@ -31,6 +31,9 @@ void setHint(QWidget* widget, const QString& hint);
 void designDialog(QDialog* dialog, const QString& objectName, const QString& caption, int width,
                   int height, const QColor& color = Colors::SkyBlue);
 
+// Places a top-level window in the middle of the primary screen.
+void centerOnScreen(QWidget* window);
+
 // Paints a widget's background in a solid colour.
 void setBackground(QWidget* widget, const QColor& color);
 

@@ -62,6 +62,7 @@ TFormTemy8::TFormTemy8(QWidget* parent) : QWidget(parent)
     // No title-bar buttons: the window is left through "Выход".
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(692, 466);
+    centerOnScreen(this);
     setBackground(this, Colors::SkyBlue);
     setFont(tahoma(11));
 

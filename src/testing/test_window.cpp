@@ -19,14 +19,12 @@
 
 #include <QCheckBox>
 #include <QFile>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QTextDocument>
 #include <QTimer>
 
@@ -105,8 +103,7 @@ TForm2::TForm2(QWidget* parent) : QWidget(parent)
     setMaximumSize(1024, 740);
     setBackground(this, Colors::SkyBlue);
     setFont(tahoma(11));
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    centerOnScreen(this);
 
     Memo1 = memo(this, "Memo1", {71, 58, 595, 222}, tahoma(16));
     const char* memoNames[4] = {"Memo2", "Memo3", "Memo4", "Memo5"};
