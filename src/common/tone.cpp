@@ -8,6 +8,20 @@
 #include <cmath>
 #include <numbers>
 
+QByteArray toneSamples(int hertz, int milliseconds, int sampleRate, int channels)
+{
+    const int frames = sampleRate * milliseconds / 1000;
+    QByteArray samples(qsizetype(frames) * channels * 2, Qt::Uninitialized);
+    auto* out = reinterpret_cast<qint16*>(samples.data());
+    for (int i = 0; i < frames; ++i) {
+        const double t = double(i) / sampleRate;
+        const auto value = qint16(12000 * std::sin(2 * std::numbers::pi * hertz * t));
+        for (int c = 0; c < channels; ++c)
+            *out++ = value;
+    }
+    return samples;
+}
+
 AudioTonePlayer::AudioTonePlayer() = default;
 
 AudioTonePlayer::~AudioTonePlayer()
@@ -34,17 +48,7 @@ void AudioTonePlayer::play(int hertz, int milliseconds)
         sink_->stop();
     buffer_.close();
 
-    const int rate = format.sampleRate();
-    const int channels = format.channelCount();
-    const int frames = rate * milliseconds / 1000;
-    samples_.resize(qsizetype(frames) * channels * 2);
-    auto* out = reinterpret_cast<qint16*>(samples_.data());
-    for (int i = 0; i < frames; ++i) {
-        const double t = double(i) / rate;
-        const auto value = qint16(12000 * std::sin(2 * std::numbers::pi * hertz * t));
-        for (int c = 0; c < channels; ++c)
-            *out++ = value;
-    }
+    samples_ = toneSamples(hertz, milliseconds, format.sampleRate(), format.channelCount());
     buffer_.setData(samples_);
     buffer_.open(QIODevice::ReadOnly);
     sink_ = std::make_unique<QAudioSink>(device, format);
