@@ -3,6 +3,8 @@
 #include "common/modal.h"
 #include "settings/settings_dialog.h"
 
+#include <QLineEdit>
+
 TPasswordDlg1234* PasswordDlg1234 = nullptr;
 
 TPasswordDlg1234::TPasswordDlg1234(QWidget* parent)
@@ -18,6 +20,8 @@ TPasswordDlg1234::TPasswordDlg1234(QWidget* parent)
           },
           parent)
 {
+    // The typed password shows as stars, whatever mask the style would draw.
+    Password->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
 }
 
 void TPasswordDlg1234::successAction()

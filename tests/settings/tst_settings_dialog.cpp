@@ -1,5 +1,7 @@
 #include "app/main_window.h"
 #include "common/program_state.h"
+#include "common/up_down.h"
+#include "common/widgets.h"
 #include "password/wrong_password_notice.h"
 #include "settings/settings_dialog.h"
 #include "settings/settings_gate.h"
@@ -10,6 +12,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -35,6 +38,17 @@ QStringList fieldsOf(const nastroika& n)
     return {n.questionCount, n.range5, n.range4, n.range3, n.range2};
 }
 
+QString textOf(const QWidget* w)
+{
+    if (auto* l = qobject_cast<const QLabel*>(w))
+        return l->text();
+    if (auto* e = qobject_cast<const QLineEdit*>(w))
+        return e->text();
+    if (auto* b = qobject_cast<const QAbstractButton*>(w))
+        return b->text();
+    return {};
+}
+
 } // namespace
 
 class TestSettingsDialog : public QObject
@@ -43,6 +57,110 @@ class TestSettingsDialog : public QObject
 
 private Q_SLOTS:
     void init() { QVERIFY(QDir::current().exists()); }
+
+    // The designed places and texts; the group's controls sit relative to GroupBox1.
+    void controlsAreWhereDesigned_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QPoint>("place");
+        QTest::addColumn<QString>("text");
+        const auto row = [](const char* name, int x, int y, const char* text) {
+            QTest::newRow(name) << QString::fromLatin1(name) << QPoint(x, y)
+                                << QString::fromUtf8(text);
+        };
+        row("Label1", 47, 19, "");
+        row("Label4", 65, 181, "Количество вопросов");
+        row("Edit2", 200, 176, "");
+        row("Label5", 121, 203, "Оценки:");
+        row("Label13", 192, 209, "Введите количество верных ответов, например, 10-10");
+        row("Label6", 144, 229, "отлично");
+        row("Edit3", 200, 228, "");
+        row("Label10", 198, 256, "Введите количество верных ответов,например, 6-9");
+        row("Label7", 148, 278, "хорошо");
+        row("Edit4", 200, 278, "");
+        row("Label11", 232, 303, "например,  4-5  (можно 5-5)");
+        row("Label8", 78, 323, "удовлетворительно");
+        row("Edit5", 200, 323, "");
+        row("Label12", 232, 349, "например,  0-3");
+        row("Label9", 64, 371, "неудовлетворительно");
+        row("Edit6", 200, 371, "");
+        row("OKBtn", 200, 414, "OK");
+        row("CancelBtn", 390, 414, "Выход");
+        row("GroupBox1", 553, 165, "");
+        row("Label3", 41, 15, "Интервал времени");
+        row("CheckBox1", 24, 37, "Время ответа");
+        row("CheckBox2", 24, 68, "Показывать время");
+        row("Edit1", 24, 104, "1");
+        row("UpDown1", 57, 104, "");
+        row("Label2", 24, 134, "Минуты");
+        row("Button1", 13, 173, "Применить");
+        row("Button2", 104, 173, "Выход");
+    }
+
+    void controlsAreWhereDesigned()
+    {
+        QFETCH(QString, name);
+        QFETCH(QPoint, place);
+        QFETCH(QString, text);
+        AppFixture fx;
+        fx.installFreshData();
+        fx.start();
+        const QWidget* w = OkRightDlg2->findChild<QWidget*>(name);
+        QVERIFY(w);
+        QCOMPARE(w->pos(), place);
+        QCOMPARE(textOf(w), text);
+    }
+
+    void theWindowsAreDesigned()
+    {
+        AppFixture fx;
+        fx.installFreshData();
+        fx.start();
+        TOkRightDlg2& d = *OkRightDlg2;
+        QCOMPARE(d.size(), QSize(792, 477));
+        QCOMPARE(d.windowTitle(), QStringLiteral("Настройка"));
+        QCOMPARE(d.Memo1->geometry(), QRect(35, 39, 321, 112));
+        QVERIFY(d.Memo1->isReadOnly());
+        QCOMPARE(d.Image1->geometry(), QRect(553, 31, 193, 121));
+        QCOMPARE(d.GroupBox1->size(), QSize(193, 211));
+        QVERIFY(d.GroupBox1->title().isEmpty());
+        QCOMPARE(d.Edit1->size(), QSize(33, 24));
+        QCOMPARE(d.UpDown1->size(), QSize(16, 24));
+        for (QLabel* red : {d.Label1, d.Label5})
+            QCOMPARE(red->palette().color(QPalette::WindowText), Colors::Red);
+        QCOMPARE(d.Label1->toolTip(), QStringLiteral("Количество вопросов в тесте без рисунков"));
+        QCOMPARE(d.Memo1->toolTip(), QStringLiteral("Предыдущая настройка"));
+        QCOMPARE(d.CheckBox1->toolTip(), QStringLiteral("Установить время ответа"));
+        QCOMPARE(d.CheckBox2->toolTip(),
+                 QStringLiteral("При установке флажка ученик будет видеть время "));
+        QVERIFY(d.OKBtn->isDefault());
+
+        // Tab order: OK, Выход, the five fields, the memo, then the time-limit group.
+        const QList<QWidget*> designed{d.OKBtn, d.CancelBtn, d.Edit2,  d.Edit3,     d.Edit4,
+                                       d.Edit5, d.Edit6,     d.Memo1,  d.CheckBox1, d.CheckBox2,
+                                       d.Edit1, d.Button1,   d.Button2};
+        QList<QWidget*> chain;
+        QWidget* w = d.OKBtn;
+        do {
+            if (designed.contains(w))
+                chain.append(w);
+            w = w->nextInFocusChain();
+        } while (w != d.OKBtn);
+        QCOMPARE(chain, designed);
+
+        QCOMPARE(OKRightDlg12->size(), QSize(353, 231));
+        QCOMPARE(OKRightDlg12->Memo1->font().pixelSize(), 15);
+        QVERIFY(OKRightDlg12->OKBtn->isDefault());
+
+        TPasswordDlg1234& gate = *PasswordDlg1234;
+        QCOMPARE(gate.size(), QSize(233, 93));
+        QCOMPARE(gate.windowTitle(), QStringLiteral("Настройка"));
+        QCOMPARE(gate.Label1->text(), QStringLiteral("Введите пароль и нажмите Ок."));
+        QCOMPARE(gate.CancelBtn->text(), QStringLiteral("Отмена"));
+        gate.Password->setText(QStringLiteral("пароль"));
+        QCOMPARE(gate.Password->displayText(), QStringLiteral("******"));
+        gate.Password->clear();
+    }
 
     // What "OK" leaves in "fn.dat", and what it tells the teacher on the way.
     void okSavesOrRefuses_data()

@@ -6,6 +6,7 @@
 #include "settings/settings_notice.h"
 #include "settings/settings_records.h"
 #include "support/app_fixture.h"
+#include "testing/test_window.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -132,8 +133,10 @@ private Q_SLOTS:
         Started s(record(7, 1, 1, 1, Fill));
         auto& d = s.dlg();
         QSignalSpy switchedOff(&d, &TOkRightDlg2::timeLimitSwitchedOff);
+        Form2->Label10->setText(QStringLiteral("Время истекло"));
         d.CheckBox1->click();
         QCOMPARE(switchedOff.count(), 1);
+        QVERIFY(Form2->Label10->text().isEmpty());
         QVERIFY(!d.CheckBox2->isChecked());
         QVERIFY(!d.CheckBox2->isEnabled());
         QVERIFY(!d.Edit1->isEnabled());
