@@ -23,6 +23,8 @@ GateDialog::GateDialog(const GateRules& rules, QWidget* parent)
     CancelBtn = ui->CancelBtn;
 
     designDialog(this, rules.instanceName, rules.caption, 233, 93);
+    // The typed password shows as stars, whatever mask the style would draw.
+    Password->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
     Label1->setText(rules.prompt);
     Label1->setVisible(!rules.prompt.isEmpty());
 

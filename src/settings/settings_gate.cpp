@@ -20,8 +20,6 @@ TPasswordDlg1234::TPasswordDlg1234(QWidget* parent)
           },
           parent)
 {
-    // The typed password shows as stars, whatever mask the style would draw.
-    Password->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
 }
 
 void TPasswordDlg1234::successAction()

@@ -124,6 +124,13 @@ private Q_SLOTS:
         QCOMPARE(fx->tone.count, 0);
     }
 
+    void theTypedPasswordShowsAsStars()
+    {
+        PasswordDlg1->Password->setText(QStringLiteral("секрет"));
+        QCOMPARE(PasswordDlg1->Password->displayText(), QStringLiteral("******"));
+        PasswordDlg1->Password->clear();
+    }
+
     void theNoticeShowsTheSameTwoLinesEveryTime()
     {
         const QString lines =
