@@ -45,6 +45,7 @@ void designDialog(QDialog* dialog, const QString& objectName, const QString& cap
     dialog->setFixedSize(width, height);
     setBackground(dialog, color);
     dialog->setFont(tahoma(11));
+    centerOnScreen(dialog);
 }
 
 void centerOnScreen(QWidget* window)
