@@ -646,6 +646,41 @@ private Q_SLOTS:
                  QStringList{QStringLiteral("dannye1.dat")});
     }
 
+    void aFailedCopyLeavesItsTargetWhole()
+    {
+        AppFixture fx;
+        fx.installFreshData();
+        seedTopics(fx, {{QStringLiteral("Физика"), 1, 3}, {QStringLiteral("Пропавшая"), 2, 2}});
+        fx.removeFile(QStringLiteral("dannye2.dat"));
+        fx.writeBank(topicQuestions(QStringLiteral("Физика1"), 3));
+        writeActiveTopicName(QStringLiteral("Физика"));
+        fx.start();
+        const QByteArray topicFile = fx.readFile(QStringLiteral("dannye1.dat"));
+
+        // The bank vanishes while the correction waits for its name.
+        fx.modals.expectGate(QStringLiteral("PasswordDlg1"), QString());
+        Form1->Panel2Click();
+        fx.modals.expect(QStringLiteral("OkNameTestDlg"), [&fx](QDialog& dialog) {
+            fx.removeFile(Files::Bank);
+            clickButton(dialog, QStringLiteral("OKBtn"));
+            return dialog.result();
+        });
+        fx.boxes.clear();
+        Form1->Panel3Click();
+        QVERIFY(fx.modalsAsScripted());
+        QCOMPARE(fx.boxes.errors(), QStringList{QStringLiteral("File not found")});
+        QCOMPARE(fx.readFile(QStringLiteral("dannye1.dat")), topicFile);
+
+        // "Добавить" of a topic whose file is missing leaves the bank as it was.
+        fx.writeBank(topicQuestions(QStringLiteral("Физика1"), 3));
+        const QByteArray bank = fx.readFile(Files::Bank);
+        openTopics(fx);
+        select(QStringLiteral("Пропавшая"));
+        FormTemy8->Button4Click();
+        QCOMPARE(fx.boxes.errors(), QStringList{QStringLiteral("File not found")});
+        QCOMPARE(fx.readFile(Files::Bank), bank);
+    }
+
     void fileNamesLeavingTheDataFolderAreNeverTouched_data()
     {
         QTest::addColumn<QString>("kind");
