@@ -30,15 +30,21 @@ bool passwordCheck()
     return Program.PasswordAccepted && passwordMatches(Program.TypedPassword, stored);
 }
 
-// The memo's lines, one per text block; a final empty line after the last line break does
-// not count.
+// The memo's lines as the teacher sees them; a final empty line after the last line break
+// does not count. Shift+Enter breaks the line inside its text block (a line separator), but
+// on screen it is a line break like any other, so it ends a line here too.
 QStringList memoLines(const QPlainTextEdit& memo)
 {
     const QTextDocument* document = memo.document();
     QStringList lines;
     lines.reserve(document->blockCount());
-    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
-        lines.append(block.text());
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        const QString text = block.text();
+        if (text.contains(QChar::LineSeparator))
+            lines.append(text.split(QChar::LineSeparator));
+        else
+            lines.append(text);
+    }
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
     return lines;

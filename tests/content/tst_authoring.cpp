@@ -179,6 +179,62 @@ private Q_SLOTS:
         QCOMPARE(quint8(record[1]), quint8(0xE6)); // ж
     }
 
+    void typedLineBreaksEndLines_data()
+    {
+        QTest::addColumn<Qt::KeyboardModifiers>("breakAfterQuestion");
+        QTest::newRow("Enter") << Qt::KeyboardModifiers(Qt::NoModifier);
+        QTest::newRow("Shift+Enter") << Qt::KeyboardModifiers(Qt::ShiftModifier);
+    }
+
+    void typedLineBreaksEndLines()
+    {
+        // Whatever key broke the line on screen, the next line is a line of its own.
+        QFETCH(Qt::KeyboardModifiers, breakAfterQuestion);
+
+        AppFixture fx;
+        startCreating(fx);
+        const QStringList lines{QStringLiteral("Вопрос"), QStringLiteral("а"), QStringLiteral("б"),
+                                QStringLiteral("в"),      QStringLiteral("г"), QStringLiteral("2"),
+                                QStringLiteral("n")};
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            Form1->Memo1->insertPlainText(lines[i]);
+            QTest::keyClick(Form1->Memo1, Qt::Key_Return,
+                            i == 0 ? breakAfterQuestion : Qt::KeyboardModifiers());
+        }
+        fx.modals.expectOk(QStringLiteral("OkNameTestDlg"));
+        Form1->Panel3Click();
+        QVERIFY(fx.modalsAsScripted());
+
+        QVERIFY(fx.boxes.errors().isEmpty());
+        QCOMPARE(readBankLineCount(), 7);
+        const auto saved = readQuestions(QStringLiteral("danye.dat"));
+        QCOMPARE(saved.size(), size_t(1));
+        QCOMPARE(saved[0].question, QStringLiteral("Вопрос"));
+        QCOMPARE(saved[0].answer1, QStringLiteral("а"));
+        QCOMPARE(saved[0].rightAnswerCode, 2);
+    }
+
+    void correctionWithoutBankLeavesTheBarAsItWas()
+    {
+        AppFixture fx;
+        fx.installFreshData();
+        fx.writeBank(makeQuestions(2));
+        fx.start();
+        fx.removeFile(QStringLiteral("danye.dat"));
+        Form1->Memo1->setPlainText(QStringLiteral("старый текст"));
+
+        fx.boxes.clear();
+        fx.modals.expectGate(QStringLiteral("PasswordDlg1"), QString());
+        Form1->Panel2Click();
+        QVERIFY(fx.modalsAsScripted());
+        QCOMPARE(fx.boxes.errors(), QStringList{QStringLiteral("File not found")});
+        QVERIFY(Form1->Memo1->isEnabled());
+        QVERIFY(Form1->Memo1->toPlainText().isEmpty());
+        QVERIFY(!Form1->Panel3->isEnabled());
+        for (int n : {1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13})
+            QVERIFY2(Form1->panel(n)->isEnabled(), qPrintable(QString::number(n)));
+    }
+
     void conversionErrorOnLineSixKeepsAuthoringMode_data()
     {
         QTest::addColumn<QString>("line");
@@ -325,8 +381,12 @@ private Q_SLOTS:
             }
         };
         for (auto handler : {&TForm1::Panel2Click, &TForm1::Panel1Click}) {
+            Form1->Memo1->setPlainText(QStringLiteral("текст"));
             expectRefusal();
             (Form1->*handler)();
+            // "Создать" empties the text area before it asks.
+            if (handler == &TForm1::Panel1Click)
+                QVERIFY(Form1->Memo1->toPlainText().isEmpty());
             QVERIFY(!Form1->Memo1->isEnabled());
             QVERIFY(!Form1->Panel3->isEnabled());
             QVERIFY(Form1->Panel1->isEnabled());

@@ -201,6 +201,68 @@ private Q_SLOTS:
         QCOMPARE(Form1->windowTitle(), cut);
     }
 
+    void anUnnamedNewTestLeavesTheEarlierTopicActive()
+    {
+        AppFixture fx;
+        fx.installFreshData();
+        seedTopics(fx, {{QStringLiteral("Физика"), 1, 2}});
+        fx.writeBank(topicQuestions(QStringLiteral("Физика1"), 2));
+        writeActiveTopicName(QStringLiteral("Физика"));
+        fx.start();
+        const QByteArray temy = fx.readFile(Files::Topics);
+
+        createTest(fx, QString());
+        QVERIFY(fx.modalsAsScripted());
+        QCOMPARE(fx.boxes.texts(QStringLiteral("information")),
+                 QStringList{QStringLiteral("ВВедите имя темы")});
+        QVERIFY(Form1->Label13->text().isEmpty());
+        QVERIFY(Form1->windowTitle().isEmpty());
+        QCOMPARE(readActiveTopicName(), QStringLiteral("Физика"));
+        QCOMPARE(fx.readFile(Files::Topics), temy);
+        QCOMPARE(readQuestions(Files::Bank).size(), size_t(1));
+        QCOMPARE(readQuestions(QStringLiteral("dannye1.dat")).size(), size_t(2));
+
+        // A correction then names the earlier topic and copies the new text over its file.
+        QString shownName;
+        fx.modals.expectGate(QStringLiteral("PasswordDlg1"), QString());
+        Form1->Panel2Click();
+        fx.modals.expect(QStringLiteral("OkNameTestDlg"), [&shownName](QDialog& dialog) {
+            shownName = dialog.findChild<QLineEdit*>(QStringLiteral("Edit1"))->text();
+            clickButton(dialog, QStringLiteral("OKBtn"));
+            return dialog.result();
+        });
+        fx.boxes.clear();
+        Form1->Panel3Click();
+        QVERIFY(fx.modalsAsScripted());
+        QVERIFY(fx.boxes.shown.isEmpty());
+        QCOMPARE(shownName, QStringLiteral("Физика"));
+        QCOMPARE(fx.readFile(QStringLiteral("dannye1.dat")), fx.readFile(Files::Bank));
+        QCOMPARE(readQuestions(QStringLiteral("dannye1.dat"))[0].question,
+                 QStringLiteral("Вопрос 1"));
+        QCOMPARE(fx.readFile(Files::Topics), temy);
+    }
+
+    void namingWithoutTopicListChangesNothing()
+    {
+        AppFixture fx;
+        fx.installFreshData();
+        writeActiveTopicName(QStringLiteral("Прежняя"));
+        fx.start();
+        fx.removeFile(Files::Topics);
+        const QByteArray active = fx.readFile(Files::ActiveTopic);
+
+        fx.boxes.clear();
+        createTest(fx, QStringLiteral("Новая"), 2);
+        QVERIFY(fx.modalsAsScripted());
+        QCOMPARE(fx.boxes.errors(), QStringList{QStringLiteral("File not found")});
+        QCOMPARE(fx.readFile(Files::ActiveTopic), active);
+        QCOMPARE(Program.ActiveTopicName, QStringLiteral("Прежняя"));
+        QVERIFY(!fx.exists(Files::Topics));
+        QVERIFY(!fx.exists(topicFileName(1)));
+        QCOMPARE(readBankLineCount(), 14);
+        QVERIFY(Form1->Label13->text().isEmpty());
+    }
+
     void deletingTheLargestNumberFreesIt()
     {
         AppFixture fx;
@@ -460,6 +522,7 @@ private Q_SLOTS:
         QTest::newRow("Отмена") << QStringLiteral("cancel");
         QTest::newRow("wrong password") << QStringLiteral("wrong");
         QTest::newRow("missing par.dat") << QStringLiteral("no password file");
+        QTest::newRow("missing temy.dat") << QStringLiteral("no topics file");
     }
 
     void theTopicsGateGivesTheMainWindowBack()
@@ -489,9 +552,13 @@ private Q_SLOTS:
         } else if (way == u"wrong") {
             typeAnd([](QDialog& d) { clickButton(d, QStringLiteral("OKBtn")); });
             fx.modals.expectOk(QStringLiteral("OKRightDlg1"));
-        } else {
+        } else if (way == u"no password file") {
             fx.removeFile(Files::Password);
             typeAnd([](QDialog& d) { clickButton(d, QStringLiteral("OKBtn")); });
+        } else {
+            // The list cannot be filled: the gate is not shown at all.
+            fx.removeFile(Files::Topics);
+            mainDisabledMeanwhile = true;
         }
         fx.boxes.clear();
         Form1->Panel6Click();
@@ -502,7 +569,7 @@ private Q_SLOTS:
         QVERIFY(!FormTemy8->isVisible());
         QVERIFY(OkPasswordTemy->Password->text().isEmpty());
         QCOMPARE(fx.tone.count, 0);
-        QCOMPARE(fx.boxes.errors(), way == u"no password file"
+        QCOMPARE(fx.boxes.errors(), way.startsWith(u"no ")
                                         ? QStringList{QStringLiteral("File not found")}
                                         : QStringList{});
     }
@@ -577,6 +644,41 @@ private Q_SLOTS:
         QCOMPARE(fx.readFile(QStringLiteral("dannye1.dat")), other);
         QCOMPARE(QDir(fx.dir.path()).entryList({QStringLiteral("dannye*")}, QDir::Files),
                  QStringList{QStringLiteral("dannye1.dat")});
+    }
+
+    void aFailedCopyLeavesItsTargetWhole()
+    {
+        AppFixture fx;
+        fx.installFreshData();
+        seedTopics(fx, {{QStringLiteral("Физика"), 1, 3}, {QStringLiteral("Пропавшая"), 2, 2}});
+        fx.removeFile(QStringLiteral("dannye2.dat"));
+        fx.writeBank(topicQuestions(QStringLiteral("Физика1"), 3));
+        writeActiveTopicName(QStringLiteral("Физика"));
+        fx.start();
+        const QByteArray topicFile = fx.readFile(QStringLiteral("dannye1.dat"));
+
+        // The bank vanishes while the correction waits for its name.
+        fx.modals.expectGate(QStringLiteral("PasswordDlg1"), QString());
+        Form1->Panel2Click();
+        fx.modals.expect(QStringLiteral("OkNameTestDlg"), [&fx](QDialog& dialog) {
+            fx.removeFile(Files::Bank);
+            clickButton(dialog, QStringLiteral("OKBtn"));
+            return dialog.result();
+        });
+        fx.boxes.clear();
+        Form1->Panel3Click();
+        QVERIFY(fx.modalsAsScripted());
+        QCOMPARE(fx.boxes.errors(), QStringList{QStringLiteral("File not found")});
+        QCOMPARE(fx.readFile(QStringLiteral("dannye1.dat")), topicFile);
+
+        // "Добавить" of a topic whose file is missing leaves the bank as it was.
+        fx.writeBank(topicQuestions(QStringLiteral("Физика1"), 3));
+        const QByteArray bank = fx.readFile(Files::Bank);
+        openTopics(fx);
+        select(QStringLiteral("Пропавшая"));
+        FormTemy8->Button4Click();
+        QCOMPARE(fx.boxes.errors(), QStringList{QStringLiteral("File not found")});
+        QCOMPARE(fx.readFile(Files::Bank), bank);
     }
 
     void fileNamesLeavingTheDataFolderAreNeverTouched_data()
