@@ -17,4 +17,16 @@ inline const QString Password = QStringLiteral("par.dat");
 inline const QString Author = QStringLiteral("danavt.dat");
 inline const QString ClockPicture = QStringLiteral("clock.bmp");
 inline const QString SchoolPicture = QStringLiteral("sholl.bmp");
+
+// True for a file the program keeps for itself: such a file is never anybody's topic file.
+// Compared without regard to case, as on the file systems of school computers.
+inline bool isProgramFile(const QString& fileName)
+{
+    for (const QString* name :
+         {&Bank, &BankLines, &ActiveTopic, &Topics, &Journal, &Statistics, &Settings, &TimeLimit,
+          &Password, &Author, &ClockPicture, &SchoolPicture})
+        if (fileName.compare(*name, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
 } // namespace Files

@@ -152,7 +152,7 @@ bool isPlainDataFileName(const QString& fileName)
     for (const QChar c : fileName)
         if (c == u'/' || c == u'\\' || c == u':' || c == QChar(0))
             return false;
-    return !QDir::isAbsolutePath(fileName);
+    return !QDir::isAbsolutePath(fileName) && !Files::isProgramFile(fileName);
 }
 
 void requirePlainDataFileName(const QString& fileName)

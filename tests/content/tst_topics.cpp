@@ -687,6 +687,7 @@ private Q_SLOTS:
         QTest::newRow("parent folder") << QStringLiteral("parent");
         QTest::newRow("absolute path") << QStringLiteral("absolute");
         QTest::newRow("subfolder") << QStringLiteral("subfolder");
+        QTest::newRow("a file of the program") << QStringLiteral("program");
     }
 
     void fileNamesLeavingTheDataFolderAreNeverTouched()
@@ -706,6 +707,9 @@ private Q_SLOTS:
         } else if (kind == u"absolute") {
             victimPath = fx.path(QStringLiteral("victim.dat"));
             storedName = victimPath;
+        } else if (kind == u"program") {
+            victimPath = fx.path(QStringLiteral("statistika2.dat"));
+            storedName = QStringLiteral("Statistika2.dat");
         } else {
             QVERIFY(QDir(fx.dir.path()).mkdir(QStringLiteral("sub")));
             victimPath = fx.path(QStringLiteral("sub/victim.dat"));
@@ -768,6 +772,9 @@ private Q_SLOTS:
         QTest::newRow("backslash") << QStringLiteral("..\\x.dat") << false;
         QTest::newRow("drive") << QStringLiteral("C:x.dat") << false;
         QTest::newRow("absolute") << QStringLiteral("/etc/passwd") << false;
+        QTest::newRow("the working bank") << QStringLiteral("danye.dat") << false;
+        QTest::newRow("the password, upper case") << QStringLiteral("PAR.DAT") << false;
+        QTest::newRow("the topic list") << QStringLiteral("temy.dat") << false;
     }
 
     void plainDataFileNames()
