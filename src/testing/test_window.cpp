@@ -78,6 +78,8 @@ QPushButton* button(QWidget* parent, const char* name, QRect geometry, const QSt
     b->resize(geometry.size());
     b->setText(text);
     b->setFont(font);
+    // Outside a dialog a button would take Space only; the pupil also presses Enter.
+    b->setAutoDefault(true);
     return b;
 }
 

@@ -255,6 +255,45 @@ private Q_SLOTS:
         QCOMPARE(journal(*fx).at(0).mark, QStringLiteral("5"));
     }
 
+    // The dialog's result is not looked at: without "OK" the run goes on under the name
+    // and date of the previous run.
+    void aNameDialogClosedWithoutOkKeepsThePreviousNameAndTheRunGoesOn()
+    {
+        startWith(makeQuestions(2), 1, {"1-1", "0-0", "0-0", "0-0"});
+        Form1->Panel7Click();
+        startRun(QStringLiteral("Сидоров"));
+        answer(true);
+        fx->dates.date = QStringLiteral("17.12.2026");
+        fx->modals.expectCloseBox(QStringLiteral("OKRightDlg"));
+        Form2->Button4->click();
+        QVERIFY(fx->modalsAsScripted());
+        QVERIFY(!Form2->Button4->isEnabled());
+        QCOMPARE(lineOf(Form2->Memo1, 0), QStringLiteral("Вопрос 1"));
+        answer(false);
+        const auto entries = journal(*fx);
+        QCOMPARE(entries.size(), size_t(2));
+        QCOMPARE(entries[1].pupilName, QStringLiteral("Сидоров"));
+        QCOMPARE(entries[1].date, QStringLiteral("16.12.2026"));
+        QCOMPARE(entries[1].mark, QStringLiteral("2"));
+    }
+
+    // The buttons of the test window answer Enter when they have the focus, so that a pupil
+    // can take the test from the keyboard.
+    void theFocusedButtonAnswersEnter()
+    {
+        startWith(makeQuestions(2), 1, {"1-1", "0-0", "0-0", "0-0"});
+        Form1->Panel7Click();
+        expectName(QStringLiteral("Клавиатура"));
+        QTest::keyClick(Form2->Button4, Qt::Key_Return);
+        QVERIFY(fx->modalsAsScripted());
+        QVERIFY(!Form2->Button4->isEnabled());
+        Form2->radioButtons()[size_t(correctSlots().at(0) - 1)]->click();
+        QTest::keyClick(Form2->Button1, Qt::Key_Enter);
+        QCOMPARE(Form2->Memo6->toPlainText(), QStringLiteral("5"));
+        QTest::keyClick(Form2->Button3, Qt::Key_Return);
+        QVERIFY(!Form2->isVisible());
+    }
+
     void theWindowOpensOnlyWhenTheBankHoldsTheCount()
     {
         startWith(makeQuestions(3), 4);
@@ -295,20 +334,30 @@ private Q_SLOTS:
         QVERIFY(Form2->Memo1->toPlainText().isEmpty());
     }
 
+    void aTimedRunCountsDownAndIsFinishedByExpiry_data()
+    {
+        QTest::addColumn<bool>("showClock");
+        QTest::newRow("clock shown") << true;
+        QTest::newRow("clock not shown") << false;
+    }
     void aTimedRunCountsDownAndIsFinishedByExpiry()
     {
+        QFETCH(bool, showClock);
+        const QString shown = showClock ? QStringLiteral("01:00") : QString();
+        const QString last = showClock ? QStringLiteral("00:01") : QString();
         vremya limit;
         limit.minutes = 1;
         limit.limitOn = 1;
         limit.limitSwitch = 1;
-        limit.showClock = 1;
+        limit.showClock = showClock ? 1 : 0;
         startWith(makeQuestions(3), 3, {"3-3", "2-2", "1-1", "0-0"}, limit);
         Form1->Panel7Click();
         startRun();
         QVERIFY(OkRightDlg2->Timer1->isActive());
         QVERIFY(OkRightDlg2->CheckBox1->isChecked());
-        QVERIFY(OkRightDlg2->CheckBox2->isChecked());
+        QCOMPARE(OkRightDlg2->CheckBox2->isChecked(), showClock);
         QCOMPARE(OkRightDlg2->Edit1->text(), QStringLiteral("1"));
+        QVERIFY(!Form2->Label9->isHidden());
 
         answer(true);
         // A radio selection without "Дальше" still counts.
@@ -316,14 +365,14 @@ private Q_SLOTS:
 
         // The timer's own signal drives the window.
         QVERIFY(QMetaObject::invokeMethod(OkRightDlg2->Timer1, "timeout"));
-        QCOMPARE(Form2->Label9->text(), QStringLiteral("01:00"));
+        QCOMPARE(Form2->Label9->text(), shown);
         // Leaving the window does not stop the clock.
         Form2->Button3->click();
         QVERIFY(!Form2->isVisible());
         QVERIFY(Form2->Label9->text().isEmpty());
         for (int tick = 2; tick <= 60; ++tick)
             QVERIFY(QMetaObject::invokeMethod(OkRightDlg2->Timer1, "timeout"));
-        QCOMPARE(Form2->Label9->text(), QStringLiteral("00:01"));
+        QCOMPARE(Form2->Label9->text(), last);
         QCOMPARE(fx->tone.count, 0);
         QVERIFY(QMetaObject::invokeMethod(OkRightDlg2->Timer1, "timeout"));
 
