@@ -26,7 +26,12 @@ QString currentShortDate()
 
 QString SystemDateSource::shortDate()
 {
-    return QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
+    QLocale locale = QLocale::system();
+    // A machine with no language set has only the C locale, whose dates read "16 Dec 2026";
+    // the program speaks Russian, so its dates do too.
+    if (locale.language() == QLocale::C)
+        locale = QLocale(QLocale::Russian, QLocale::Russia);
+    return locale.toString(QDate::currentDate(), QLocale::ShortFormat);
 }
 
 bool SystemFileOps::copyOver(const QString& source, const QString& target)
