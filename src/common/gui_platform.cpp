@@ -16,7 +16,8 @@ void installSystemPlatform()
     static SystemDateSource dates;
     static SystemFileOps files;
     setMessageBoxes(&boxes);
-    platform() = Platform{&tone, &dates, &files};
+    static SystemProgramLauncher programs;
+    platform() = Platform{&tone, &dates, &files, &programs};
 }
 
 void installRussianTranslations(QApplication& app)

@@ -1,9 +1,13 @@
 #include "common/platform.h"
 
 #include <QDate>
+#include <QDesktopServices>
 #include <QFile>
 #include <QLocale>
+#include <QProcess>
 #include <QSaveFile>
+#include <QStandardPaths>
+#include <QUrl>
 
 Platform& platform()
 {
@@ -22,6 +26,12 @@ QString currentShortDate()
     if (platform().dates)
         return platform().dates->shortDate();
     return SystemDateSource().shortDate();
+}
+
+ProgramLauncher& programLauncher()
+{
+    static SystemProgramLauncher system;
+    return platform().programs ? *platform().programs : system;
 }
 
 QString SystemDateSource::shortDate()
@@ -62,4 +72,19 @@ bool SystemFileOps::copyOver(const QString& source, const QString& target)
 bool SystemFileOps::remove(const QString& fileName)
 {
     return QFile::remove(fileName);
+}
+
+QString SystemProgramLauncher::find(const QString& program)
+{
+    return QStandardPaths::findExecutable(program);
+}
+
+bool SystemProgramLauncher::start(const QString& program, const QStringList& arguments)
+{
+    return QProcess::startDetached(program, arguments);
+}
+
+bool SystemProgramLauncher::openWithDesktop(const QString& fileName)
+{
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(fileName));
 }

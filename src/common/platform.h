@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Small seams to the operating system, so that the logic stays portable and testable.
 
@@ -30,10 +31,24 @@ public:
     virtual bool remove(const QString& fileName) = 0;
 };
 
+// Starting other programs, such as the word processor that opens a saved document.
+class ProgramLauncher
+{
+public:
+    virtual ~ProgramLauncher() = default;
+    // The full path of an installed program found on the search path, or an empty text.
+    virtual QString find(const QString& program) = 0;
+    // Starts a program without waiting for it; false when it could not be started.
+    virtual bool start(const QString& program, const QStringList& arguments) = 0;
+    // Hands a file to the desktop's handler for its type; false when there is none.
+    virtual bool openWithDesktop(const QString& fileName) = 0;
+};
+
 struct Platform {
     TonePlayer* tone = nullptr;
     DateSource* dates = nullptr;
     FileOps* files = nullptr;
+    ProgramLauncher* programs = nullptr;
 };
 
 // The installed implementations. Start-up installs the real ones; tests install fakes.
@@ -43,6 +58,9 @@ Platform& platform();
 void warningTone();
 
 QString currentShortDate();
+
+// The installed launcher, or the system's own when none was installed.
+ProgramLauncher& programLauncher();
 
 // Implementations that need only Qt Core.
 class SystemDateSource : public DateSource
@@ -56,4 +74,12 @@ class SystemFileOps : public FileOps
 public:
     bool copyOver(const QString& source, const QString& target) override;
     bool remove(const QString& fileName) override;
+};
+
+class SystemProgramLauncher : public ProgramLauncher
+{
+public:
+    QString find(const QString& program) override;
+    bool start(const QString& program, const QStringList& arguments) override;
+    bool openWithDesktop(const QString& fileName) override;
 };

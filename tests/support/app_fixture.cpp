@@ -24,7 +24,9 @@ AppFixture::AppFixture() : previousDir_(QDir::currentPath())
     current = this;
     QDir::setCurrent(dir.path());
     setMessageBoxes(&boxes);
-    platform() = Platform{&tone, &dates, &files};
+    platform() = Platform{&tone, &dates, &files, &programs};
+    setFileDialogs(&fileDialogs);
+    setPrintDialogs(&printing);
     modals.install();
     resetProgramState();
 }
@@ -35,6 +37,8 @@ AppFixture::~AppFixture()
     destroyWindows();
     modals.uninstall();
     setMessageBoxes(nullptr);
+    setFileDialogs(nullptr);
+    setPrintDialogs(nullptr);
     platform() = Platform{};
     resetProgramState();
     QDir::setCurrent(previousDir_);

@@ -45,6 +45,9 @@ public:
     FakeTone tone;
     FakeDates dates;
     SystemFileOps files;
+    FakeProgramLauncher programs;
+    FakeFileDialogs fileDialogs;
+    FakePrintDialogs printing;
     ModalScript modals;
 
 private:

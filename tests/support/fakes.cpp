@@ -1,5 +1,8 @@
 #include "support/fakes.h"
 
+#include <QPdfWriter>
+#include <QTextDocument>
+
 void FakeMessageBoxes::error(const QString& text)
 {
     shown.append({QStringLiteral("error"), text});
@@ -35,4 +38,46 @@ void FakeTone::play(int hertz, int milliseconds)
     ++count;
     lastHertz = hertz;
     lastMilliseconds = milliseconds;
+}
+
+QString FakeFileDialogs::openFileName(QWidget*, const QString& caption, const QString&)
+{
+    captions.append(caption);
+    return openNames.isEmpty() ? QString() : openNames.takeFirst();
+}
+
+QString FakeFileDialogs::saveFileName(QWidget*, const QString& caption, const QString&,
+                                      const QString&)
+{
+    captions.append(caption);
+    return saveNames.isEmpty() ? QString() : saveNames.takeFirst();
+}
+
+bool FakePrintDialogs::print(QWidget*, QTextDocument& document)
+{
+    if (!accept)
+        return false;
+    printed.append(document.toPlainText());
+    if (!pdfFile.isEmpty()) {
+        QPdfWriter writer(pdfFile);
+        document.print(&writer);
+    }
+    return true;
+}
+
+QString FakeProgramLauncher::find(const QString& program)
+{
+    return installed.contains(program) ? QStringLiteral("/usr/bin/") + program : QString();
+}
+
+bool FakeProgramLauncher::start(const QString& program, const QStringList& arguments)
+{
+    started.append({program, arguments});
+    return startSucceeds;
+}
+
+bool FakeProgramLauncher::openWithDesktop(const QString& fileName)
+{
+    openedWithDesktop.append(fileName);
+    return desktopSucceeds;
 }

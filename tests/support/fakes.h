@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/dialog_seams.h"
 #include "common/messages.h"
 #include "common/platform.h"
 
@@ -43,4 +44,49 @@ class FakeDates : public DateSource
 public:
     QString shortDate() override { return date; }
     QString date = QStringLiteral("16.12.2026");
+};
+
+// File dialogs answered from queues: each open or save takes the next name, and an empty
+// queue answers as a cancelled dialog.
+class FakeFileDialogs : public FileDialogs
+{
+public:
+    QString openFileName(QWidget* parent, const QString& caption, const QString& filter) override;
+    QString saveFileName(QWidget* parent, const QString& caption, const QString& filter,
+                         const QString& suggested) override;
+
+    QStringList openNames;
+    QStringList saveNames;
+    QStringList captions; // every dialog's caption, in order
+};
+
+// The print dialog: records the printed text, or prints to the PDF file in `pdfFile` when
+// it is set; `accept` false plays a cancelled dialog.
+class FakePrintDialogs : public PrintDialogs
+{
+public:
+    bool print(QWidget* parent, QTextDocument& document) override;
+
+    bool accept = true;
+    QString pdfFile;
+    QStringList printed; // the plain text of every printed document
+};
+
+// Finds only the programs listed in `installed` and records what it was asked to start.
+class FakeProgramLauncher : public ProgramLauncher
+{
+public:
+    QString find(const QString& program) override;
+    bool start(const QString& program, const QStringList& arguments) override;
+    bool openWithDesktop(const QString& fileName) override;
+
+    QStringList installed;
+    bool startSucceeds = true;
+    bool desktopSucceeds = true;
+    struct Started {
+        QString program;
+        QStringList arguments;
+    };
+    QList<Started> started;
+    QStringList openedWithDesktop;
 };

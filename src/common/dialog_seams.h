@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QTextDocument;
+class QWidget;
+
+// The standard open, save and print dialogs. Every window asks through here, so that a
+// test answers them without a display and the file dialogs never change the folder in
+// which the program finds its record files.
+class FileDialogs
+{
+public:
+    virtual ~FileDialogs() = default;
+    // The chosen file, or an empty text when the user cancelled.
+    virtual QString openFileName(QWidget* parent, const QString& caption,
+                                 const QString& filter) = 0;
+    virtual QString saveFileName(QWidget* parent, const QString& caption, const QString& filter,
+                                 const QString& suggested) = 0;
+};
+
+class PrintDialogs
+{
+public:
+    virtual ~PrintDialogs() = default;
+    // Shows the print dialog and prints the document to the printer or file chosen there.
+    // False when the user cancelled or printing failed.
+    virtual bool print(QWidget* parent, QTextDocument& document) = 0;
+};
+
+FileDialogs& fileDialogs();
+void setFileDialogs(FileDialogs* dialogs);
+PrintDialogs& printDialogs();
+void setPrintDialogs(PrintDialogs* dialogs);
