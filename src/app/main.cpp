@@ -1,4 +1,5 @@
 #include "app/app_windows.h"
+#include "app/command_line.h"
 #include "app/main_window.h"
 #include "common/gui_platform.h"
 
@@ -6,6 +7,9 @@
 
 int main(int argc, char* argv[])
 {
+    if (const auto exitCode = runCommandLine(argc, argv))
+        return *exitCode;
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zachet"));
     installRussianTranslations(app);
