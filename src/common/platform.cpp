@@ -66,6 +66,11 @@ bool SystemFileOps::copyOver(const QString& source, const QString& target)
             return false;
         }
     }
+    // A partly flushed file would otherwise be committed over the target.
+    if (!out.flush()) {
+        out.cancelWriting();
+        return false;
+    }
     return out.commit();
 }
 

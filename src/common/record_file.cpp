@@ -151,6 +151,13 @@ void replaceFileContents(const QString& fileName, const QByteArray& contents)
         file.cancelWriting();
         throw ioErrorFromErrno(err ? err : ENOSPC);
     }
+    // A disk that fills up takes part of the buffered bytes; commit() alone would then put
+    // the cut file in place of the old one, so the flush is checked first.
+    if (!file.flush()) {
+        const int err = errno;
+        file.cancelWriting();
+        throw ioErrorFromErrno(err ? err : ENOSPC);
+    }
     if (!file.commit())
         throw ioErrorFromErrno(errno ? errno : ENOSPC);
 }

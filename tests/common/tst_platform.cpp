@@ -1,4 +1,5 @@
 #include "common/platform.h"
+#include "support/full_disk.h"
 
 #include <QDate>
 #include <QFile>
@@ -53,6 +54,17 @@ private Q_SLOTS:
         write(QStringLiteral("c.dat"), "keep");
         QVERIFY(!files.copyOver(dir.filePath(QStringLiteral("none.dat")),
                                 dir.filePath(QStringLiteral("c.dat"))));
+        QCOMPARE(read(QStringLiteral("c.dat")), QByteArray("keep"));
+
+        // A disk that fills up half-way through the copy.
+        write(QStringLiteral("long.dat"), "longer than four");
+        bool copied = true;
+        {
+            const FullDisk full(4);
+            copied = files.copyOver(dir.filePath(QStringLiteral("long.dat")),
+                                    dir.filePath(QStringLiteral("c.dat")));
+        }
+        QVERIFY(!copied);
         QCOMPARE(read(QStringLiteral("c.dat")), QByteArray("keep"));
         QVERIFY(files.remove(dir.filePath(QStringLiteral("c.dat"))));
         QVERIFY(!files.remove(dir.filePath(QStringLiteral("c.dat"))));

@@ -1,6 +1,7 @@
 #include "common/errors.h"
 #include "common/record_file.h"
 #include "support/error_of.h"
+#include "support/full_disk.h"
 
 #include <QDir>
 #include <QFile>
@@ -92,6 +93,17 @@ private Q_SLOTS:
         // A target that cannot be written leaves nothing half done.
         QVERIFY(!errorOf([&] { replaceFileContents(file("no/such/dir.dat"), "x"); }).isEmpty());
         QVERIFY(!QFile::exists(file("no/such/dir.dat")));
+
+        // A disk that fills up half-way: the old file stays whole.
+        QString error;
+        {
+            const FullDisk full(4);
+            error = errorOf([&] { replaceFileContents(file("r.dat"), "longer than four"); });
+        }
+        QCOMPARE(error, QStringLiteral("Disk full"));
+        QFile after(file("r.dat"));
+        QVERIFY(after.open(QIODevice::ReadOnly));
+        QCOMPARE(after.readAll(), QByteArray("new contents"));
     }
 };
 
