@@ -5,6 +5,8 @@
 #include "content/name_dialog.h"
 #include "content/topics_gate.h"
 #include "content/topics_window.h"
+#include "password/password_change_dialog.h"
+#include "password/password_change_notices.h"
 #include "password/password_gates.h"
 #include "password/wrong_password_notice.h"
 #include "settings/settings_dialog.h"
@@ -22,6 +24,10 @@
 
 namespace
 {
+
+TPasswordDlg2* PasswordDlg2 = nullptr;
+TProverkaTekPar* ProverkaTekPar = nullptr;
+TSovpadeniePar* SovpadeniePar = nullptr;
 
 // Every created window with the global that names it, so that destroying them also
 // forgets them.
@@ -51,7 +57,7 @@ void createWindows()
     create(Form1);
     // 2: PasswordDlg, the journal's clearing gate
     create(PasswordDlg1);
-    // 4: PasswordDlg2, the password change
+    create(PasswordDlg2);
     create(Form2);
     create(OKRightDlg);
     // 7: Form3, the About window
@@ -70,11 +76,18 @@ void createWindows()
     // 20: PasswordDlgTtxtRedak, the generator's gate
     // 21: OKRightDlg123, the generator's notice
     // 22: Form7, the help window
-    // 23: ProverkaTekPar, the password change's notice
-    // 24: SovpadeniePar, the password change's notice
+    create(ProverkaTekPar);
+    create(SovpadeniePar);
     create(OkNameTestDlg);
     create(FormTemy8);
     create(OkPasswordTemy);
+
+    QObject::connect(Form1, &TForm1::passwordChangeRequested, PasswordDlg2,
+                     &TPasswordDlg2::runPasswordChange);
+    QObject::connect(PasswordDlg2, &TPasswordDlg2::newEntriesDiffer, SovpadeniePar,
+                     &TSovpadeniePar::showNotice);
+    QObject::connect(PasswordDlg2, &TPasswordDlg2::currentPasswordWrong, ProverkaTekPar,
+                     &TProverkaTekPar::showNotice);
 
     // The countdown runs on the settings dialog's timer, created after the test window.
     Form2->connectSettingsDialog();

@@ -174,24 +174,30 @@ void TForm1::Panel8Click()
     close();
 }
 
-// Features of later parts of the program hang on these panels; until they exist the
-// panels do nothing.
 void TForm1::Panel4Click()
 {
+    Q_EMIT passwordChangeRequested();
 }
-void TForm1::Panel5Click()
-{
-}
+
 void TForm1::Panel9Click()
+{
+    Q_EMIT aboutRequested();
+}
+
+void TForm1::Panel13Click()
+{
+    Q_EMIT helpRequested();
+}
+
+// Features of later parts of the program hang on these panels; until they exist the
+// panels do nothing.
+void TForm1::Panel5Click()
 {
 }
 void TForm1::Panel10Click()
 {
 }
 void TForm1::Panel12Click()
-{
-}
-void TForm1::Panel13Click()
 {
 }
 

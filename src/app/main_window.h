@@ -62,6 +62,11 @@ public:
     PanelButton* Panel12;
     PanelButton* Panel13;
 
+Q_SIGNALS:
+    void passwordChangeRequested(); // "Пароль"
+    void aboutRequested();          // "О программе"
+    void helpRequested();           // "Справка"
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 

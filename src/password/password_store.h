@@ -31,3 +31,16 @@ void storePassword(const QString& password);
 
 // A typed text matches when it equals the stored password byte for byte.
 bool passwordMatches(const QString& typed, const QByteArray& stored);
+
+// What one attempt to change the password found.
+struct PasswordChange {
+    bool currentRight = false; // the current password, cut to 20 characters, matched
+    bool entriesAgree = false; // the new password and its confirmation are the same text
+};
+
+// Sets a new password when the current one is right and both new entries agree over their
+// whole length; with a right current password and differing entries the old record is
+// written back unchanged. Every write replaces "par.dat" as a whole, so a failed write
+// leaves the old password in force.
+PasswordChange changePassword(const QString& current, const QString& newPassword,
+                              const QString& confirmation);
