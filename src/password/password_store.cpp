@@ -65,16 +65,16 @@ bool passwordMatches(const QString& typed, const QByteArray& stored)
 PasswordChange changePassword(const QString& current, const QString& newPassword,
                               const QString& confirmation)
 {
-    parol record = parol::decode(readFirstRecord(Files::Password, parol::Size).constData());
-    const QByteArray stored = UnshiftText(record.password, PasswordShift);
+    const QByteArray stored = readStoredPassword();
 
     PasswordChange change;
     change.currentRight = passwordMatches(shortText(current, parol::Capacity), stored);
     change.entriesAgree = newPassword == confirmation;
     if (change.currentRight) {
-        if (change.entriesAgree)
-            record.password = ShiftText(toCp1251(newPassword).left(parol::Capacity), PasswordShift);
-        record.reserved = 0;
+        parol record;
+        record.password = ShiftText(
+            change.entriesAgree ? toCp1251(newPassword).left(parol::Capacity) : stored,
+            PasswordShift);
         replaceFileContents(Files::Password, record.encode());
     }
     return change;
