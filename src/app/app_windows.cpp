@@ -5,6 +5,8 @@
 #include "content/name_dialog.h"
 #include "content/topics_gate.h"
 #include "content/topics_window.h"
+#include "info/about_window.h"
+#include "info/help_window.h"
 #include "password/password_change_dialog.h"
 #include "password/password_change_notices.h"
 #include "password/password_gates.h"
@@ -26,6 +28,8 @@ namespace
 {
 
 TPasswordDlg2* PasswordDlg2 = nullptr;
+TForm3* Form3 = nullptr;
+TForm7* Form7 = nullptr;
 TProverkaTekPar* ProverkaTekPar = nullptr;
 TSovpadeniePar* SovpadeniePar = nullptr;
 
@@ -60,7 +64,7 @@ void createWindows()
     create(PasswordDlg2);
     create(Form2);
     create(OKRightDlg);
-    // 7: Form3, the About window
+    create(Form3);
     create(OKRightDlg1);
     // 9: OKRightDlg3_1, the grade journal
     // 10: danavtora, author data
@@ -75,7 +79,7 @@ void createWindows()
     // 19: FormRedaktor, the paper-test generator
     // 20: PasswordDlgTtxtRedak, the generator's gate
     // 21: OKRightDlg123, the generator's notice
-    // 22: Form7, the help window
+    create(Form7);
     create(ProverkaTekPar);
     create(SovpadeniePar);
     create(OkNameTestDlg);
@@ -84,6 +88,8 @@ void createWindows()
 
     QObject::connect(Form1, &TForm1::passwordChangeRequested, PasswordDlg2,
                      &TPasswordDlg2::runPasswordChange);
+    QObject::connect(Form1, &TForm1::aboutRequested, Form3, &TForm3::showAbout);
+    QObject::connect(Form1, &TForm1::helpRequested, Form7, &TForm7::showHelp);
     QObject::connect(PasswordDlg2, &TPasswordDlg2::newEntriesDiffer, SovpadeniePar,
                      &TSovpadeniePar::showNotice);
     QObject::connect(PasswordDlg2, &TPasswordDlg2::currentPasswordWrong, ProverkaTekPar,

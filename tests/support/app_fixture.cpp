@@ -51,9 +51,10 @@ void AppFixture::installFreshData()
         writeFile(QString::fromLatin1(name), {});
     writeFile(QStringLiteral("timdat.dat"), vremya{}.encode());
     setPassword(QString());
-    QImage clock(4, 4, QImage::Format_RGB32);
-    clock.fill(Qt::white);
-    clock.save(path(QStringLiteral("clock.bmp")), "BMP");
+    QImage picture(4, 4, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    picture.save(path(QStringLiteral("clock.bmp")), "BMP");
+    picture.save(path(QStringLiteral("sholl.bmp")), "BMP");
 }
 
 void AppFixture::start()

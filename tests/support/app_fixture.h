@@ -22,7 +22,7 @@ public:
     AppFixture& operator=(const AppFixture&) = delete;
 
     // The files of a fresh installation: empty record files, a time-limit record with no
-    // limit, no password, and a clock picture.
+    // limit, no password, and the clock and school pictures.
     void installFreshData();
     // Creates the windows in their order (the start-up of the program).
     void start();

@@ -1,0 +1,322 @@
+#include "common/panel_button.h"
+#include "content/authoring.h"
+#include "support/app_fixture.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace
+{
+
+const QString Source = QStringLiteral(ZACHET_SOURCE_DIR);
+
+QWidget* topLevel(const QString& name)
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == name)
+            return w;
+    return nullptr;
+}
+
+QWidget* mainWindow()
+{
+    return topLevel(QStringLiteral("Form1"));
+}
+
+void clickPanel(QWidget* window, const QString& panel)
+{
+    QWidget* p = window->findChild<QWidget*>(panel);
+    QVERIFY(p && p->isEnabled());
+    QTest::mouseClick(p, Qt::LeftButton, {}, QPoint(5, 5));
+}
+
+QString labelText(const QString& window, const char* label)
+{
+    return topLevel(window)->findChild<QLabel*>(QString::fromLatin1(label))->text();
+}
+
+QStringList guideLines()
+{
+    return topLevel(QStringLiteral("Form7"))
+        ->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))
+        ->toPlainText()
+        .split(u'\n');
+}
+
+const QStringList Headings = {
+    QStringLiteral("   Создание (изменение) пароля"),
+    QStringLiteral("   Пишем текст теста"),
+    QStringLiteral("   Формат написания текста"),
+    QStringLiteral("   Примерный вид текста"),
+    QStringLiteral("   Корректировка текста теста"),
+    QStringLiteral("   Настройка"),
+    QStringLiteral("   Настройка времени отводимое на тестирование"),
+    QStringLiteral("   Темы"),
+    QStringLiteral("Тестирование"),
+    QStringLiteral("   Статистика"),
+    QStringLiteral("   Создание \"бумажного\" теста"),
+    QStringLiteral("   Работа программы в операционной системе Linux."),
+    QStringLiteral("    Просмотр оценок (Журнал)"),
+};
+
+// The lines of one section of the guide, its heading excluded.
+QStringList section(const QStringList& lines, const QString& heading)
+{
+    const qsizetype start = lines.lastIndexOf(heading) + 1;
+    const qsizetype index = Headings.indexOf(heading);
+    const qsizetype end =
+        index + 1 < Headings.size() ? lines.lastIndexOf(Headings[index + 1]) : lines.size();
+    return lines.mid(start, end - start);
+}
+
+} // namespace
+
+class TestInfoWindows : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<AppFixture> fx;
+
+    void startWith(const QByteArray* schoolPicture)
+    {
+        fx->installFreshData();
+        fx->writeBank(makeQuestions(3));
+        if (schoolPicture)
+            fx->writeFile(QStringLiteral("sholl.bmp"), *schoolPicture);
+        else
+            fx->removeFile(QStringLiteral("sholl.bmp"));
+        fx->start();
+        mainWindow()->show();
+    }
+
+private Q_SLOTS:
+    void init() { fx = std::make_unique<AppFixture>(); }
+
+    void cleanup()
+    {
+        const bool scripted = fx->modalsAsScripted();
+        fx.reset();
+        QVERIFY(scripted);
+    }
+
+    void aboutShowsThePictureTheAuthorsAndTheTerms()
+    {
+        QFile picture(Source + QStringLiteral("/data/template/sholl.bmp"));
+        QVERIFY(picture.open(QIODevice::ReadOnly));
+        const QByteArray bytes = picture.readAll();
+        startWith(&bytes);
+        QVERIFY(fx->boxes.shown.isEmpty());
+
+        QWidget* about = topLevel(QStringLiteral("Form3"));
+        QCOMPARE(about->windowTitle(), QStringLiteral("О программе"));
+        QCOMPARE(about->size(), QSize(522, 398));
+        QVERIFY(!about->findChild<QLabel*>(QStringLiteral("Image1"))->pixmap().isNull());
+        for (const char* label : {"Label1", "Label2", "Label3", "Label4"}) {
+            QVERIFY(!labelText(QStringLiteral("Form3"), label).isEmpty());
+            QVERIFY(labelText(QStringLiteral("Form3"), label) != QString::fromLatin1(label));
+        }
+        const QStringList memo =
+            about->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))->toPlainText().split(u'\n');
+        QCOMPARE(memo.size(), 2);
+        QVERIFY(memo[0].isEmpty());
+        for (const char* point : {"копировать", "коммерческих", "не отвечает", "восстанавливать",
+                                  "полезна", "свой автор"})
+            QVERIFY2(memo[1].contains(QString::fromUtf8(point)), point);
+    }
+
+    void aboutAfterAStartWithoutItsPictureKeepsTheDesignTexts_data()
+    {
+        QTest::addColumn<bool>("present");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("missing") << false << QByteArray() << QStringLiteral("File not found");
+        QTest::newRow("not a picture")
+            << true << QByteArray("not a bitmap") << QStringLiteral("Bitmap image is not valid");
+    }
+
+    void aboutAfterAStartWithoutItsPictureKeepsTheDesignTexts()
+    {
+        QFETCH(bool, present);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, error);
+        startWith(present ? &bytes : nullptr);
+        QCOMPARE(fx->boxes.errors(), QStringList{error});
+
+        clickPanel(mainWindow(), QStringLiteral("Panel9"));
+        QWidget* about = topLevel(QStringLiteral("Form3"));
+        QVERIFY(about->isVisible());
+        QVERIFY(about->findChild<QLabel*>(QStringLiteral("Image1"))->pixmap().isNull());
+        for (const char* label : {"Label1", "Label2", "Label3", "Label4"})
+            QCOMPARE(labelText(QStringLiteral("Form3"), label), QString::fromLatin1(label));
+        QVERIFY(
+            about->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))->toPlainText().isEmpty());
+    }
+
+    void helpAndAboutOpenBesideTheMainWindowAndComeToTheFrontAgain_data()
+    {
+        QTest::addColumn<QString>("panel");
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("other");
+        QTest::addColumn<QString>("exit");
+        QTest::newRow("Справка") << QStringLiteral("Panel13") << QStringLiteral("Form7")
+                                 << QStringLiteral("Form3") << QStringLiteral("Panel1");
+        QTest::newRow("О программе") << QStringLiteral("Panel9") << QStringLiteral("Form3")
+                                     << QStringLiteral("Form7") << QStringLiteral("Button1");
+    }
+
+    void helpAndAboutOpenBesideTheMainWindowAndComeToTheFrontAgain()
+    {
+        QFETCH(QString, panel);
+        QFETCH(QString, window);
+        QFETCH(QString, other);
+        QFETCH(QString, exit);
+        startWith(nullptr);
+        fx->boxes.clear();
+        QWidget* w = topLevel(window);
+
+        clickPanel(mainWindow(), panel);
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QVERIFY(!QApplication::activeModalWidget());
+
+        // The main window stays usable: another of its panels opens the other window,
+        // which now lies on top.
+        QVERIFY(mainWindow()->isEnabled());
+        clickPanel(mainWindow(), other == QStringLiteral("Form7") ? QStringLiteral("Panel13")
+                                                                  : QStringLiteral("Panel9"));
+        QVERIFY(QTest::qWaitForWindowActive(topLevel(other)));
+
+        // Opening it again brings the same window up in front.
+        clickPanel(mainWindow(), panel);
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QCOMPARE(QApplication::activeWindow(), w);
+        QVERIFY(topLevel(other)->isVisible());
+        QVERIFY(fx->modals.shown.isEmpty());
+
+        // Its exit only hides it; the next opening shows the same content.
+        const QString before =
+            w->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))->toPlainText();
+        QWidget* exitControl = w->findChild<QWidget*>(exit);
+        QTest::mouseClick(exitControl, Qt::LeftButton, {}, QPoint(5, 5));
+        QVERIFY(!w->isVisible());
+        clickPanel(mainWindow(), panel);
+        QVERIFY(w->isVisible());
+        QCOMPARE(w->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))->toPlainText(), before);
+        QVERIFY(fx->boxes.shown.isEmpty());
+    }
+
+    void theGuideCannotBeResizedOrEdited()
+    {
+        startWith(nullptr);
+        clickPanel(mainWindow(), QStringLiteral("Panel13"));
+        QWidget* help = topLevel(QStringLiteral("Form7"));
+        QCOMPARE(help->windowTitle(), QStringLiteral("Справка"));
+        QCOMPARE(help->minimumSize(), help->maximumSize());
+        QCOMPARE(help->size(), QSize(892, 616));
+        QCOMPARE(help->findChild<PanelButton*>(QStringLiteral("Panel1"))->caption(),
+                 QStringLiteral("Выход"));
+
+        auto* memo = help->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"));
+        QVERIFY(memo->isReadOnly());
+        QCOMPARE(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        QCOMPARE(memo->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+        const QString before = memo->toPlainText();
+        QTest::keyClicks(memo, QStringLiteral("xyz"));
+        QTest::keyClick(memo, Qt::Key_Delete);
+        QCOMPARE(memo->toPlainText(), before);
+    }
+
+    void theGuideHasItsSectionsInOrder()
+    {
+        startWith(nullptr);
+        const QStringList lines = guideLines();
+        QVERIFY(lines.first().isEmpty());
+        QVERIFY(lines[1].contains(QStringLiteral("30")));
+
+        const qsizetype contents = lines.indexOf(QStringLiteral("           Содержание"));
+        const qsizetype rule =
+            lines.indexOf(QStringLiteral("  ____________________________________________________"));
+        QVERIFY(contents > 1 && rule > contents);
+        // The table of contents names every section, in order.
+        qsizetype at = contents;
+        for (const QString& heading : Headings) {
+            const QString name = heading.trimmed();
+            const auto next = std::find_if(lines.begin() + at + 1, lines.begin() + rule,
+                                           [&](const QString& l) { return l.endsWith(name); });
+            QVERIFY2(next != lines.begin() + rule, qPrintable(name));
+            at = next - lines.begin();
+        }
+        // The sections follow the rule, each heading on a line of its own, in order.
+        at = rule;
+        for (const QString& heading : Headings) {
+            const qsizetype found = lines.indexOf(heading, at + 1);
+            QVERIFY2(found > at, qPrintable(heading));
+            QVERIFY2(!section(lines, heading).join(QString()).trimmed().isEmpty(),
+                     qPrintable(heading));
+            at = found;
+        }
+    }
+
+    // The sample is read the way "Сохранить" reads a test text, and its pictures ship with
+    // every new data folder.
+    void theGuidesSampleIsAValidTestWithTwoPictures()
+    {
+        startWith(nullptr);
+        const QStringList sample = [] {
+            const QStringList lines = section(guideLines(), Headings[3]);
+            QStringList block;
+            for (const QString& line : lines) {
+                if (line.isEmpty()) {
+                    if (block.size() == 4 * LinesPerQuestion)
+                        return block;
+                    block.clear();
+                } else {
+                    block << line;
+                }
+            }
+            return block;
+        }();
+        QCOMPARE(sample.size(), 4 * LinesPerQuestion);
+
+        const ParsedText parsed = parseTestText(sample);
+        QVERIFY(!parsed.faultyBlock);
+        QVERIFY(!parsed.conversionError);
+        QCOMPARE(parsed.questions.size(), size_t(4));
+        QStringList pictures;
+        bool severalAnswers = false;
+        for (const vopros& q : parsed.questions) {
+            if (q.hasPicture())
+                pictures << q.pictureFile;
+            severalAnswers = severalAnswers || q.rightAnswerCode > 4;
+        }
+        QCOMPARE(pictures.size(), 2);
+        QVERIFY(severalAnswers);
+        for (const QString& picture : pictures)
+            QVERIFY2(QFile::exists(Source + QStringLiteral("/data/template/") + picture),
+                     qPrintable(picture));
+    }
+
+    void theLinuxSectionNamesTheProgramsOwnStart()
+    {
+        startWith(nullptr);
+        const QString linux =
+            section(guideLines(), QStringLiteral("   Работа программы в операционной системе "
+                                                 "Linux."))
+                .join(u'\n');
+        QVERIFY(linux.contains(QStringLiteral("./scripts/run.sh")));
+        QVERIFY(linux.contains(QStringLiteral("zachet-data/")));
+        QVERIFY(!linux.contains(QStringLiteral("WINE"), Qt::CaseInsensitive));
+
+        QFile script(Source + QStringLiteral("/scripts/run.sh"));
+        QVERIFY(script.open(QIODevice::ReadOnly));
+        const QByteArray run = script.readAll();
+        QVERIFY(run.contains("zachet-data"));
+        QVERIFY(run.contains("data/template"));
+    }
+};
+
+QTEST_MAIN(TestInfoWindows)
+#include "tst_info_windows.moc"
