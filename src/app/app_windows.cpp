@@ -6,6 +6,7 @@
 #include "content/topics_gate.h"
 #include "content/topics_window.h"
 #include "info/about_window.h"
+#include "info/author_dialogs.h"
 #include "info/help_window.h"
 #include "password/password_change_dialog.h"
 #include "password/password_change_notices.h"
@@ -30,6 +31,8 @@ namespace
 TPasswordDlg2* PasswordDlg2 = nullptr;
 TForm3* Form3 = nullptr;
 TForm7* Form7 = nullptr;
+Tdanavtora* danavtora = nullptr;
+TPasswordDlg12* PasswordDlg12 = nullptr;
 TProverkaTekPar* ProverkaTekPar = nullptr;
 TSovpadeniePar* SovpadeniePar = nullptr;
 
@@ -67,8 +70,8 @@ void createWindows()
     create(Form3);
     create(OKRightDlg1);
     // 9: OKRightDlg3_1, the grade journal
-    // 10: danavtora, author data
-    // 11: PasswordDlg12, author gate
+    create(danavtora);
+    create(PasswordDlg12);
     create(sootKvKvtes);
     // 13: Form5, the statistics
     // 14: PasswordDlg123, the statistics' clearing gate
@@ -90,6 +93,15 @@ void createWindows()
                      &TPasswordDlg2::runPasswordChange);
     QObject::connect(Form1, &TForm1::aboutRequested, Form3, &TForm3::showAbout);
     QObject::connect(Form1, &TForm1::helpRequested, Form7, &TForm7::showHelp);
+    // Nothing opens the author dialogs; wired all the same, so that they work if opened.
+    QObject::connect(PasswordDlg12, &TPasswordDlg12::wrongPassword, OKRightDlg1,
+                     &TOKRightDlg1::showNotice);
+    QObject::connect(PasswordDlg12, &TPasswordDlg12::passwordAccepted,
+                     [] { Program.PasswordAccepted = true; });
+    QObject::connect(PasswordDlg12, &TPasswordDlg12::authorSaved, Form1,
+                     [](const QString&, const QString&, const QString& topic) {
+                         Form1->showAuthorTopic(topic);
+                     });
     QObject::connect(PasswordDlg2, &TPasswordDlg2::newEntriesDiffer, SovpadeniePar,
                      &TSovpadeniePar::showNotice);
     QObject::connect(PasswordDlg2, &TPasswordDlg2::currentPasswordWrong, ProverkaTekPar,

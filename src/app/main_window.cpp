@@ -147,6 +147,14 @@ void TForm1::showActiveTopic()
     setWindowTitle(Program.ActiveTopicName);
 }
 
+void TForm1::showAuthorTopic(const QString& topic)
+{
+    QPalette red = Label13->palette();
+    red.setColor(QPalette::WindowText, Colors::Red);
+    Label13->setPalette(red);
+    Label13->setText(topic);
+}
+
 void TForm1::FormCreate()
 {
     QPalette hints = QToolTip::palette();

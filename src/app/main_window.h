@@ -43,6 +43,8 @@ public:
 
     // Shows the active topic's name in Label13 and the window caption.
     void showActiveTopic();
+    // Shows a test author's topic in Label13, in red.
+    void showAuthorTopic(const QString& topic);
 
     QLabel* Label3;
     QLabel* Label13;

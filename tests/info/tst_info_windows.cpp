@@ -1,10 +1,15 @@
 #include "common/panel_button.h"
+#include "common/program_state.h"
+#include "common/short_text.h"
+#include "common/widgets.h"
 #include "content/authoring.h"
 #include "support/app_fixture.h"
+#include "support/full_disk.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -315,6 +320,116 @@ private Q_SLOTS:
         const QByteArray run = script.readAll();
         QVERIFY(run.contains("zachet-data"));
         QVERIFY(run.contains("data/template"));
+    }
+    // The author dialog is opened by nothing in the program; the test plays the user.
+    void theAuthorDialogWritesItsRecordBehindThePassword()
+    {
+        startWith(nullptr);
+        fx->boxes.clear();
+        fx->setPassword(QStringLiteral("кл5"));
+        const QString author =
+            QStringLiteral("Иванова Мария Петровна, учитель физики и астрономии");
+        const QString school = QStringLiteral("МБОУ СОШ № 5");
+        const QString topic = QString(300, u'Т');
+        QWidget* dialog = topLevel(QStringLiteral("PasswordDlg12"));
+        QVERIFY(!dialog->isVisible());
+        dialog->show();
+        const auto field = [dialog](const char* name) {
+            return dialog->findChild<QLineEdit*>(QString::fromLatin1(name));
+        };
+        field("Password")->setText(QStringLiteral("кл5"));
+        QCOMPARE(field("Password")->displayText(), QStringLiteral("***"));
+        field("Edit1")->setText(author);
+        field("Edit2")->setText(school);
+        field("Edit3")->setText(topic);
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("OKBtn")), Qt::LeftButton);
+
+        QVERIFY(!dialog->isVisible());
+        QVERIFY(field("Password")->text().isEmpty());
+        QVERIFY(Program.PasswordAccepted);
+        QVERIFY(fx->boxes.shown.isEmpty());
+        QCOMPARE(fx->tone.count, 0);
+
+        QByteArray expected(338, '\0');
+        expected[0] = char(40);
+        expected.replace(1, 40, toCp1251(author.left(40)));
+        expected[41] = char(school.size());
+        expected.replace(42, school.size(), toCp1251(school));
+        expected[82] = char(255);
+        expected.replace(83, 255, toCp1251(topic.left(255)));
+        QCOMPARE(fx->readFile(QStringLiteral("danavt.dat")), expected);
+
+        auto* label13 = mainWindow()->findChild<QLabel*>(QStringLiteral("Label13"));
+        QCOMPARE(label13->text(), topic.left(255));
+        QCOMPARE(label13->palette().color(QPalette::WindowText), Colors::Red);
+    }
+
+    void theAuthorDialogKeepsTheOldRecordWhenItCannotWrite_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("fullDisk");
+        QTest::addColumn<QStringList>("errors");
+        QTest::addColumn<QStringList>("notices");
+        QTest::newRow("wrong password") << QStringLiteral("x") << false << QStringList{}
+                                        << QStringList{QStringLiteral("OKRightDlg1")};
+        QTest::newRow("disk full")
+            << QString() << true << QStringList{QStringLiteral("Disk full")} << QStringList{};
+        QTest::newRow("no password file")
+            << QString() << false << QStringList{QStringLiteral("File not found")} << QStringList{};
+    }
+
+    void theAuthorDialogKeepsTheOldRecordWhenItCannotWrite()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, fullDisk);
+        QFETCH(QStringList, errors);
+        QFETCH(QStringList, notices);
+        startWith(nullptr);
+        fx->boxes.clear();
+        const QByteArray old(338, 'o');
+        fx->writeFile(QStringLiteral("danavt.dat"), old);
+        if (errors.contains(QStringLiteral("File not found")))
+            fx->removeFile(QStringLiteral("par.dat"));
+        for (const QString& notice : notices)
+            fx->modals.expectOk(notice);
+
+        QWidget* dialog = topLevel(QStringLiteral("PasswordDlg12"));
+        dialog->findChild<QLineEdit*>(QStringLiteral("Password"))->setText(typed);
+        dialog->findChild<QLineEdit*>(QStringLiteral("Edit3"))->setText(QStringLiteral("Тема"));
+        {
+            std::unique_ptr<FullDisk> full;
+            if (fullDisk)
+                full = std::make_unique<FullDisk>(8);
+            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("OKBtn")),
+                              Qt::LeftButton);
+        }
+        QCOMPARE(fx->boxes.errors(), errors);
+        QCOMPARE(fx->modals.shown, notices);
+        QCOMPARE(fx->tone.count, 0);
+        QCOMPARE(fx->readFile(QStringLiteral("danavt.dat")), old);
+        QVERIFY(dialog->findChild<QLineEdit*>(QStringLiteral("Password"))->text().isEmpty());
+        QVERIFY(mainWindow()->findChild<QLabel*>(QStringLiteral("Label13"))->text().isEmpty());
+    }
+
+    void theAuthorFormIsBuiltAsDesignedAndWritesNothing()
+    {
+        startWith(nullptr);
+        fx->boxes.clear();
+        auto* form = qobject_cast<QDialog*>(topLevel(QStringLiteral("danavtora")));
+        QVERIFY(form && !form->isVisible());
+        QCOMPARE(form->windowTitle(), QStringLiteral("   Автор.  Школа. Тема"));
+        QCOMPARE(form->size(), QSize(605, 239));
+        QCOMPARE(form->findChild<QLineEdit*>(QStringLiteral("Edit4"))->echoMode(),
+                 QLineEdit::Password);
+        for (const char* button : {"OKBtn", "CancelBtn"}) {
+            form->show();
+            form->findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(QStringLiteral("А"));
+            QTest::mouseClick(form->findChild<QPushButton*>(QString::fromLatin1(button)),
+                              Qt::LeftButton);
+            QVERIFY(!form->isVisible());
+        }
+        QVERIFY(!fx->exists(QStringLiteral("danavt.dat")));
+        QVERIFY(fx->boxes.shown.isEmpty());
     }
 };
 
