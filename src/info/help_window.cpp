@@ -12,7 +12,7 @@ TForm7::TForm7(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::HelpW
     setFixedSize(size());
     setBackground(this, Colors::SkyBlue);
     setFont(tahoma(11));
-    ui->Memo1->setFont(tahoma(13));
+    applyDesignedFonts(this);
     QPalette white = ui->Memo1->palette();
     white.setColor(QPalette::Base, Colors::Window);
     ui->Memo1->setPalette(white);

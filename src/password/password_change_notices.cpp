@@ -1,45 +1,37 @@
 #include "password/password_change_notices.h"
-#include "ui_current_password_notice.h"
-#include "ui_entries_differ_notice.h"
-
-#include "common/modal.h"
-#include "common/widgets.h"
+#include "ui_proverka_tek_par.h"
+#include "ui_sovpadenie_par.h"
 
 #include <QPalette>
 
 namespace
 {
 
-// Both notices: the button face's colour, and red bold lines in a borderless field of the
-// same colour; the button closes the notice.
-template <typename Form> void designNotice(QDialog* notice, Form& ui)
+// Both notices are in the button face's colour, their lines in red.
+QColor buttonFace(const QWidget* notice)
 {
-    ui.setupUi(notice);
-    designDialog(notice, notice->objectName(), notice->windowTitle(), notice->width(),
-                 notice->height(), notice->palette().color(QPalette::Button));
-    ui.Memo1->setFont(tahoma(13, true));
-    QPalette memo = ui.Memo1->palette();
-    memo.setColor(QPalette::Text, Colors::Red);
-    memo.setColor(QPalette::Base, notice->palette().color(QPalette::Window));
-    ui.Memo1->setPalette(memo);
-    QObject::connect(ui.OKBtn, &QPushButton::clicked, notice, &QDialog::accept);
+    return notice->palette().color(QPalette::Button);
+}
+
+void redLines(QPlainTextEdit* text)
+{
+    QPalette red = text->palette();
+    red.setColor(QPalette::Text, Colors::Red);
+    text->setPalette(red);
 }
 
 } // namespace
 
 TSovpadeniePar::TSovpadeniePar(QWidget* parent)
-    : QDialog(parent), ui(std::make_unique<Ui::EntriesDifferNotice>())
+    : NoticeDialog(parent), ui(std::make_unique<Ui::TSovpadeniePar>())
 {
-    designNotice(this, *ui);
+    ui->setupUi(this);
+    finishNotice(ui->Memo1, ui->OKBtn, buttonFace(this));
+    redLines(ui->Memo1);
     FormCreate();
 }
 
 TSovpadeniePar::~TSovpadeniePar() = default;
-
-void TSovpadeniePar::showNotice()
-{
-    showModal(*this);
-}
 
 void TSovpadeniePar::FormCreate()
 {
@@ -49,18 +41,15 @@ void TSovpadeniePar::FormCreate()
 }
 
 TProverkaTekPar::TProverkaTekPar(QWidget* parent)
-    : QDialog(parent), ui(std::make_unique<Ui::CurrentPasswordNotice>())
+    : NoticeDialog(parent), ui(std::make_unique<Ui::TProverkaTekPar>())
 {
-    designNotice(this, *ui);
+    ui->setupUi(this);
+    finishNotice(ui->Memo1, ui->OKBtn, buttonFace(this));
+    redLines(ui->Memo1);
     FormCreate();
 }
 
 TProverkaTekPar::~TProverkaTekPar() = default;
-
-void TProverkaTekPar::showNotice()
-{
-    showModal(*this);
-}
 
 void TProverkaTekPar::FormCreate()
 {

@@ -1,17 +1,17 @@
 #pragma once
 
-#include <QDialog>
+#include "common/notice_dialog.h"
 
 #include <memory>
 
 namespace Ui
 {
-class EntriesDifferNotice;
-class CurrentPasswordNotice;
+class TSovpadeniePar;
+class TProverkaTekPar;
 } // namespace Ui
 
 // "Совпадение паролей": the new password and its confirmation differ.
-class TSovpadeniePar : public QDialog
+class TSovpadeniePar : public NoticeDialog
 {
     Q_OBJECT
 
@@ -19,17 +19,14 @@ public:
     explicit TSovpadeniePar(QWidget* parent = nullptr);
     ~TSovpadeniePar() override;
 
-    // Shows the notice modally.
-    void showNotice();
-
 private:
     void FormCreate();
 
-    std::unique_ptr<Ui::EntriesDifferNotice> ui;
+    std::unique_ptr<Ui::TSovpadeniePar> ui;
 };
 
 // "Проверка текущего пароля": the current password was typed wrong.
-class TProverkaTekPar : public QDialog
+class TProverkaTekPar : public NoticeDialog
 {
     Q_OBJECT
 
@@ -37,11 +34,8 @@ public:
     explicit TProverkaTekPar(QWidget* parent = nullptr);
     ~TProverkaTekPar() override;
 
-    // Shows the notice modally.
-    void showNotice();
-
 private:
     void FormCreate();
 
-    std::unique_ptr<Ui::CurrentPasswordNotice> ui;
+    std::unique_ptr<Ui::TProverkaTekPar> ui;
 };

@@ -72,9 +72,9 @@ PasswordChange changePassword(const QString& current, const QString& newPassword
     change.entriesAgree = newPassword == confirmation;
     if (change.currentRight) {
         parol record;
-        record.password = ShiftText(
-            change.entriesAgree ? toCp1251(newPassword).left(parol::Capacity) : stored,
-            PasswordShift);
+        record.password =
+            ShiftText(change.entriesAgree ? toCp1251(newPassword).left(parol::Capacity) : stored,
+                      PasswordShift);
         replaceFileContents(Files::Password, record.encode());
     }
     return change;

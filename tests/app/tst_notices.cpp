@@ -39,6 +39,12 @@ private Q_SLOTS:
         QTest::newRow("too few questions")
             << QStringLiteral("sootKvKvtes") << QStringLiteral("Диалог") << QSize(480, 342) << 15
             << true;
+        QTest::newRow("new passwords differ")
+            << QStringLiteral("SovpadeniePar") << QStringLiteral("Совпадение паролей")
+            << QSize(308, 179) << 13 << false;
+        QTest::newRow("current password wrong")
+            << QStringLiteral("ProverkaTekPar") << QStringLiteral("Проверка текущего пароля")
+            << QSize(308, 179) << 13 << false;
     }
 
     void aNoticeKeepsItsDesignAndClosesOnOk()

@@ -226,6 +226,7 @@ private Q_SLOTS:
 
         auto* memo = help->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"));
         QVERIFY(memo->isReadOnly());
+        QCOMPARE(memo->font().pixelSize(), 13);
         QCOMPARE(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
         QCOMPARE(memo->lineWrapMode(), QPlainTextEdit::WidgetWidth);
         const QString before = memo->toPlainText();
