@@ -83,10 +83,18 @@ class TestPasswordChange : public QObject
                 const QStringList& notices = {})
     {
         fx->modals.expect(Dialog, typeAndConfirm(current, fresh, again));
+        tonesAtNotices.clear();
         for (const QString& notice : notices)
-            fx->modals.expectOk(notice);
+            fx->modals.expect(notice, [this](QDialog& d) {
+                tonesAtNotices << fx->tone.count;
+                clickButton(d, QStringLiteral("OKBtn"));
+                return d.result();
+            });
         clickPanel(4);
     }
+
+    // How many tones had sounded when each notice appeared.
+    QList<int> tonesAtNotices;
 
     // A record of `password` followed by a second record: a file the dialog rewrote holds
     // exactly one record again.
@@ -173,6 +181,10 @@ private Q_SLOTS:
 
         QCOMPARE(fx->modals.shown, QStringList{Dialog} + notices);
         QCOMPARE(fx->tone.count, notices.size());
+        QList<int> eachAfterItsTone;
+        for (int i = 1; i <= notices.size(); ++i)
+            eachAfterItsTone << i;
+        QCOMPARE(tonesAtNotices, eachAfterItsTone);
         if (!notices.isEmpty()) {
             QCOMPARE(fx->tone.lastHertz, 1000);
             QCOMPARE(fx->tone.lastMilliseconds, 200);
