@@ -7,9 +7,9 @@
 namespace
 {
 
-// Russian teachers type the letters of a hand-written file on either keyboard: a Cyrillic
-// "А", "В" or "С" is the Latin letter it looks like, and a file lettered "А) Б) В) Г)"
-// works as well.
+// Russian teachers type the letters of a hand-written file on either keyboard and in
+// either case: a Cyrillic "А", "В" or "С" is the Latin letter it looks like, "b" is "B",
+// and a file lettered "а) б) в) г)" works as well.
 QChar normalLetter(QChar c)
 {
     static const QString cyrillic = QStringLiteral("АВСЕНКМОРТХ");
@@ -21,7 +21,7 @@ QChar normalLetter(QChar c)
 
 const QRegularExpression& optionLine()
 {
-    static const QRegularExpression option(QStringLiteral("^([A-ZА-ЯЁ])[.)](?:\\s+(.*))?$"));
+    static const QRegularExpression option(QStringLiteral("^([A-Za-zА-Яа-яЁё])[.)](?:\\s+(.*))?$"));
     return option;
 }
 

@@ -191,8 +191,8 @@ void TestExchange::aikenFile()
     const ReadQuestions read = readQuestionFile(fixture("questions.aiken"));
     QVERIFY2(!read.failed(), qPrintable(read.failure));
     QCOMPARE(read.format, ExchangeFormat::Aiken);
-    QCOMPARE(codesOf(read), (Codes{2, 2, 3}));
-    QCOMPARE(read.lines, (std::vector<int>{1, 8, 15}));
+    QCOMPARE(codesOf(read), (Codes{2, 2, 3, 3}));
+    QCOMPARE(read.lines, (std::vector<int>{1, 8, 15, 27}));
     QCOMPARE(read.questions[0].question,
              QStringLiteral("Какой газ преобладает в атмосфере Земли?"));
     QCOMPARE(read.questions[0].answer3, QStringLiteral("Углекислый газ"));
