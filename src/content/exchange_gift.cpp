@@ -194,10 +194,12 @@ void readBlock(const Block& block, ReadQuestions& into)
     qsizetype pos = 0;
     while (pos < s.size() && s[pos].isSpace())
         ++pos;
+    QString title;
     if (s.sliced(pos).startsWith(u"::")) {
         const qsizetype end = findUnescapedPair(s, u"::", pos + 2);
         if (end < 0)
             return skip(QStringLiteral("название вопроса не закрыто знаками ::"));
+        title = s.sliced(pos + 2, end - pos - 2);
         pos = end + 2;
     }
 
@@ -225,6 +227,9 @@ void readBlock(const Block& block, ReadQuestions& into)
     ParsedChoice choice;
     choice.line = line;
     choice.text = finishText(rawText, html);
+    // Hand-written files sometimes put the whole question into its title.
+    if (choice.text.isEmpty())
+        choice.text = finishText(title, false);
 
     const QString inside = s.sliced(open + 1, close - open - 1).trimmed();
     if (inside.isEmpty())

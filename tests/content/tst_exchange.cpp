@@ -184,6 +184,12 @@ void TestExchange::giftEveryConstruct()
                                   QStringLiteral("44: ни один вариант не отмечен как верный"),
                               }));
     QVERIFY(read.changed.empty());
+
+    // A question written wholly into its title keeps the title as its text.
+    const ReadQuestions titled =
+        readGift(utf8(QStringLiteral("::Сколько будет 2+2?:: {=4 ~3 ~5 ~6}")));
+    QCOMPARE(titled.questions.size(), size_t(1));
+    QCOMPARE(titled.questions[0].question, QStringLiteral("Сколько будет 2+2?"));
 }
 
 void TestExchange::aikenFile()
@@ -222,7 +228,7 @@ void TestExchange::rejectedKinds_data()
                            << QStringLiteral("3: эссе");
     QTest::newRow("five answers") << ok + QStringLiteral("Пять {=1 ~2 ~3 ~4 ~5}")
                                   << QStringLiteral("3: вариантов ответа 5, а нужно четыре");
-    QTest::newRow("no text") << ok + QStringLiteral("::Без текста:: {=1 ~2 ~3 ~4}")
+    QTest::newRow("no text") << ok + QStringLiteral("  {=1 ~2 ~3 ~4}")
                              << QStringLiteral("3: нет текста вопроса");
     QTest::newRow("empty answer") << ok + QStringLiteral("Пустой {=1 ~ ~3 ~4}")
                                   << QStringLiteral("3: вариант ответа 2 пуст");
