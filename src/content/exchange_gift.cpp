@@ -15,6 +15,8 @@ constexpr QStringView Escapable = u"~=#{}:\\";
 struct Block {
     QString text;
     std::vector<int> lineOf;
+    int depth = 0;       // of unescaped braces
+    bool opened = false; // an unescaped { came
 
     int firstLine() const { return lineOf.empty() ? 0 : lineOf.front(); }
     int lineAt(qsizetype pos) const
@@ -44,6 +46,25 @@ qsizetype findUnescapedPair(QStringView s, QStringView pair, qsizetype from)
             return i;
     }
     return -1;
+}
+
+// Follows the braces of a question's line; true when the line ends right after the
+// brace that closes its answers.
+bool closesAnswers(QStringView line, int& depth, bool& opened)
+{
+    qsizetype lastClose = -1;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        if (line[i] == u'\\') {
+            ++i;
+        } else if (line[i] == u'{') {
+            ++depth;
+            opened = true;
+        } else if (line[i] == u'}') {
+            depth = std::max(0, depth - 1);
+            lastClose = i;
+        }
+    }
+    return opened && depth == 0 && lastClose >= 0 && line.sliced(lastClose + 1).trimmed().isEmpty();
 }
 
 QString unescape(QStringView s)
@@ -216,8 +237,8 @@ void readBlock(const Block& block, ReadQuestions& into)
     }
     const QString after = s.sliced(close + 1);
     if (findUnescaped(after, u"{", 0) >= 0)
-        return skip(QStringLiteral("после } снова идёт {: несколько вопросов без пустой строки "
-                                   "между ними или вопрос с пропусками"));
+        return skip(QStringLiteral("после } снова идёт {: два вопроса в одной строке или "
+                                   "вопрос с несколькими пропусками"));
 
     QString rawText = s.sliced(pos, open - pos);
     const bool html = stripFormatMarker(rawText);
@@ -326,6 +347,12 @@ ReadQuestions readGiftLines(const QStringList& lines)
             block.text += u'\n';
         block.text += lines[i];
         block.lineOf.push_back(int(i + 1));
+        // Hand-written files often lack the blank line between questions: a line that ends
+        // by closing the answers ends the question too.
+        if (closesAnswers(lines[i], block.depth, block.opened)) {
+            flush();
+            continue;
+        }
         if (block.lineOf.size() > size_t(MaxQuestionLines))
             result.failure = QStringLiteral("Строка %1: вопрос, который начинается в этой строке, "
                                             "длиннее %2 строк. Между вопросами GIFT нужна "

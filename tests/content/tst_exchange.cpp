@@ -104,6 +104,7 @@ private Q_SLOTS:
     void cleanup();
 
     void giftEveryConstruct();
+    void giftWithoutBlankLines();
     void aikenFile();
     void rejectedKinds_data();
     void rejectedKinds();
@@ -192,6 +193,17 @@ void TestExchange::giftEveryConstruct()
     QCOMPARE(titled.questions[0].question, QStringLiteral("Сколько будет 2+2?"));
 }
 
+void TestExchange::giftWithoutBlankLines()
+{
+    const ReadQuestions read = readGift(
+        utf8(QStringLiteral("Первый {=a ~b ~c ~d}\nВторой\n{\n=a\n~b\n~c\n~d\n}\nТретий {T}\n// c\n"
+                            "Четвёртый {~a =b ~c ~d}")));
+    QVERIFY2(!read.failed(), qPrintable(read.failure));
+    QCOMPARE(codesOf(read), (Codes{1, 1, 2}));
+    QCOMPARE(read.lines, (std::vector<int>{1, 2, 11}));
+    QCOMPARE(skippedOf(read), QStringList{QStringLiteral("9: вопрос «верно/неверно»")});
+}
+
 void TestExchange::aikenFile()
 {
     const ReadQuestions read = readQuestionFile(fixture("questions.aiken"));
@@ -234,10 +246,10 @@ void TestExchange::rejectedKinds_data()
                                   << QStringLiteral("3: вариант ответа 2 пуст");
     QTest::newRow("text only") << ok + QStringLiteral("Просто описание")
                                << QStringLiteral("3: нет вариантов ответа в фигурных скобках { }");
-    QTest::newRow("two questions without a blank line")
-        << ok + QStringLiteral("Один {=a ~b ~c ~d}\nДва {=a ~b ~c ~d}")
-        << QStringLiteral("3: после } снова идёт {: несколько вопросов без пустой строки между "
-                          "ними или вопрос с пропусками");
+    QTest::newRow("two questions on one line")
+        << ok + QStringLiteral("Один {=a ~b ~c ~d} Два {=a ~b ~c ~d}")
+        << QStringLiteral("3: после } снова идёт {: два вопроса в одной строке или вопрос с "
+                          "несколькими пропусками");
 
     const QString aikenOk = QStringLiteral("Верный\nA) 1\nB) 2\nC) 3\nD) 4\nANSWER: A\n\n");
     QTest::newRow("aiken three options")
@@ -291,7 +303,7 @@ void TestExchange::badFiles_data()
         longGift += "line\n";
     QTest::newRow("10000-line GIFT question")
         << longGift
-        << QStringLiteral("Строка 3: вопрос, который начинается в этой строке, длиннее 1000 строк");
+        << QStringLiteral("Строка 4: вопрос, который начинается в этой строке, длиннее 1000 строк");
 
     QByteArray longAiken = "Q\nA) 1\nB) 2\nC) 3\nD) 4\nANSWER: A\n\nQ2\n";
     for (int i = 0; i < 10000; ++i)
