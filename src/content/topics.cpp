@@ -106,11 +106,12 @@ qint32 nextTopicNumber(const std::vector<tema>& topics)
 
 void appendTopic(const tema& topic)
 {
+    // The list is rewritten whole, so that a failed write never leaves a torn entry.
     RecordFile file(Files::Topics, tema::Size);
     file.open();
-    file.seek(file.count());
-    file.write(topic.encode());
+    const QByteArray entries = file.readAll();
     file.close();
+    replaceFileContents(Files::Topics, entries + topic.encode());
 }
 
 std::optional<tema> lastTopicNamed(const std::vector<tema>& topics, const QString& name)

@@ -31,7 +31,7 @@ QStringList topicNames(const std::vector<tema>& topics);
 // One more than the largest number in use, 1 for an empty list.
 qint32 nextTopicNumber(const std::vector<tema>& topics);
 
-// Appends an entry at the end of "temy.dat".
+// Appends an entry at the end of "temy.dat"; the file is replaced whole.
 void appendTopic(const tema& topic);
 
 // Names are compared as stored: same length, same characters.
