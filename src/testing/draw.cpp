@@ -20,6 +20,7 @@ TestBank readTestBank()
     // "kv.dat" counts the lines of the text last saved, stray lines included; only records
     // that are really in the bank may be drawn.
     bank.drawable = std::clamp<qint64>(lines / LinesPerQuestion, 0, qint64(bank.records.size()));
+    bank.lineCountDamaged = lines < 0 || lines / LinesPerQuestion < qint64(bank.records.size());
     return bank;
 }
 
@@ -36,6 +37,20 @@ std::optional<QString> testStartRefusal(qint32 questionsPerTest, qint32 drawable
             .arg(drawable)
             .arg(questionsPerTest);
     return std::nullopt;
+}
+
+std::optional<QString> testStartRefusal(qint32 questionsPerTest, const TestBank& bank)
+{
+    auto refusal = testStartRefusal(questionsPerTest, bank.drawable);
+    if (refusal && bank.lineCountDamaged && questionsPerTest >= 1 &&
+        questionsPerTest <= qint32(bank.records.size()))
+        return QStringLiteral("Файл \"%1\" повреждён: по нему в теме %2 вопросов, а их %3.\n\r"
+                              "Сохраните тест заново (\"Корректировать \" и \"Сохранить\") "
+                              "или выберите тему в окне \"Темы\": это исправит файл.")
+            .arg(Files::BankLines)
+            .arg(bank.drawable)
+            .arg(bank.records.size());
+    return refusal;
 }
 
 std::vector<qint32> PickQuestions(RandomSource& random, qint32 drawable, qint32 count)
@@ -84,13 +99,14 @@ vopros shuffledForm(const vopros& record, const std::array<int, 4>& perm)
 
 void drawTestRun(const TestBank& bank, RandomSource& random)
 {
-    if (const auto refusal = testStartRefusal(TestRun.QuestionsPerTest, bank.drawable))
+    if (const auto refusal = testStartRefusal(TestRun.QuestionsPerTest, bank))
         throw AppError(*refusal);
     TestRun.QuestionIndex = 1;
     TestRun.CorrectCount = 0;
     TestRun.WrongCount = 0;
     TestRun.ReviewIndex = 0;
     TestRun.radioOutcome = RadioOutcome::None;
+    TestRun.Finished = false;
     TestRun.DrawnQuestions = PickQuestions(random, bank.drawable, TestRun.QuestionsPerTest);
     TestRun.ShuffledBank.clear();
     TestRun.ShuffledBank.reserve(bank.records.size());
