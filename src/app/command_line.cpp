@@ -1,5 +1,7 @@
 #include "app/command_line.h"
 
+#include "password/password_store.h"
+
 #include <QCoreApplication>
 #include <QStringList>
 #include <QTextStream>
@@ -22,7 +24,13 @@ struct Command {
 // One line a command; each command's work lives with the subsystem that owns its files.
 const std::vector<Command>& commands()
 {
-    static const std::vector<Command> table = {};
+    static const std::vector<Command> table = {
+        {"--reset-password", 0, "  write an empty teacher password into par.dat (asks first)",
+         [](const QStringList&, QTextStream& out, QTextStream& err) {
+             QTextStream in(stdin);
+             return resetPasswordCommand(in, out, err);
+         }},
+    };
     return table;
 }
 
