@@ -203,10 +203,12 @@ tema fileNewTopic(const QString& name)
                                       "записана, чтобы не затереть его.")
                            .arg(topic.fileName));
 
+    // The questions first: a failure then leaves no entry without its file and no active
+    // topic that does not exist.
+    copyQuestionFile(Files::Bank, topic.fileName);
+    appendTopic(topic);
     Program.ActiveTopicName = topic.topicName;
     writeActiveTopicName(Program.ActiveTopicName);
-    appendTopic(topic);
-    copyQuestionFile(Files::Bank, topic.fileName);
     writeBankLines(countBankQuestions(Files::Bank));
     return topic;
 }
@@ -222,8 +224,11 @@ void activateTopic(const QString& name)
     const QString source = topicFileOf(readTopics(), name);
     if (!QFileInfo(source).isFile())
         throw AppError(IoText::FileNotFound);
-    if (!fileOps().copyOver(source, Files::Bank))
+    if (!fileOps().copyOver(source, Files::Bank)) {
+        if (const auto problem = readOnlyFolderProblem(Files::Bank))
+            throw AppError(*problem);
         throw AppError(IoText::AccessDenied);
+    }
 
     Program.ActiveTopicName = shortText(name, tema::TextCapacity);
     writeActiveTopicName(Program.ActiveTopicName);

@@ -836,6 +836,32 @@ private Q_SLOTS:
         QCOMPARE(fx.readFile(topicFileName(expected)), fx.readFile(Files::Bank));
     }
 
+    void aNamingThatCannotCopyTheBankFilesNothing()
+    {
+        AppFixture fx;
+        fx.installFreshData();
+        seedTopics(fx, {{QStringLiteral("Активная"), 1, 2}, {QStringLiteral("Другая"), 2, 3}});
+        fx.writeBank(topicQuestions(QStringLiteral("Активная1"), 2));
+        writeActiveTopicName(QStringLiteral("Активная"));
+        fx.start();
+        const QByteArray temy = fx.readFile(Files::Topics);
+        const QByteArray active = fx.readFile(Files::ActiveTopic);
+
+        openTopics(fx);
+        select(QStringLiteral("Другая"));
+        FormTemy8->Button4Click();
+        fx.removeFile(Files::Bank);
+        expectName(fx, QStringLiteral("Слияние"));
+        fx.boxes.clear();
+        FormTemy8->Button5Click();
+        QVERIFY(fx.modalsAsScripted());
+        QCOMPARE(fx.boxes.errors(), QStringList{QStringLiteral("File not found")});
+        QCOMPARE(fx.readFile(Files::Topics), temy);
+        QCOMPARE(fx.readFile(Files::ActiveTopic), active);
+        QCOMPARE(Program.ActiveTopicName, QStringLiteral("Активная"));
+        QVERIFY(!fx.exists(topicFileName(3)));
+    }
+
     void aTopicNameThatCannotBeStoredIsQuestioned_data()
     {
         QTest::addColumn<bool>("goOn");
