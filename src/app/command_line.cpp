@@ -25,7 +25,7 @@ struct Command {
 const std::vector<Command>& commands()
 {
     static const std::vector<Command> table = {
-        {"--reset-password", 0, "  write an empty teacher password into par.dat (asks first)",
+        {"--reset-password", 0, "write an empty teacher password into par.dat (asks first)",
          [](const QStringList&, QTextStream& out, QTextStream& err) {
              QTextStream in(stdin);
              return resetPasswordCommand(in, out, err);
