@@ -2,6 +2,7 @@
 
 #include "common/errors.h"
 #include "common/file_names.h"
+#include "common/record_file.h"
 #include "content/authoring.h"
 #include "content/bank_files.h"
 
@@ -15,7 +16,9 @@ constexpr qint32 MaxQuestionsPerTest = 30;
 TestBank readTestBank()
 {
     TestBank bank;
-    const qint32 lines = readBankLineCount();
+    // A "kv.dat" cut short is as damaged as one holding a negative count.
+    const qint32 lines =
+        countRecords(Files::BankLines, sizeof(qint32)) > 0 ? readBankLineCount() : -1;
     bank.records = readQuestions(Files::Bank);
     // "kv.dat" counts the lines of the text last saved, stray lines included; only records
     // that are really in the bank may be drawn.

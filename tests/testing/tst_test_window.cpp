@@ -331,6 +331,7 @@ private Q_SLOTS:
                               "Измените \"Количество вопросов\" в меню \"Настройка\".");
         QTest::newRow("kv.dat negative") << 4 << -7 << damaged.arg(0);
         QTest::newRow("kv.dat counts fewer") << 4 << 21 << damaged.arg(3);
+        QTest::newRow("kv.dat cut short") << 4 << 0x7fffffff << damaged.arg(0);
     }
 
     void aStartWithTooFewQuestionsIsRefused()
@@ -342,6 +343,8 @@ private Q_SLOTS:
         Form1->Panel7Click();
         fx->writeBank(makeQuestions(records));
         writeBankLineCount(lines);
+        if (lines == 0x7fffffff)
+            fx->writeFile(QStringLiteral("kv.dat"), QByteArray(2, '\x1c'));
         const QByteArray kv = fx->readFile(QStringLiteral("kv.dat"));
         Form2->Button4->click();
         QVERIFY(fx->modalsAsScripted());
