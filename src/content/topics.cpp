@@ -112,6 +112,11 @@ qint32 nextTopicNumber(const std::vector<tema>& topics)
         if (!taken(number))
             return number;
     }
+    // A damaged entry may hold the largest number there is; the numbers below it are
+    // mostly free.
+    for (qint32 number = 1; number < largest; ++number)
+        if (!taken(number))
+            return number;
     throw AppError(QStringLiteral("Нет свободного номера для файла темы"));
 }
 

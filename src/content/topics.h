@@ -29,8 +29,8 @@ std::vector<tema> readTopics();
 QStringList topicNames(const std::vector<tema>& topics);
 
 // One more than the largest number in use (1 for an empty list), or the first number after
-// it whose entry and file are both free: a damaged or cut "temy.dat" never makes a new
-// topic take an existing topic's file.
+// it whose entry and file are both free (from 1 again when none is left above): a damaged
+// or cut "temy.dat" never makes a new topic take an existing topic's file.
 qint32 nextTopicNumber(const std::vector<tema>& topics);
 
 // Appends an entry at the end of "temy.dat".

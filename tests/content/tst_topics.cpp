@@ -800,6 +800,7 @@ private Q_SLOTS:
         QTest::newRow("empty temy.dat") << QStringLiteral("empty") << 3;
         QTest::newRow("temy.dat cut by a byte") << QStringLiteral("cut") << 3;
         QTest::newRow("entry numbered apart from its file") << QStringLiteral("renumbered") << 3;
+        QTest::newRow("the largest number there is") << QStringLiteral("largest") << 3;
     }
 
     void aNewTopicNeverTakesAnExistingFile()
@@ -815,6 +816,11 @@ private Q_SLOTS:
         } else if (damage == u"cut") {
             const QByteArray temy = fx.readFile(Files::Topics);
             fx.writeFile(Files::Topics, temy.left(temy.size() - 1));
+        } else if (damage == u"largest") {
+            fx.writeFile(
+                Files::Topics,
+                fx.readFile(Files::Topics) +
+                    tema{QStringLiteral("Сбой"), topicFileName(2147483647), 2147483647}.encode());
         } else {
             // The second entry carries number 1 while naming dannye2.dat.
             fx.writeFile(Files::Topics,
