@@ -47,7 +47,7 @@ std::optional<QString> testStartRefusal(qint32 questionsPerTest, const TestBank&
     auto refusal = testStartRefusal(questionsPerTest, bank.drawable);
     if (refusal && bank.lineCountDamaged && questionsPerTest >= 1 &&
         questionsPerTest <= qint32(bank.records.size()))
-        return QStringLiteral("Файл \"%1\" повреждён: по нему в теме %2 вопросов, а их %3.\n\r"
+        return QStringLiteral("Файл \"%1\" повреждён (вопросов по нему - %2, в теме - %3).\n\r"
                               "Сохраните тест заново (\"Корректировать \" и \"Сохранить\") "
                               "или выберите тему в окне \"Темы\": это исправит файл.")
             .arg(Files::BankLines)

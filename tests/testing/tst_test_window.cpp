@@ -321,7 +321,7 @@ private Q_SLOTS:
         QTest::addColumn<qint32>("lines");
         QTest::addColumn<QString>("box");
         const QString damaged =
-            QStringLiteral("Файл \"kv.dat\" повреждён: по нему в теме %1 вопросов, а их 4.\n\r"
+            QStringLiteral("Файл \"kv.dat\" повреждён (вопросов по нему - %1, в теме - 4).\n\r"
                            "Сохраните тест заново (\"Корректировать \" и \"Сохранить\") или "
                            "выберите тему в окне \"Темы\": это исправит файл.");
         QTest::newRow("the bank shrank")
