@@ -1,6 +1,7 @@
 #include "app/command_line.h"
 
 #include "content/topic_exchange.h"
+#include "password/password_store.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -49,6 +50,11 @@ const std::vector<Command>& commands()
              return exportCommand(a[0], a[1], a[2], out, err);
          },
          {{"--format", false}}},
+        {"--reset-password", 0, "write an empty teacher password into par.dat (asks first)",
+         [](const QStringList&, QTextStream& out, QTextStream& err) {
+             QTextStream in(stdin);
+             return resetPasswordCommand(in, out, err);
+         }},
     };
     return table;
 }

@@ -178,13 +178,9 @@ ImportReport importAsNewTopic(const ReadQuestions& read, const QString& topicNam
 
     tema topic;
     topic.topicName = shortText(topicName, tema::TextCapacity);
+    // The number is one whose entry and file are both free: a question file left behind by
+    // someone else is never overwritten.
     topic.fileNumber = nextTopicNumber(readTopics());
-    // A question file left behind by someone else keeps its number.
-    while (QFileInfo::exists(topicFileName(topic.fileNumber))) {
-        if (topic.fileNumber == std::numeric_limits<qint32>::max())
-            throw AppError(QStringLiteral("Нет свободного номера для файла темы"));
-        ++topic.fileNumber;
-    }
     topic.fileName = topicFileName(topic.fileNumber);
 
     QByteArray records;

@@ -44,7 +44,7 @@ QPushButton* button(QWidget* parent, const char* name, const QString& caption, i
 void deleteTopicFile(const QString& fileName)
 {
     try {
-        requirePlainDataFileName(fileName);
+        requireTopicFileName(fileName);
     } catch (const AppError& e) {
         messageBoxes().error(e.text());
         return;
@@ -220,8 +220,7 @@ void TFormTemy8::Button4Click()
             messageBoxes().information(QStringLiteral("Вы не выбрали тему для добавления"));
             return;
         }
-        Program.TopicAdded = true;
-        appendTopicToBank(Program.SelectedTopicName);
+        addTopicToMerge(Program.SelectedTopicName);
         Button1->setEnabled(false);
         Button2->setEnabled(false);
         Button3->setEnabled(false);
