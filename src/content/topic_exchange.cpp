@@ -74,20 +74,13 @@ QString nothingToImport(const ReadQuestions& read)
     return text.trimmed();
 }
 
-bool isTopicFileName(const QString& name)
-{
-    static const QRegularExpression topicFile(QStringLiteral("^dannye\\d+\\.dat$"),
-                                              QRegularExpression::CaseInsensitiveOption);
-    return topicFile.match(name).hasMatch();
-}
-
 // An export goes wherever the user says, except over a record file of the data folder.
 void refuseDataFile(const QString& fileName)
 {
     const QFileInfo target(fileName);
     if (target.absoluteDir() != QDir::current())
         return;
-    if (Files::isProgramFile(target.fileName()) || isTopicFileName(target.fileName()))
+    if (Files::isProgramFile(target.fileName()) || isTopicFileName(target.fileName().toLower()))
         throw AppError(QStringLiteral("Файл «%1» — файл данных программы. Выберите для "
                                       "экспорта другое имя.")
                            .arg(target.fileName()));
