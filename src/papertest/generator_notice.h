@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QDialog>
+
+#include <memory>
+
+namespace Ui
+{
+class TOKRightDlg123;
+}
+
+// The generator's notice that more tasks were asked for than the bank has without a
+// picture.
+class TOKRightDlg123 : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TOKRightDlg123(QWidget* parent = nullptr);
+    ~TOKRightDlg123() override;
+
+    // Shows the notice modally.
+    void showNotice();
+
+private:
+    void FormCreate();
+
+    std::unique_ptr<Ui::TOKRightDlg123> ui;
+};
