@@ -77,8 +77,8 @@ void TFormRedaktor::CheckBox1Click()
 void TFormRedaktor::OKBtnClick()
 {
     guarded([this] {
-        qint64 variants = 0;
-        qint64 perVariant = 0;
+        qint32 variants = 0;
+        qint32 perVariant = 0;
         if (!ui->Edit1->text().isEmpty() && !ui->Edit2->text().isEmpty()) {
             variants = strToInt(ui->Edit1->text());
             perVariant = strToInt(ui->Edit2->text());
@@ -87,10 +87,9 @@ void TFormRedaktor::OKBtnClick()
             // variant is written.
             warningTone();
         }
-        // Both factors fit in 32 bits, so the product is exact in 64.
-        const qint64 total = variants * perVariant;
+        const qint64 total = paperTestTotal(variants, perVariant);
         Q_EMIT requestedTotalAnnounced(CountLine + QString::number(total));
-        if (total > tasks_.count()) {
+        if (!paperTestFits(variants, perVariant, tasks_.count())) {
             Q_EMIT notEnoughTasks();
             return;
         }
