@@ -20,6 +20,7 @@
 #include <QTextCursor>
 #include <QTextList>
 #include <QToolButton>
+#include <QWidgetAction>
 
 #include <cerrno>
 
@@ -76,11 +77,18 @@ TForm6::TForm6(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
     black.setColor(QPalette::Text, Colors::Black);
     ui->RichEdit1->setPalette(black);
 
-    // The size field and its spinner, then the two buttons, close the tool bar.
-    ui->ToolBar1->addWidget(ui->Edit1);
-    ui->ToolBar1->addWidget(ui->UpDown1);
-    ui->ToolBar1->addWidget(ui->Button1);
-    ui->ToolBar1->addWidget(ui->Button2);
+    // The size field and its spinner, then the two buttons, close the tool bar; the form
+    // puts them first.
+    QAction* firstWidget = nullptr;
+    for (QAction* action : ui->ToolBar1->actions()) {
+        if (qobject_cast<QWidgetAction*>(action)) {
+            if (!firstWidget)
+                firstWidget = action;
+        } else if (firstWidget) {
+            ui->ToolBar1->removeAction(action);
+            ui->ToolBar1->insertAction(firstWidget, action);
+        }
+    }
     ui->UpDown1->setBuddy(ui->Edit1);
     ui->UpDown1->setRange(0, 100);
     ui->UpDown1->setPosition(8);
