@@ -146,6 +146,37 @@ private Q_SLOTS:
         QCOMPARE(fx->boxes.texts(QStringLiteral("information")), QStringList({Restart, Restart}));
     }
 
+    // What the buttons and dialogs give the text comes back when the saved file is opened.
+    void formattingSurvivesSavingAndOpening()
+    {
+        FakeFormatDialogs dialogs;
+        dialogs.colors.append(QColor(0, 0, 255));
+        text()->selectAll();
+        press(QStringLiteral("ToolButton9"));
+        press(QStringLiteral("ToolButton10"));
+        press(QStringLiteral("ToolButton14"));
+        press(QStringLiteral("ToolButton17"));
+        control<QLineEdit>(QStringLiteral("Edit1"))->setText(QStringLiteral("14"));
+        trigger(QStringLiteral("Cvet"));
+        saveAs(fx->path(QStringLiteral("оформление")));
+        trigger(QStringLiteral("OcistitAll"));
+
+        fx->fileDialogs.openNames.append(fx->path(QStringLiteral("оформление.rtf")));
+        trigger(QStringLiteral("Load"));
+        QCOMPARE(text()->toPlainText(), QStringLiteral("Вариант  1\nЗадача 1  Вопрос\n     "));
+        const QTextBlock first = text()->document()->begin();
+        QCOMPARE(first.blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+        QVERIFY(first.textList());
+        QTextCursor inside(first);
+        inside.movePosition(QTextCursor::Right);
+        const QTextCharFormat format = inside.charFormat();
+        QCOMPARE(format.fontWeight(), int(QFont::Bold));
+        QVERIFY(format.fontItalic());
+        QCOMPARE(format.fontPointSize(), 14.0);
+        QCOMPARE(format.foreground().color(), QColor(0, 0, 255));
+        QVERIFY(fx->boxes.errors().isEmpty());
+    }
+
     void aCancelledSaveStillWarnsAndDisablesTheWordButton_data()
     {
         QTest::addColumn<QString>("command");
