@@ -77,6 +77,8 @@ void appendText(QByteArray& out, QStringView text)
         case QChar::Nbsp:
             out.append("\\~");
             continue;
+        case QChar::ObjectReplacementCharacter:
+            continue; // an image pasted into the editor; the file keeps text only
         default:
             break;
         }
@@ -385,6 +387,7 @@ struct GroupState {
     ParaState para;
     Destination destination = Destination::Text;
     int unicodeSkip = 1;
+    bool hidden = false; // \v: field codes and other text a word processor does not show
 };
 
 struct Font {
@@ -688,6 +691,9 @@ private:
         // Characters.
         else if (word == "plain") {
             state_.chars = CharState();
+            state_.hidden = false;
+        } else if (word == "v") {
+            state_.hidden = !hasParameter || value != 0;
         } else if (word == "b") {
             state_.chars.bold = !hasParameter || value != 0;
         } else if (word == "i") {
@@ -853,7 +859,7 @@ private:
     {
         switch (state_.destination) {
         case Destination::Text: {
-            if (text.isEmpty())
+            if (text.isEmpty() || state_.hidden)
                 return;
             if (std::any_of(text.begin(), text.end(),
                             [](QChar c) { return c.unicode() < 0x20 && c != u'\t'; })) {

@@ -271,6 +271,8 @@ private Q_SLOTS:
             {QStringLiteral("L «a»"), QStringLiteral("L"), QStringLiteral("L «b»")});
         row("line ends in the source", "{\\rtf1 a\r\nb\\\nc}",
             {QStringLiteral("L «ab»"), QStringLiteral("L «c»")});
+        row("hidden text", R"({\rtf1 a{\v hidden}b\v c\v0 d\v e\plain f})",
+            {QStringLiteral("L «abdf»")});
         row("field result kept, instruction skipped",
             R"({\rtf1{\field{\*\fldinst HYPERLINK "x"}{\fldrslt link}}})",
             {QStringLiteral("L «link»")});
