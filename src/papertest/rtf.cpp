@@ -621,7 +621,7 @@ private:
             state_.destination = Destination::ListFormat;
             return;
         }
-        static const std::array<QByteArrayView, 38> SkippedDestinations = {
+        static const std::array<QByteArrayView, 39> SkippedDestinations = {
             "stylesheet",   "info",      "pict",      "object",     "header",
             "headerl",      "headerr",   "headerf",   "footer",     "footerl",
             "footerr",      "footerf",   "footnote",  "annotation", "fldinst",
@@ -629,11 +629,10 @@ private:
             "revtbl",       "rsidtbl",   "generator", "themedata",  "colorschememapping",
             "latentstyles", "datastore", "xmlnstbl",  "mmathPr",    "pgdsctbl",
             "nonshppict",   "shp",       "shpinst",   "docvar",     "template",
-            "filetbl",      "userprops", "pntxta",
+            "filetbl",      "userprops", "pntxta",    "pntxtb",
         };
         if (std::find(SkippedDestinations.begin(), SkippedDestinations.end(), word) !=
-                SkippedDestinations.end() ||
-            word == "pntxtb") {
+            SkippedDestinations.end()) {
             state_.destination = Destination::Skip;
             return;
         }

@@ -189,6 +189,20 @@ private Q_SLOTS:
             QVERIFY2(rtf.contains(word), word);
     }
 
+    void write_leavesOutPastedImages()
+    {
+        QTextDocument pasted;
+        QTextCursor cursor(&pasted);
+        cursor.insertText(QStringLiteral("a"));
+        QTextImageFormat image;
+        image.setName(QStringLiteral("picture.png"));
+        cursor.insertImage(image);
+        cursor.insertText(QStringLiteral("b"));
+        QTextDocument read;
+        readRtf(writeRtf(pasted), read);
+        QCOMPARE(read.toPlainText(), QStringLiteral("ab"));
+    }
+
     void read_wordProcessorFiles_data()
     {
         QTest::addColumn<QByteArray>("rtf");
