@@ -14,6 +14,7 @@
 #include "papertest/word_processor.h"
 
 #include <QActionGroup>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTextBlock>
@@ -45,12 +46,22 @@ const QString ExitText = QStringLiteral("После сохранения тек�
 // text unreadably large and slow to lay out.
 constexpr int MaxFontPoints = 1638;
 
+// Far above any paper test (a hundred variants of thirty tasks make some 8 MB of RTF), and
+// low enough that a file picked by mistake cannot exhaust the memory and lose the text
+// being edited.
+constexpr qint64 MaxOpenedBytes = 32 * 1024 * 1024;
+
 QByteArray readWholeFile(const QString& fileName)
 {
     QFile file(fileName);
     errno = 0;
     if (!file.open(QIODevice::ReadOnly))
         throw ioErrorFromErrno(errno ? errno : ENOENT);
+    if (file.size() > MaxOpenedBytes)
+        throw AppError(QStringLiteral("Файл \"%1\" слишком велик: редактор открывает файлы "
+                                      "не больше %2 МБ.")
+                           .arg(QDir::toNativeSeparators(fileName))
+                           .arg(MaxOpenedBytes / (1024 * 1024)));
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw ioErrorFromErrno(errno ? errno : EIO);

@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -255,6 +256,17 @@ private Q_SLOTS:
         QCOMPARE(fx->boxes.errors(), QStringList({"File not found"}));
         QCOMPARE(editor->editorFileName(), missing);
         QVERIFY(wordEnabled());
+        QCOMPARE(text()->toPlainText(), QStringLiteral("Вариант  1\nЗадача 1  Вопрос\n     "));
+
+        // A file far too large for a paper test is refused before it is read.
+        fx->boxes.clear();
+        QFile huge(fx->path(QStringLiteral("огромный.txt")));
+        QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize(qint64(33) * 1024 * 1024));
+        huge.close();
+        fx->fileDialogs.openNames.append(huge.fileName());
+        trigger(QStringLiteral("Load"));
+        QCOMPARE(fx->boxes.errors().size(), 1);
+        QVERIFY(fx->boxes.errors()[0].contains(QStringLiteral("слишком велик")));
         QCOMPARE(text()->toPlainText(), QStringLiteral("Вариант  1\nЗадача 1  Вопрос\n     "));
 
         fx->boxes.clear();
