@@ -85,6 +85,21 @@ void BM_SaveAsRtf(benchmark::State& state)
 }
 BENCHMARK(BM_SaveAsRtf)->Unit(benchmark::kMillisecond);
 
+// The reading alone, without the layout the editor then does.
+void BM_ReadRtf(benchmark::State& state)
+{
+    Bank bank;
+    QTextDocument generated;
+    generate(bank.file, generated);
+    const QByteArray rtf = writeRtf(generated);
+    for (auto _ : state) {
+        QTextDocument read;
+        readRtf(rtf, read);
+        benchmark::DoNotOptimize(read.blockCount());
+    }
+}
+BENCHMARK(BM_ReadRtf)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)
