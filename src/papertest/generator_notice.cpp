@@ -9,8 +9,8 @@ TOKRightDlg123::TOKRightDlg123(QWidget* parent)
     : QDialog(parent), ui(std::make_unique<Ui::TOKRightDlg123>())
 {
     ui->setupUi(this);
-    designDialog(this, QStringLiteral("OKRightDlg123"), QString(), 280, 130,
-                 palette().color(QPalette::Button));
+    // clBtnFace, the face of the platform's buttons.
+    designDialog(this, QStringLiteral("OKRightDlg123"), QString(), 280, 130, QColor(240, 240, 240));
     // A small tool window without a caption.
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint);
     ui->Label1->setFont(tahoma(13));
