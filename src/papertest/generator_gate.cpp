@@ -14,8 +14,3 @@ TPasswordDlgTtxtRedak::TPasswordDlgTtxtRedak(QWidget* parent)
           parent)
 {
 }
-
-void TPasswordDlgTtxtRedak::successAction()
-{
-    Q_EMIT granted();
-}

@@ -2,7 +2,7 @@
 
 #include "password/gate_dialog.h"
 
-// The gate of "Генератор": the right password opens the generator's parameter dialog,
+// The gate of "Генератор"; the right password opens the generator's parameter dialog,
 // nested in it.
 class TPasswordDlgTtxtRedak : public GateDialog
 {
@@ -10,11 +10,4 @@ class TPasswordDlgTtxtRedak : public GateDialog
 
 public:
     explicit TPasswordDlgTtxtRedak(QWidget* parent = nullptr);
-
-Q_SIGNALS:
-    // The password matched; the parameter dialog is shown while the gate is still up.
-    void granted();
-
-protected:
-    void successAction() override;
 };
