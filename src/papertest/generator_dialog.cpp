@@ -7,8 +7,6 @@
 #include "common/platform.h"
 #include "common/widgets.h"
 
-#include <QPalette>
-
 namespace
 {
 const QString CountLine = QStringLiteral("Количество вопросов  -  ");
@@ -20,12 +18,7 @@ TFormRedaktor::TFormRedaktor(QWidget* parent)
     ui->setupUi(this);
     designDialog(this, QStringLiteral("FormRedaktor"), QStringLiteral("Установка параметров"), 486,
                  250);
-    for (QLabel* label : {ui->Label1, ui->Label4}) {
-        label->setFont(tahoma(13, true));
-        QPalette red = label->palette();
-        red.setColor(QPalette::WindowText, Colors::Red);
-        label->setPalette(red);
-    }
+    applyDesignedFonts(this);
     ui->UpDown1->setBuddy(ui->Edit1);
     ui->UpDown1->setRange(0, 100);
     ui->UpDown1->setPosition(0);

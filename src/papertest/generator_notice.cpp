@@ -2,28 +2,22 @@
 #include "ui_generator_notice.h"
 
 #include "common/handler.h"
-#include "common/modal.h"
 #include "common/widgets.h"
 
 TOKRightDlg123::TOKRightDlg123(QWidget* parent)
-    : QDialog(parent), ui(std::make_unique<Ui::TOKRightDlg123>())
+    : NoticeDialog(parent), ui(std::make_unique<Ui::TOKRightDlg123>())
 {
     ui->setupUi(this);
-    // clBtnFace, the face of the platform's buttons.
-    designDialog(this, QStringLiteral("OKRightDlg123"), QString(), 280, 130, QColor(240, 240, 240));
-    // A small tool window without a caption.
+    // The notice's text is a label, not a memo, so its frame is set here rather than by
+    // finishNotice: clBtnFace, and a small tool window without a caption.
+    designDialog(this, objectName(), QString(), width(), height(), QColor(240, 240, 240));
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint);
-    ui->Label1->setFont(tahoma(13));
+    applyDesignedFonts(this);
     connect(ui->OKBtn, &QPushButton::clicked, this, &QDialog::accept);
     guarded([this] { FormCreate(); });
 }
 
 TOKRightDlg123::~TOKRightDlg123() = default;
-
-void TOKRightDlg123::showNotice()
-{
-    showModal(*this);
-}
 
 void TOKRightDlg123::FormCreate()
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "common/notice_dialog.h"
 
 #include <memory>
 
@@ -11,16 +11,13 @@ class TOKRightDlg123;
 
 // The generator's notice that more tasks were asked for than the bank has without a
 // picture.
-class TOKRightDlg123 : public QDialog
+class TOKRightDlg123 : public NoticeDialog
 {
     Q_OBJECT
 
 public:
     explicit TOKRightDlg123(QWidget* parent = nullptr);
     ~TOKRightDlg123() override;
-
-    // Shows the notice modally.
-    void showNotice();
 
 private:
     void FormCreate();
