@@ -311,6 +311,12 @@ private Q_SLOTS:
         QCOMPARE(dialog->size(), QSize(486, 250));
         QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("Label1"))->toolTip(),
                  QStringLiteral("Задачи выводятся те, которые на содержат рисунок."));
+        for (const char* name : {"Label1", "Label4"}) {
+            const QLabel* label = dialog->findChild<QLabel*>(QString::fromLatin1(name));
+            QCOMPARE(label->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+            QVERIFY(label->font().bold());
+            QCOMPARE(label->font().pixelSize(), 13);
+        }
         QCOMPARE(dialog->findChild<QCheckBox*>(QStringLiteral("CheckBox1"))->text(),
                  QStringLiteral("- Выводить ответы"));
         QVERIFY(dialog->findChild<QPushButton*>(QStringLiteral("OKBtn"))->isDefault());
