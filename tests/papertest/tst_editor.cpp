@@ -178,6 +178,20 @@ private Q_SLOTS:
         QVERIFY(fx->boxes.errors().isEmpty());
     }
 
+    void theMenuShortcutsWorkFromTheKeyboard()
+    {
+        editor->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(editor));
+        text()->setFocus();
+        fx->fileDialogs.saveNames.append(fx->path(QStringLiteral("клавиши")));
+        QTest::keyClick(text(), Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(fx->exists(QStringLiteral("клавиши.rtf")));
+        QTest::keyClick(text(), Qt::Key_P, Qt::ControlModifier);
+        QCOMPARE(fx->printing.printed.size(), 1);
+        QTest::keyClick(text(), Qt::Key_O, Qt::ControlModifier);
+        QCOMPARE(fx->fileDialogs.captions.size(), 2);
+    }
+
     void aCancelledSaveStillWarnsAndDisablesTheWordButton_data()
     {
         QTest::addColumn<QString>("command");

@@ -272,6 +272,16 @@ private Q_SLOTS:
         QCOMPARE(edit1->text(), QStringLiteral("1"));
     }
 
+    void escapeLeavesTheDialogWithoutAGeneration()
+    {
+        richEdit()->setPlainText(QStringLiteral("Прежний текст"));
+        fx->modals.expectGate(Gate, QString());
+        fx->modals.expectEscape(Dialog);
+        pressGenerator();
+        QCOMPARE(editorLines(), QStringList({"Прежний текст"}));
+        QVERIFY(!topLevel(QStringLiteral("Form6"))->isVisible());
+    }
+
     void aWrongPasswordOpensNoDialog()
     {
         fx->setPassword(QStringLiteral("учитель"));
