@@ -176,6 +176,17 @@ private Q_SLOTS:
         QCOMPARE(sorted(questions), QStringList({"Вопрос 1", "Вопрос 2", "Вопрос 3", "Вопрос 4"}));
     }
 
+    // Every press draws anew: the task order and every task's answer order.
+    void eachPressGivesANewDraw()
+    {
+        fx->writeBank(makeQuestions(8));
+        generate(QStringLiteral("1"), QStringLiteral("8"), true);
+        const QStringList first = editorLines();
+        generate(QStringLiteral("1"), QStringLiteral("8"), true);
+        QCOMPARE(editorLines().size(), first.size());
+        QVERIFY(editorLines() != first);
+    }
+
     // The count line stays at the end of the editor's text; nothing is generated, and the
     // next attempt starts again from "Генератор".
     void tooManyTasksGetTheNotice_data()
