@@ -188,9 +188,6 @@ void TForm1::Panel9Click()
 void TForm1::Panel10Click()
 {
 }
-void TForm1::Panel12Click()
-{
-}
 void TForm1::Panel13Click()
 {
 }

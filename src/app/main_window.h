@@ -1,5 +1,7 @@
 #pragma once
 
+#include "papertest/paper_tasks.h"
+
 #include <QWidget>
 
 #include <array>
@@ -61,6 +63,10 @@ public:
     PanelButton* Panel11;
     PanelButton* Panel12;
     PanelButton* Panel13;
+
+Q_SIGNALS:
+    // "Генератор" read the bank into the paper tasks; the generator's gate comes next.
+    void paperTasksBuilt(const PaperTaskTable& tasks);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
