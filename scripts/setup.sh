@@ -7,6 +7,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-translations-l10n libgl-dev
     libbenchmark-dev qt6-charts-dev clang-format
     fonts-dejavu-core fonts-liberation2
+    poppler-utils
 )
 
 missing=()

@@ -46,8 +46,10 @@ void makeTemplate(const QString& demoText)
         writeEmpty(name);
 
     const ParsedText saved = saveTestText(textLines(demoText));
-    if (saved.faultyBlock || saved.conversionError)
-        throw AppError(QStringLiteral("the demo text has a faulty block"));
+    if (saved.fault)
+        throw AppError(textFaultMessage(*saved.fault));
+    if (!saved.saved())
+        throw AppError(QStringLiteral("the demo text is empty"));
     fileNewTopic(DemoTopic);
 
     nastroika settings;

@@ -9,6 +9,10 @@
 #include "info/about_window.h"
 #include "info/author_dialogs.h"
 #include "info/help_window.h"
+#include "papertest/editor_window.h"
+#include "papertest/generator_dialog.h"
+#include "papertest/generator_gate.h"
+#include "papertest/generator_notice.h"
 #include "password/password_change_dialog.h"
 #include "password/password_change_notices.h"
 #include "password/password_gates.h"
@@ -79,6 +83,35 @@ void connectGates()
         QObject::connect(OkPasswordTemy, signal, Form1, [] { Form1->setEnabled(true); });
 }
 
+// The paper-test windows are known to nobody but the wiring below.
+TForm6* Form6 = nullptr;
+TFormRedaktor* FormRedaktor = nullptr;
+TPasswordDlgTtxtRedak* PasswordDlgTtxtRedak = nullptr;
+TOKRightDlg123* OKRightDlg123 = nullptr;
+
+// "Генератор": the main window's tasks go to the parameter dialog behind the gate, whose
+// paragraphs go to the editor.
+void connectPaperTestWindows()
+{
+    TFormRedaktor* redaktor = FormRedaktor;
+    TPasswordDlgTtxtRedak* gate = PasswordDlgTtxtRedak;
+    TForm6* editor = Form6;
+    TOKRightDlg123* notice = OKRightDlg123;
+    QObject::connect(Form1, &TForm1::paperTasksBuilt, redaktor,
+                     [redaktor, gate](const PaperTaskTable& tasks) {
+                         redaktor->setTasks(tasks);
+                         gate->runGate();
+                     });
+    gate->setWrongPasswordNotice(OKRightDlg1);
+    // The parameter dialog nests in the gate, as designed.
+    QObject::connect(gate, &GateDialog::passwordAccepted, redaktor,
+                     [redaktor] { redaktor->runDialog(); });
+    QObject::connect(redaktor, &TFormRedaktor::requestedTotalAnnounced, editor,
+                     &TForm6::appendParagraph);
+    QObject::connect(redaktor, &TFormRedaktor::notEnoughTasks, notice, &TOKRightDlg123::showNotice);
+    QObject::connect(redaktor, &TFormRedaktor::generated, editor, &TForm6::showGenerated);
+}
+
 } // namespace
 
 void createWindows()
@@ -100,10 +133,10 @@ void createWindows()
     create(OkRightDlg2);
     create(OKRightDlg12);
     create(PasswordDlg1234);
-    // 18: Form6, the text editor
-    // 19: FormRedaktor, the paper-test generator
-    // 20: PasswordDlgTtxtRedak, the generator's gate
-    // 21: OKRightDlg123, the generator's notice
+    create(Form6);
+    create(FormRedaktor);
+    create(PasswordDlgTtxtRedak);
+    create(OKRightDlg123);
     create(Form7);
     create(ProverkaTekPar);
     create(SovpadeniePar);
@@ -132,6 +165,7 @@ void createWindows()
     // The countdown runs on the settings dialog's timer, created after the test window.
     Form2->connectSettingsDialog();
     connectGates();
+    connectPaperTestWindows();
 }
 
 void destroyWindows()

@@ -1,9 +1,13 @@
 #include "app/command_line.h"
 
+#include "content/topic_exchange.h"
+#include "password/password_store.h"
+
 #include <QCoreApplication>
 #include <QStringList>
 #include <QTextStream>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -11,19 +15,78 @@
 namespace
 {
 
+// An option of a command that carries one value, such as `--format gift`.
+struct NamedOption {
+    const char* name;
+    bool required;
+};
+
 struct Command {
     const char* option;
     int argumentCount; // the words that follow the option
     const char* usage;
-    // Runs the command on its arguments; reports go to `out`, errors to `err`.
+    // Runs the command on its arguments; reports go to `out`, errors to `err`. The values
+    // of the named options follow the words, in the order of `options`; an option that
+    // was not given has an empty value.
     std::function<int(const QStringList& arguments, QTextStream& out, QTextStream& err)> run;
+    std::vector<NamedOption> options = {};
 };
 
 // One line a command; each command's work lives with the subsystem that owns its files.
 const std::vector<Command>& commands()
 {
-    static const std::vector<Command> table = {};
+    static const std::vector<Command> table = {
+        {"--import",
+         1,
+         "FILE --topic NAME",
+         [](const QStringList& a, QTextStream& out, QTextStream& err) {
+             return importCommand(a[0], a[1], out, err);
+         },
+         {{"--topic", true}}},
+        {"--export-topic",
+         2,
+         "NAME FILE [--format gift|aiken]",
+         [](const QStringList& a, QTextStream& out, QTextStream& err) {
+             return exportCommand(a[0], a[1], a[2], out, err);
+         },
+         {{"--format", false}}},
+        {"--reset-password", 0, "write an empty teacher password into par.dat (asks first)",
+         [](const QStringList&, QTextStream& out, QTextStream& err) {
+             QTextStream in(stdin);
+             return resetPasswordCommand(in, out, err);
+         }},
+    };
     return table;
+}
+
+// The words of a command followed by the values of its named options, or nothing when
+// they do not fit the command.
+std::optional<QStringList> commandArguments(const Command& command, const QStringList& words)
+{
+    QStringList positional;
+    std::vector<std::optional<QString>> values(command.options.size());
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        const auto named =
+            std::find_if(command.options.begin(), command.options.end(), [&](const NamedOption& o) {
+                return words[i] == QLatin1StringView(o.name);
+            });
+        if (named == command.options.end()) {
+            positional.append(words[i]);
+            continue;
+        }
+        auto& value = values[size_t(named - command.options.begin())];
+        if (value || i + 1 >= words.size())
+            return std::nullopt;
+        value = words[++i];
+    }
+    if (positional.size() != command.argumentCount)
+        return std::nullopt;
+    for (size_t o = 0; o < values.size(); ++o) {
+        if (!values[o] && command.options[o].required)
+            return std::nullopt;
+        positional.append(values[o].value_or(QString()));
+    }
+    return positional;
 }
 
 void printUsage(QTextStream& err)
@@ -46,11 +109,12 @@ std::optional<int> runCommandLine(int argc, char* argv[])
     for (const auto& command : commands()) {
         if (arguments.first() != QLatin1StringView(command.option))
             continue;
-        if (arguments.size() - 1 != command.argumentCount) {
+        const auto commandWords = commandArguments(command, arguments.mid(1));
+        if (!commandWords) {
             printUsage(err);
             return 2;
         }
-        return command.run(arguments.mid(1), out, err);
+        return command.run(*commandWords, out, err);
     }
     if (arguments.first() == QLatin1StringView("--help")) {
         printUsage(out);

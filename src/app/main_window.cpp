@@ -205,9 +205,6 @@ void TForm1::Panel5Click()
 void TForm1::Panel10Click()
 {
 }
-void TForm1::Panel12Click()
-{
-}
 
 void TForm1::closeEvent(QCloseEvent* event)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "papertest/paper_tasks.h"
+
 #include <QWidget>
 
 #include <array>
@@ -68,6 +70,8 @@ Q_SIGNALS:
     void passwordChangeRequested(); // "Пароль"
     void aboutRequested();          // "О программе"
     void helpRequested();           // "Справка"
+    // "Генератор" read the bank into the paper tasks; the generator's gate comes next.
+    void paperTasksBuilt(const PaperTaskTable& tasks);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

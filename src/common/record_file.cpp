@@ -2,6 +2,8 @@
 
 #include "common/errors.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <cerrno>
@@ -140,12 +142,28 @@ QByteArray readFirstRecord(const QString& fileName, int recordSize)
     return file.read();
 }
 
+std::optional<QString> readOnlyFolderProblem(const QString& fileName)
+{
+    const QFileInfo folder(QFileInfo(fileName).absolutePath());
+    if (!folder.isDir() || folder.isWritable())
+        return std::nullopt;
+    return QStringLiteral("Папка данных \"%1\" не разрешает запись: файл \"%2\" не сохранён.\n\r"
+                          "Разрешите запись в эту папку.")
+        .arg(QDir::toNativeSeparators(folder.absoluteFilePath()), QFileInfo(fileName).fileName());
+}
+
 void replaceFileContents(const QString& fileName, const QByteArray& contents)
 {
     QSaveFile file(fileName);
     errno = 0;
-    if (!file.open(QIODevice::WriteOnly))
-        throw ioErrorFromErrno(errno ? errno : EACCES);
+    if (!file.open(QIODevice::WriteOnly)) {
+        const int err = errno;
+        // The new contents go into a temporary file beside the old one: a folder that
+        // refuses new files refuses every save, however writable the file itself is.
+        if (const auto problem = readOnlyFolderProblem(fileName))
+            throw AppError(*problem);
+        throw ioErrorFromErrno(err ? err : EACCES);
+    }
     if (file.write(contents) != contents.size()) {
         const int err = errno;
         file.cancelWriting();

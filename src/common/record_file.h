@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QString>
 
+#include <optional>
+
 // A file of fixed-size records with no header: n records are n times the record size
 // long, and a trailing fragment is neither counted nor read. Every failure throws the
 // runtime's input/output error (errors.h).
@@ -49,6 +51,10 @@ private:
 // Record file helpers for the common "one action, one file" uses.
 qint64 countRecords(const QString& fileName, int recordSize);
 QByteArray readFirstRecord(const QString& fileName, int recordSize);
+
+// When a file cannot be written because its folder takes no new files: the box that names
+// the folder. Nothing when the folder is writable.
+std::optional<QString> readOnlyFolderProblem(const QString& fileName);
 
 // Replaces a whole file with the given bytes through a temporary file and a rename, so
 // that a failure half way leaves the old file as it was.

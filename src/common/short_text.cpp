@@ -56,6 +56,33 @@ QByteArray toCp1251(QStringView text)
     return out;
 }
 
+QString unstorableCharacters(QStringView text)
+{
+    QString found;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        QString character(c);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            character.append(text[++i]);
+        else if (c == u'?' || encodeChar(c.unicode()) != '?')
+            continue;
+        if (!found.contains(character))
+            found.append(character);
+    }
+    return found;
+}
+
+std::optional<QString> unstorableNameQuestion(const QString& name, const QString& where)
+{
+    const QString lost = unstorableCharacters(name);
+    if (lost.isEmpty())
+        return std::nullopt;
+    return QStringLiteral("В %1 \"%2\" есть знаки, которые нельзя сохранить: %3\n\r"
+                          "Они будут записаны как \"?\".\n\r"
+                          "Сохранить так? Нажмите \"Нет\", чтобы исправить.")
+        .arg(where, name, lost);
+}
+
 QString fromCp1251(QByteArrayView bytes)
 {
     QString out(bytes.size(), Qt::Uninitialized);

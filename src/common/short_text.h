@@ -5,9 +5,21 @@
 #include <QString>
 #include <QStringView>
 
+#include <optional>
+
 // Texts on disk are Windows-1251. Characters the code page lacks are written as "?".
 QByteArray toCp1251(QStringView text);
 QString fromCp1251(QByteArrayView bytes);
+
+// The characters of a text that Windows-1251 cannot hold, each once, in the order they
+// first appear (a character outside the basic plane counts as one). Empty when the whole
+// text can be stored as typed.
+QString unstorableCharacters(QStringView text);
+
+// The question put before a name is stored with characters Windows-1251 cannot hold (they
+// would become "?", and two names differing only there would be the same name): `where`
+// says which name, such as "имени темы". Nothing when the whole name can be stored.
+std::optional<QString> unstorableNameQuestion(const QString& name, const QString& where);
 
 // What a text becomes once stored in a short text of the given capacity and read back:
 // its first `capacity` characters, with characters outside Windows-1251 turned into "?".

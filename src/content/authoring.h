@@ -29,22 +29,41 @@ qint32 rightAnswerCodeOf(const QString& line);
 // final empty line after the last line break not counted.
 QStringList textLines(QStringView text);
 
-// The valid blocks of a test text up to the first faulty one.
+// The first line of a test text that cannot be saved as typed. Lines and questions are
+// counted from 1, as the teacher sees them.
+struct TextFault {
+    int question = 0;
+    int line = 0;
+    QString text; // the line as typed; empty for a line missing at the end of the text
+    QString reason;
+};
+
+// The box that tells the teacher which line to fix and that nothing was saved.
+QString textFaultMessage(const TextFault& fault);
+
+// A text with no question at all: saving it is abandoned and nothing is written.
+inline const QString NoQuestionsMessage =
+    QStringLiteral("В тексте нет вопросов.\n\rНичего не сохранено.");
+
+// The blocks of a test text, or the first fault in it.
 struct ParsedText {
     std::vector<vopros> questions;
-    // A block was found incomplete: it and everything after it are dropped.
-    bool faultyBlock = false;
-    // The parse reached a block starting at line 7 or later.
+    // The text holds no line but empty ones.
+    bool empty = false;
+    std::optional<TextFault> fault;
+    // There is more than one block.
     bool wentPastFirstBlock = false;
-    // A sixth line did not convert: the parse stopped at that block.
-    std::optional<AppError> conversionError;
+    bool saved() const { return !empty && !fault; }
 };
 
 ParsedText parseTestText(const QStringList& lines);
 
-// Saves a test text: "kv.dat" gets the line count whatever the parse finds, "danye.dat"
-// the valid blocks. A conversion error is thrown once both files are written.
+// Saves a test text: "kv.dat" gets the line count and "danye.dat" the questions. A text
+// that is empty or has a fault writes nothing at all, so that one slip never cuts the bank
+// (and, through the naming that follows, the topic's own file).
 ParsedText saveTestText(const QStringList& lines);
 
-// The bank as test text, seven lines per question, each line ended by a line break.
+// The bank as test text, seven lines per question, each line ended by a line break. A line
+// break stored inside a field becomes a blank, so that the text parses back into the same
+// questions.
 QString bankText(const std::vector<vopros>& questions);

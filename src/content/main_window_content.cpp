@@ -94,10 +94,13 @@ void TForm1::Panel3Click()
         const QStringList lines = memoLines(*Memo1);
         Memo1->setFocus();
         const ParsedText parsed = saveTestText(lines);
-        if (parsed.faultyBlock)
-            messageBoxes().error(QStringLiteral("Нет вопросов теста или ошибка в заполнении.\n\r"
-                                                "Сохранится текст только до ошибки.\n\r"
-                                                " Нажмите Ок."));
+        // A faulty text stays in the memo, in authoring mode, for the teacher to fix.
+        if (parsed.fault) {
+            messageBoxes().error(textFaultMessage(*parsed.fault));
+            return;
+        }
+        if (parsed.empty)
+            messageBoxes().error(NoQuestionsMessage);
         Memo1->clear();
         Memo1->setEnabled(false);
         Panel3->setEnabled(false);
@@ -105,6 +108,12 @@ void TForm1::Panel3Click()
         if (parsed.wentPastFirstBlock)
             setPanelsEnabled({7, 11, 12}, true);
         setPanelsEnabled({4, 8, 5, 6, 9, 10, 13}, true);
+        // An empty text leaves authoring with the bank and the topic as they were.
+        if (parsed.empty) {
+            setPanelsEnabled({7, 11, 12}, countBankQuestions(Files::Bank) >= 2);
+            showActiveTopic();
+            return;
+        }
         OkNameTestDlg->openAfterSave();
     });
 }

@@ -5,6 +5,7 @@
 #include "common/messages.h"
 #include "common/modal.h"
 #include "common/program_state.h"
+#include "common/short_text.h"
 #include "common/widgets.h"
 #include "content/topics.h"
 #include "content/topics_window.h"
@@ -14,6 +15,12 @@
 #include <QPushButton>
 
 TOkNameTestDlg* OkNameTestDlg = nullptr;
+
+namespace
+{
+// The teacher chose to fix a name that cannot be stored as typed: the dialog stays up.
+bool nameToBeFixed = false;
+} // namespace
 
 TOkNameTestDlg::TOkNameTestDlg(QWidget* parent) : QDialog(parent)
 {
@@ -32,7 +39,8 @@ TOkNameTestDlg::TOkNameTestDlg(QWidget* parent) : QDialog(parent)
     OKBtn->setDefault(true);
     connect(OKBtn, &QPushButton::clicked, this, [this] {
         OKBtnClick();
-        accept();
+        if (!nameToBeFixed)
+            accept();
     });
 }
 
@@ -64,7 +72,14 @@ void TOkNameTestDlg::OKBtnClick()
             messageBoxes().information(QStringLiteral("ВВедите имя темы"));
             return;
         }
+        nameToBeFixed = false;
         if (Program.CreatingNewTest) {
+            if (const auto question =
+                    unstorableNameQuestion(Edit1->text(), QStringLiteral("имени темы"))) {
+                nameToBeFixed = !messageBoxes().confirm(*question);
+                if (nameToBeFixed)
+                    return;
+            }
             fileNewTopic(Edit1->text());
             Form1->showActiveTopic();
         } else {

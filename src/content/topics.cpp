@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <limits>
 
@@ -99,18 +100,34 @@ qint32 nextTopicNumber(const std::vector<tema>& topics)
     qint32 largest = 0;
     for (const auto& t : topics)
         largest = std::max(largest, t.fileNumber);
-    if (largest == std::numeric_limits<qint32>::max())
-        throw AppError(QStringLiteral("Нет свободного номера для файла темы"));
-    return largest + 1;
+    const auto taken = [&topics](qint32 number) {
+        const QString file = topicFileName(number);
+        for (const auto& t : topics)
+            if (t.fileNumber == number || t.fileName.compare(file, Qt::CaseInsensitive) == 0)
+                return true;
+        return QFileInfo::exists(file);
+    };
+    for (qint32 number = largest; number < std::numeric_limits<qint32>::max();) {
+        ++number;
+        if (!taken(number))
+            return number;
+    }
+    // A damaged entry may hold the largest number there is; the numbers below it are
+    // mostly free.
+    for (qint32 number = 1; number < largest; ++number)
+        if (!taken(number))
+            return number;
+    throw AppError(QStringLiteral("Нет свободного номера для файла темы"));
 }
 
 void appendTopic(const tema& topic)
 {
+    // The list is rewritten whole, so that a failed write never leaves a torn entry.
     RecordFile file(Files::Topics, tema::Size);
     file.open();
-    file.seek(file.count());
-    file.write(topic.encode());
+    const QByteArray entries = file.readAll();
     file.close();
+    replaceFileContents(Files::Topics, entries + topic.encode());
 }
 
 std::optional<tema> lastTopicNamed(const std::vector<tema>& topics, const QString& name)
@@ -145,19 +162,15 @@ void removeTopicEntry(qint64 index)
     file.close();
 }
 
-bool isPlainDataFileName(const QString& fileName)
+bool isTopicFileName(const QString& fileName)
 {
-    if (fileName.isEmpty() || fileName == u"." || fileName == u"..")
-        return false;
-    for (const QChar c : fileName)
-        if (c == u'/' || c == u'\\' || c == u':' || c == QChar(0))
-            return false;
-    return !QDir::isAbsolutePath(fileName) && !Files::isProgramFile(fileName);
+    static const QRegularExpression form(QStringLiteral("^dannye[1-9][0-9]{0,9}\\.dat$"));
+    return form.match(fileName).hasMatch();
 }
 
-void requirePlainDataFileName(const QString& fileName)
+void requireTopicFileName(const QString& fileName)
 {
-    if (!isPlainDataFileName(fileName))
+    if (!isTopicFileName(fileName))
         throw AppError(
             QStringLiteral("Недопустимое имя файла темы в \"temy.dat\": \"%1\"").arg(fileName));
 }
@@ -167,7 +180,7 @@ QString topicFileOf(const std::vector<tema>& topics, const QString& name)
     const auto topic = lastTopicNamed(topics, name);
     if (!topic)
         throw AppError(QStringLiteral("Тема \"%1\" не найдена в \"temy.dat\"").arg(name));
-    requirePlainDataFileName(topic->fileName);
+    requireTopicFileName(topic->fileName);
     return topic->fileName;
 }
 
@@ -189,11 +202,19 @@ tema fileNewTopic(const QString& name)
     topic.fileNumber = nextTopicNumber(topics);
     topic.topicName = shortText(name, tema::TextCapacity);
     topic.fileName = topicFileName(topic.fileNumber);
+    // Checked again right before the copy: whatever happened since, an existing file is
+    // some topic's questions.
+    if (QFileInfo::exists(topic.fileName))
+        throw AppError(QStringLiteral("Файл \"%1\" уже есть в папке данных; новая тема не "
+                                      "записана, чтобы не затереть его.")
+                           .arg(topic.fileName));
 
+    // The questions first: a failure then leaves no entry without its file and no active
+    // topic that does not exist.
+    copyQuestionFile(Files::Bank, topic.fileName);
+    appendTopic(topic);
     Program.ActiveTopicName = topic.topicName;
     writeActiveTopicName(Program.ActiveTopicName);
-    appendTopic(topic);
-    copyQuestionFile(Files::Bank, topic.fileName);
     writeBankLines(countBankQuestions(Files::Bank));
     return topic;
 }
@@ -209,8 +230,11 @@ void activateTopic(const QString& name)
     const QString source = topicFileOf(readTopics(), name);
     if (!QFileInfo(source).isFile())
         throw AppError(IoText::FileNotFound);
-    if (!fileOps().copyOver(source, Files::Bank))
+    if (!fileOps().copyOver(source, Files::Bank)) {
+        if (const auto problem = readOnlyFolderProblem(Files::Bank))
+            throw AppError(*problem);
         throw AppError(IoText::AccessDenied);
+    }
 
     Program.ActiveTopicName = shortText(name, tema::TextCapacity);
     writeActiveTopicName(Program.ActiveTopicName);
@@ -221,4 +245,10 @@ void appendTopicToBank(const QString& name)
 {
     const QString source = topicFileOf(readTopics(), name);
     appendQuestionFile(source, Files::Bank);
+}
+
+void addTopicToMerge(const QString& name)
+{
+    appendTopicToBank(name);
+    Program.TopicAdded = true;
 }

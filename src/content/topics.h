@@ -28,10 +28,12 @@ QString topicFileName(qint32 number);
 std::vector<tema> readTopics();
 QStringList topicNames(const std::vector<tema>& topics);
 
-// One more than the largest number in use, 1 for an empty list.
+// One more than the largest number in use (1 for an empty list), or the first number after
+// it whose entry and file are both free (from 1 again when none is left above): a damaged
+// or cut "temy.dat" never makes a new topic take an existing topic's file.
 qint32 nextTopicNumber(const std::vector<tema>& topics);
 
-// Appends an entry at the end of "temy.dat".
+// Appends an entry at the end of "temy.dat"; the file is replaced whole.
 void appendTopic(const tema& topic);
 
 // Names are compared as stored: same length, same characters.
@@ -41,10 +43,11 @@ std::optional<qsizetype> firstTopicIndexNamed(const std::vector<tema>& topics, c
 // Removes the entry at the index: the last entry takes its place and the file is cut by one.
 void removeTopicEntry(qint64 index);
 
-// A file name read from "temy.dat" is used only when it names a file of the data folder
-// itself: no directory part, no "." or "..", nothing absolute.
-bool isPlainDataFileName(const QString& fileName);
-void requirePlainDataFileName(const QString& fileName);
+// A file name read from "temy.dat" is used only in the form the program gives topic files,
+// "dannye" + N + ".dat": any other name could be a picture, a program file or a file
+// outside the data folder.
+bool isTopicFileName(const QString& fileName);
+void requireTopicFileName(const QString& fileName);
 
 // The file of the last entry with that name; fails when no entry carries it or its file
 // name is not a plain name of the data folder.
@@ -68,3 +71,7 @@ void activateTopic(const QString& name);
 
 // The first half of a merge: the topic's questions are appended to the working bank.
 void appendTopicToBank(const QString& name);
+
+// "Добавить": appends the topic and only then marks the merge as pending, so that a
+// refused or failed step leaves nothing for "Сохранить" to file.
+void addTopicToMerge(const QString& name);

@@ -15,10 +15,12 @@
 #include "content/bank_files.h"
 #include "content/name_dialog.h"
 #include "content/question_record.h"
+#include "content/topic_exchange_window.h"
 #include "content/topics.h"
 #include "settings/settings_records.h"
 #include "testing/count_notice.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -42,7 +44,7 @@ QPushButton* button(QWidget* parent, const char* name, const QString& caption, i
 void deleteTopicFile(const QString& fileName)
 {
     try {
-        requirePlainDataFileName(fileName);
+        requireTopicFileName(fileName);
     } catch (const AppError& e) {
         messageBoxes().error(e.text());
         return;
@@ -78,6 +80,25 @@ TFormTemy8::TFormTemy8(QWidget* parent) : QWidget(parent)
     Button4 = button(this, "Button4", QStringLiteral("Добавить"), 313, 73);
     Button5 = button(this, "Button5", QStringLiteral("Сохранить"), 402, 73);
     Button1 = button(this, "Button1", QStringLiteral("Выход"), 512, 57);
+
+    // Exchange with other quiz tools sits in the list's context menu, so the designed
+    // buttons stay as they are.
+    ListBox1->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto* importAction =
+        new QAction(QStringLiteral("Импорт вопросов из файла (GIFT, Aiken)…"), ListBox1);
+    importAction->setObjectName(QStringLiteral("ImportAction"));
+    ListBox1->addAction(importAction);
+    connect(importAction, &QAction::triggered, this, [this] {
+        if (importQuestionsFromFile(this))
+            fillTopicList();
+    });
+    auto* exportAction = new QAction(QStringLiteral("Экспорт темы в файл…"), ListBox1);
+    exportAction->setObjectName(QStringLiteral("ExportAction"));
+    ListBox1->addAction(exportAction);
+    connect(exportAction, &QAction::triggered, this, [this] {
+        const int row = selectedRow();
+        exportTopicToFile(this, row < 0 ? QString() : ListBox1->item(row)->text());
+    });
 
     connect(ListBox1, &QListWidget::itemSelectionChanged, this, [this] { ListBox1Click(); });
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
@@ -199,8 +220,7 @@ void TFormTemy8::Button4Click()
             messageBoxes().information(QStringLiteral("Вы не выбрали тему для добавления"));
             return;
         }
-        Program.TopicAdded = true;
-        appendTopicToBank(Program.SelectedTopicName);
+        addTopicToMerge(Program.SelectedTopicName);
         Button1->setEnabled(false);
         Button2->setEnabled(false);
         Button3->setEnabled(false);

@@ -1,8 +1,11 @@
 #include "password/password_store.h"
 
+#include "common/errors.h"
 #include "common/file_names.h"
 #include "common/record_file.h"
 #include "common/short_text.h"
+
+#include <QDir>
 
 #include <algorithm>
 
@@ -43,9 +46,20 @@ QByteArray UnshiftText(const QByteArray& text, int amount)
     return out;
 }
 
+QString damagedPasswordFileMessage()
+{
+    return QStringLiteral("Файл \"%1\" повреждён: пароль прочитать нельзя.\n\r"
+                          "Владелец папки данных может записать пустой пароль командой\n\r"
+                          "zachet --reset-password\n\r"
+                          "запущенной в папке данных.")
+        .arg(Files::Password);
+}
+
 QByteArray readStoredPassword()
 {
     const QByteArray record = readFirstRecord(Files::Password, parol::Size);
+    if (static_cast<unsigned char>(record[0]) > parol::Capacity)
+        throw AppError(damagedPasswordFileMessage());
     return UnshiftText(parol::decode(record.constData()).password, PasswordShift);
 }
 
@@ -78,4 +92,26 @@ PasswordChange changePassword(const QString& current, const QString& newPassword
         replaceFileContents(Files::Password, record.encode());
     }
     return change;
+}
+
+int resetPasswordCommand(QTextStream& in, QTextStream& out, QTextStream& err)
+{
+    const QString folder = QDir::currentPath();
+    out << "Пароль учителя будет удалён: в файл \"" << Files::Password << "\" папки\n"
+        << "  " << folder << "\n"
+        << "запишется пустой пароль. Продолжить? (да/нет): " << Qt::flush;
+    const QString answer = in.readLine().trimmed().toLower();
+    if (answer != u"да" && answer != u"yes") {
+        out << "Отменено, файл не изменён.\n" << Qt::flush;
+        return 1;
+    }
+    try {
+        storePassword(QString());
+    } catch (const AppError& e) {
+        err << "Пароль не сброшен: " << e.text() << '\n' << Qt::flush;
+        return 1;
+    }
+    out << "Пароль сброшен. Войдите с пустым паролем и задайте новый кнопкой \"Пароль\".\n"
+        << Qt::flush;
+    return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QTextStream>
 
 // The teacher's password in "par.dat": one 22-byte record, a short text of capacity 20
 // whose character codes are shifted by PasswordShift, then a reserved byte.
@@ -24,7 +25,11 @@ QByteArray ShiftText(const QByteArray& text, int amount);
 QByteArray UnshiftText(const QByteArray& text, int amount);
 
 // Reads the first record of "par.dat" and gives the password in clear, as Windows-1251 bytes.
+// A record whose length byte exceeds its field fails as a damaged file.
 QByteArray readStoredPassword();
+
+// The box of a damaged "par.dat": it tells the owner of the data folder how to recover.
+QString damagedPasswordFileMessage();
 
 // Rewrites "par.dat" with the password (its first 20 characters) as the only record.
 void storePassword(const QString& password);
@@ -44,3 +49,7 @@ struct PasswordChange {
 // leaves the old password in force.
 PasswordChange changePassword(const QString& current, const QString& newPassword,
                               const QString& confirmation);
+
+// `zachet --reset-password`, run in the data folder by its owner: asks on the terminal and,
+// on "да" or "yes", rewrites "par.dat" with an empty password. Returns the exit code.
+int resetPasswordCommand(QTextStream& in, QTextStream& out, QTextStream& err);

@@ -3,6 +3,7 @@
 #include "common/errors.h"
 #include "common/file_names.h"
 #include "common/handler.h"
+#include "common/picture_file.h"
 #include "common/program_state.h"
 #include "common/up_down.h"
 #include "common/widgets.h"
@@ -159,12 +160,7 @@ TOkRightDlg2::TOkRightDlg2(QWidget* parent) : QDialog(parent)
 
 void TOkRightDlg2::FormCreate()
 {
-    if (!QFile::exists(Files::ClockPicture))
-        throwIo(IoText::FileNotFound);
-    QPixmap clock;
-    if (!clock.load(Files::ClockPicture, "BMP"))
-        throw AppError(QStringLiteral("Bitmap image is not valid"));
-    Image1->setPixmap(clock);
+    Image1->setPixmap(QPixmap::fromImage(loadPicture(Files::ClockPicture)));
 
     TimeLimit = readTimeLimitRecord();
     applyTimeLimitRecord(true);

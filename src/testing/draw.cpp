@@ -2,6 +2,7 @@
 
 #include "common/errors.h"
 #include "common/file_names.h"
+#include "common/record_file.h"
 #include "content/authoring.h"
 #include "content/bank_files.h"
 
@@ -15,11 +16,14 @@ constexpr qint32 MaxQuestionsPerTest = 30;
 TestBank readTestBank()
 {
     TestBank bank;
-    const qint32 lines = readBankLineCount();
+    // A "kv.dat" cut short is as damaged as one holding a negative count.
+    const qint32 lines =
+        countRecords(Files::BankLines, sizeof(qint32)) > 0 ? readBankLineCount() : -1;
     bank.records = readQuestions(Files::Bank);
     // "kv.dat" counts the lines of the text last saved, stray lines included; only records
     // that are really in the bank may be drawn.
     bank.drawable = std::clamp<qint64>(lines / LinesPerQuestion, 0, qint64(bank.records.size()));
+    bank.lineCountDamaged = lines < 0 || lines / LinesPerQuestion < qint64(bank.records.size());
     return bank;
 }
 
@@ -36,6 +40,20 @@ std::optional<QString> testStartRefusal(qint32 questionsPerTest, qint32 drawable
             .arg(drawable)
             .arg(questionsPerTest);
     return std::nullopt;
+}
+
+std::optional<QString> testStartRefusal(qint32 questionsPerTest, const TestBank& bank)
+{
+    auto refusal = testStartRefusal(questionsPerTest, bank.drawable);
+    if (refusal && bank.lineCountDamaged && questionsPerTest >= 1 &&
+        questionsPerTest <= qint32(bank.records.size()))
+        return QStringLiteral("Файл \"%1\" повреждён (вопросов по нему - %2, в теме - %3).\n\r"
+                              "Сохраните тест заново (\"Корректировать \" и \"Сохранить\") "
+                              "или выберите тему в окне \"Темы\": это исправит файл.")
+            .arg(Files::BankLines)
+            .arg(bank.drawable)
+            .arg(bank.records.size());
+    return refusal;
 }
 
 std::vector<qint32> PickQuestions(RandomSource& random, qint32 drawable, qint32 count)
@@ -84,13 +102,14 @@ vopros shuffledForm(const vopros& record, const std::array<int, 4>& perm)
 
 void drawTestRun(const TestBank& bank, RandomSource& random)
 {
-    if (const auto refusal = testStartRefusal(TestRun.QuestionsPerTest, bank.drawable))
+    if (const auto refusal = testStartRefusal(TestRun.QuestionsPerTest, bank))
         throw AppError(*refusal);
     TestRun.QuestionIndex = 1;
     TestRun.CorrectCount = 0;
     TestRun.WrongCount = 0;
     TestRun.ReviewIndex = 0;
     TestRun.radioOutcome = RadioOutcome::None;
+    TestRun.Finished = false;
     TestRun.DrawnQuestions = PickQuestions(random, bank.drawable, TestRun.QuestionsPerTest);
     TestRun.ShuffledBank.clear();
     TestRun.ShuffledBank.reserve(bank.records.size());

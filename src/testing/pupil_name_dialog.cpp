@@ -1,6 +1,7 @@
 #include "testing/pupil_name_dialog.h"
 
 #include "common/handler.h"
+#include "common/messages.h"
 #include "common/platform.h"
 #include "common/short_text.h"
 #include "common/widgets.h"
@@ -15,6 +16,12 @@
 #include <QTimer>
 
 TOKRightDlg* OKRightDlg = nullptr;
+
+namespace
+{
+// The pupil chose to fix a name that cannot be stored as typed: the dialog stays up.
+bool nameToBeFixed = false;
+} // namespace
 
 TOKRightDlg::TOKRightDlg(QWidget* parent) : QDialog(parent)
 {
@@ -38,7 +45,8 @@ TOKRightDlg::TOKRightDlg(QWidget* parent) : QDialog(parent)
     OKBtn->setDefault(true);
     connect(OKBtn, &QPushButton::clicked, this, [this] {
         OKBtnClick();
-        accept();
+        if (!nameToBeFixed)
+            accept();
     });
 }
 
@@ -57,6 +65,13 @@ void TOKRightDlg::OKBtnClick()
 {
     guarded([&] {
         Edit1->setFocus();
+        nameToBeFixed = false;
+        if (const auto question =
+                unstorableNameQuestion(Edit1->text(), QStringLiteral("фамилии и имени"))) {
+            nameToBeFixed = !messageBoxes().confirm(*question);
+            if (nameToBeFixed)
+                return;
+        }
         const QString name = shortText(Edit1->text(), ocenka::NameCapacity);
         Edit1->clear();
         TestRun.JournalEntry.date = shortText(currentShortDate(), ocenka::DateCapacity);

@@ -79,6 +79,8 @@ struct TestRunState {
     QString Mark;
     ocenka JournalEntry;
     RadioOutcome radioOutcome = RadioOutcome::None;
+    // The finish of this run has been performed.
+    bool Finished = false;
 
     // The question record at a 1-based bank position.
     const vopros& bankQuestion(qint32 position) const;
@@ -104,11 +106,16 @@ void resetTestRunState();
 struct TestBank {
     std::vector<vopros> records;
     qint32 drawable = 0;
+    // "kv.dat" counts fewer questions than the bank holds, or a negative number: only a
+    // damaged file (or a merge left unnamed) does that, and a new save repairs it.
+    bool lineCountDamaged = false;
 };
 TestBank readTestBank();
 
 // Why a test run with this count cannot start on this bank, or nothing when it can.
 std::optional<QString> testStartRefusal(qint32 questionsPerTest, qint32 drawable);
+// The same, telling a damaged "kv.dat" apart from a topic with too few questions.
+std::optional<QString> testStartRefusal(qint32 questionsPerTest, const TestBank& bank);
 
 // `count` distinct numbers from 1 to `drawable` in random order (all of them, when `count`
 // is larger).
@@ -171,8 +178,12 @@ void appendStatistics();
 // Appends JournalEntry with the mark to "ocenka2.dat".
 void appendJournal();
 
+// The failure of an append whose lock another program holds.
+QString lockRefusal(const QString& fileName);
+
 // Appends whole records at the end of an existing record file while holding the file's
-// lock, so that programs appending at the same time neither lose nor mix entries.
+// lock, waiting for it no longer than a moment, so that programs appending at the same time neither
+// lose nor mix entries.
 void appendRecordsLocked(const QString& fileName, int recordSize, const QByteArray& records);
 
 // ---- Countdown ------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "common/handler.h"
 #include "common/messages.h"
 #include "common/modal.h"
+#include "common/picture_file.h"
 #include "common/platform.h"
 #include "common/program_state.h"
 #include "common/random.h"
@@ -15,6 +16,7 @@
 #include "settings/settings_dialog.h"
 #include "settings/settings_records.h"
 #include "testing/pupil_name_dialog.h"
+#include "testing/recording.h"
 #include "testing/test_run.h"
 
 #include <QCheckBox>
@@ -239,12 +241,7 @@ void TForm2::showPicture(const QString& fileName)
 {
     Image1->setVisible(true);
     Image1->clear();
-    if (!QFile::exists(fileName))
-        throw AppError(IoText::FileNotFound);
-    QPixmap picture;
-    if (!picture.load(fileName))
-        throw AppError(QStringLiteral("Bitmap image is not valid"));
-    Image1->setPixmap(picture);
+    Image1->setPixmap(QPixmap::fromImage(loadPicture(fileName)));
 }
 
 void TForm2::FormCreate()
@@ -287,9 +284,10 @@ void TForm2::finish()
     if (OkRightDlg2)
         OkRightDlg2->Timer1->stop();
     stopCountdown(TimeLimit.minutes);
+    if (!claimFinish())
+        return;
 
-    appendStatistics();
-
+    // Nothing below may leave "Дальше" usable: a second press would finish again.
     for (QRadioButton* r : radioButtons())
         r->setEnabled(false);
     Button1->setEnabled(false);
@@ -301,7 +299,9 @@ void TForm2::finish()
                                 TestRun.MarkInterval2});
     Memo6->setPlainText(TestRun.Mark);
 
-    appendJournal();
+    // The pupil sees the mark even when a result file fails; the box names the file.
+    for (const QString& failure : recordFinishedTestRun())
+        messageBoxes().error(failure);
 
     if (TestRun.Mark == QStringLiteral("5")) {
         appendLine(Memo1, QStringLiteral("           Молодец"));
@@ -389,11 +389,13 @@ void TForm2::Button4Click()
         TestRun.MarkInterval4 = Settings.range4;
         TestRun.MarkInterval3 = Settings.range3;
         TestRun.MarkInterval2 = Settings.range2;
+        // A run whose mark or result could not be written down is not started.
+        requireRecordableTestRun();
 
         // Checked before the name is asked for, so that a refused start leaves no countdown
         // running behind it.
         const TestBank bank = readTestBank();
-        if (const auto refusal = testStartRefusal(TestRun.QuestionsPerTest, bank.drawable)) {
+        if (const auto refusal = testStartRefusal(TestRun.QuestionsPerTest, bank)) {
             messageBoxes().error(*refusal);
             return;
         }

@@ -70,8 +70,7 @@ private Q_SLOTS:
         QFile text(DemoText);
         QVERIFY(text.open(QIODevice::ReadOnly));
         const ParsedText parsed = parseTestText(textLines(QString::fromUtf8(text.readAll())));
-        QVERIFY(!parsed.faultyBlock);
-        QVERIFY(!parsed.conversionError);
+        QVERIFY(parsed.saved());
         const auto bank = readQuestions(QStringLiteral("danye.dat"));
         QCOMPARE(bank, parsed.questions);
 

@@ -35,6 +35,26 @@ private Q_SLOTS:
             QCOMPARE(fromCp1251(bytes), text);
     }
 
+    void unstorableCharactersAreNamedOnce_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("unstorable");
+        QTest::newRow("Russian, ё, №, «»") << QStringLiteral("Ёжик № «5» — ok") << QString();
+        QTest::newRow("a question mark is stored") << QStringLiteral("Что?") << QString();
+        QTest::newRow("emoji, twice") << QStringLiteral("😀 и 😀") << QStringLiteral("😀");
+        QTest::newRow("Chinese and ½") << QStringLiteral("中 ½ 中") << QStringLiteral("中½");
+        QTest::newRow("a lone surrogate") << QString(QChar(0xD83D)) << QString(QChar(0xD83D));
+    }
+
+    void unstorableCharactersAreNamedOnce()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, unstorable);
+        QCOMPARE(unstorableCharacters(text), unstorable);
+        QCOMPARE(unstorableNameQuestion(text, QStringLiteral("имени")).has_value(),
+                 !unstorable.isEmpty());
+    }
+
     void storingCutsToCapacityAndLeavesTheRestOfTheField()
     {
         char field[1 + 10];

@@ -6,9 +6,13 @@
 #include "content/topics.h"
 #include "support/app_fixture.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -18,9 +22,24 @@ using Codes = QList<qint32>;
 namespace
 {
 
-const QString FaultyBlockText = QStringLiteral("Нет вопросов теста или ошибка в заполнении.\n\r"
-                                               "Сохранится текст только до ошибки.\n\r"
-                                               " Нажмите Ок.");
+QString faultBox(int question, int line, const QString& typed, const QString& reason)
+{
+    return QStringLiteral("Ошибка в вопросе %1, строка %2:\n\r\"%3\"\n\r%4\n\r"
+                          "Ничего не сохранено. Исправьте строку и нажмите \"Сохранить\".")
+        .arg(question)
+        .arg(line)
+        .arg(typed, reason);
+}
+
+QString emptyLine(const QString& what)
+{
+    return QStringLiteral("Строка пуста, а в ней %1.").arg(what);
+}
+
+const QString CodeReason =
+    QStringLiteral("Номера правильных ответов пишутся цифрами, например 4 или 134.");
+const QString CodeLine =
+    QStringLiteral("должны быть номера правильных ответов, например 4 или 134");
 
 QString block(const QString& question, const QString& code = QStringLiteral("1"),
               const QString& picture = QStringLiteral("n"))
@@ -68,32 +87,19 @@ private Q_SLOTS:
         QTest::addColumn<qint32>("lineCount");
         QTest::addColumn<Codes>("codes");
         QTest::addColumn<QStringList>("pictures");
-        QTest::addColumn<bool>("faulty");
         QTest::addColumn<bool>("testingEnabled");
 
         const QString one = block(QStringLiteral("Первый"));
-        QString two = block(QStringLiteral("Второй"), QStringLiteral("2"));
+        const QString two = block(QStringLiteral("Второй"), QStringLiteral("2"));
         const QStringList n{QStringLiteral("n")};
         const QStringList nn{QStringLiteral("n"), QStringLiteral("n")};
 
-        QTest::newRow("7 lines") << one << 7 << Codes{1} << n << false << false;
-        QTest::newRow("14 lines") << one + u'\n' + two << 14 << Codes{1, 2} << nn << false << true;
-        QTest::newRow("8 lines") << one + QStringLiteral("\nлишняя") << 8 << Codes{1} << n << true
-                                 << true;
-        QTest::newRow("empty text") << QString() << 0 << Codes{} << QStringList{} << true << false;
-        QTest::newRow("one final line break")
-            << one + u'\n' << 7 << Codes{1} << n << false << false;
-        QTest::newRow("two final line breaks")
-            << one + QStringLiteral("\n\n") << 8 << Codes{1} << n << true << true;
-        // Shifted by the empty line, the second block has an empty question and the
-        // answer "d" on its sixth line.
-        const QString shortBlock = QStringLiteral("В2\na\nb\nc\nd\n2\nn");
-        QTest::newRow("empty line between blocks")
-            << one + QStringLiteral("\n\n") + shortBlock << 15 << Codes{1} << n << true << true;
-
+        QTest::newRow("7 lines") << one << 7 << Codes{1} << n << false;
+        QTest::newRow("14 lines") << one + u'\n' + two << 14 << Codes{1, 2} << nn << true;
+        QTest::newRow("one final line break") << one + u'\n' << 7 << Codes{1} << n << false;
         const auto code = [](const char* name, const QString& line, qint32 value) {
             QTest::newRow(name) << block(QStringLiteral("В"), line) << 7 << Codes{value}
-                                << QStringList{QStringLiteral("n")} << false << false;
+                                << QStringList{QStringLiteral("n")} << false;
         };
         code("line six 413", QStringLiteral("413"), 134);
         code("line six 4", QStringLiteral("4"), 4);
@@ -107,17 +113,11 @@ private Q_SLOTS:
         QTest::newRow("line seven with blanks and more words")
             << block(QStringLiteral("В"), QStringLiteral("2"),
                      QStringLiteral("   brusok.bmp   и ещё текст"))
-            << 7 << Codes{2} << QStringList{QStringLiteral("brusok.bmp")} << false << false;
-        QTest::newRow("line seven of blanks")
-            << block(QStringLiteral("В"), QStringLiteral("2"), QStringLiteral("    ")) << 7
-            << Codes{} << QStringList{} << true << false;
+            << 7 << Codes{2} << QStringList{QStringLiteral("brusok.bmp")} << false;
         QTest::newRow("40-character picture name")
             << block(QStringLiteral("В"), QStringLiteral("3"),
                      QString(36, u'p') + QStringLiteral(".bmp"))
-            << 7 << Codes{3} << QStringList{QString(30, u'p')} << false << false;
-        QTest::newRow("empty answer")
-            << one + u'\n' + two.replace(QStringLiteral("Второй, ответ 3"), QString()) << 14
-            << Codes{1} << n << true << true;
+            << 7 << Codes{3} << QStringList{QString(30, u'p')} << false;
     }
 
     void saveParsesBlockByBlock()
@@ -126,7 +126,6 @@ private Q_SLOTS:
         QFETCH(qint32, lineCount);
         QFETCH(Codes, codes);
         QFETCH(QStringList, pictures);
-        QFETCH(bool, faulty);
         QFETCH(bool, testingEnabled);
 
         AppFixture fx;
@@ -146,10 +145,9 @@ private Q_SLOTS:
         QCOMPARE(savedCodes, codes);
         QCOMPARE(savedPictures, pictures);
         QCOMPARE(readBankLineCount(), lineCount);
-        QCOMPARE(fx.boxes.errors(), faulty ? QStringList{FaultyBlockText} : QStringList{});
+        QVERIFY(fx.boxes.errors().isEmpty());
 
-        // Back in normal mode; the name dialog came up also after an error box, and its
-        // empty name was refused.
+        // Back in normal mode; the name dialog came up, and its empty name was refused.
         QVERIFY(!Form1->Memo1->isEnabled());
         QVERIFY(Form1->Memo1->toPlainText().isEmpty());
         QVERIFY(!Form1->Panel3->isEnabled());
@@ -235,64 +233,202 @@ private Q_SLOTS:
             QVERIFY2(Form1->panel(n)->isEnabled(), qPrintable(QString::number(n)));
     }
 
-    void conversionErrorOnLineSixKeepsAuthoringMode_data()
+    void aFaultyTextSavesNothing_data()
     {
-        QTest::addColumn<QString>("line");
-        QTest::addColumn<QString>("error");
-        QTest::newRow("digit then letter")
-            << QStringLiteral("1a") << QStringLiteral("'1a' is not a valid integer value");
-        QTest::newRow("letter then digit")
-            << QStringLiteral("a4") << QStringLiteral("'4a' is not a valid integer value");
-        QTest::newRow("too large") << QStringLiteral("99999999999")
-                                   << QStringLiteral("'99999999999' is not a valid integer value");
+        // "correct": the active topic's 14 questions are loaded and one line is replaced;
+        // "create": the whole text is typed anew.
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("box");
+
+        const auto correct = [](const char* name, int line, const QString& typed,
+                                const QString& box) {
+            QTest::newRow(name) << QStringLiteral("correct") << line << typed << box;
+        };
+        correct("corrected, an answer emptied", 16, QString(),
+                faultBox(3, 17, QString(), emptyLine(QStringLiteral("должен быть ответ 2"))));
+        correct("corrected, code 1a", 19, QStringLiteral("1a"),
+                faultBox(3, 20, QStringLiteral("1a"), CodeReason));
+        correct("corrected, code too large", 5, QStringLiteral("99999999999"),
+                faultBox(1, 6, QStringLiteral("99999999999"), CodeReason));
+        correct("corrected, picture of blanks", 13, QStringLiteral("   "),
+                faultBox(2, 14, QStringLiteral("   "),
+                         emptyLine(QStringLiteral("должно быть имя файла рисунка или n"))));
+        correct("corrected, an emoji", 7, QStringLiteral("Сила 😀 и ½"),
+                faultBox(2, 8, QStringLiteral("Сила 😀 и ½"),
+                         QStringLiteral("Эти знаки нельзя сохранить: 😀½\n\r"
+                                        "Замените их или удалите.")));
+
+        const QString one = block(QStringLiteral("Первый"));
+        const auto create = [](const char* name, const QString& text, const QString& box) {
+            QTest::newRow(name) << QStringLiteral("create") << -1 << text << box;
+        };
+        create("8 lines", one + QStringLiteral("\nлишняя"),
+               faultBox(2, 9, QString(),
+                        QStringLiteral("Вопрос не закончен: не хватает строки, в которой "
+                                       "должен быть ответ 1.")));
+        create("two final line breaks", one + QStringLiteral("\n\n"),
+               faultBox(2, 8, QString(), emptyLine(QStringLiteral("должен быть вопрос"))));
+        create("empty line between blocks",
+               one + QStringLiteral("\n\n") + block(QStringLiteral("Второй")),
+               faultBox(2, 8, QString(), emptyLine(QStringLiteral("должен быть вопрос"))));
+        create("empty code line", block(QStringLiteral("В"), QString()),
+               faultBox(1, 6, QString(), emptyLine(CodeLine)));
     }
 
-    void conversionErrorOnLineSixKeepsAuthoringMode()
+    void aFaultyTextSavesNothing()
     {
-        QFETCH(QString, line);
-        QFETCH(QString, error);
+        QFETCH(QString, mode);
+        QFETCH(int, line);
+        QFETCH(QString, text);
+        QFETCH(QString, box);
 
         AppFixture fx;
-        startCreating(fx);
-        const QString text = block(QStringLiteral("Первый")) + u'\n' +
-                             block(QStringLiteral("Второй"), line) + u'\n' +
-                             block(QStringLiteral("Третий"));
-        Form1->Memo1->setPlainText(text);
+        fx.installFreshData();
+        const auto bank = makeQuestions(14);
+        fx.writeBank(bank);
+        fx.writeBank(bank, QStringLiteral("dannye1.dat"));
+        appendTopic({QStringLiteral("Физика"), QStringLiteral("dannye1.dat"), 1});
+        writeActiveTopicName(QStringLiteral("Физика"));
+        writeBankLineCount(98);
+        fx.start();
+        QStringList files{QStringLiteral("danye.dat"), QStringLiteral("kv.dat"),
+                          QStringLiteral("dannye1.dat"), QStringLiteral("temy.dat"),
+                          QStringLiteral("fat.dat")};
+        QList<QByteArray> before;
+        for (const QString& f : files)
+            before.append(fx.readFile(f));
+
+        fx.modals.expectGate(QStringLiteral("PasswordDlg1"), QString());
+        QString original;
+        if (mode == u"correct") {
+            Form1->Panel2Click();
+            QTextCursor cursor(Form1->Memo1->document()->findBlockByNumber(line));
+            original = cursor.block().text();
+            cursor.select(QTextCursor::LineUnderCursor);
+            cursor.insertText(text);
+        } else {
+            Form1->Panel1Click();
+            Form1->Memo1->setPlainText(text);
+        }
+        const QString typed = Form1->Memo1->toPlainText();
+        fx.boxes.clear();
         Form1->Panel3Click();
 
         QVERIFY(fx.modalsAsScripted()); // no name dialog
-        QCOMPARE(fx.boxes.errors(), QStringList{error});
-        QCOMPARE(readBankLineCount(), 21);
-        const auto saved = readQuestions(QStringLiteral("danye.dat"));
-        QCOMPARE(saved.size(), size_t(1));
-        QCOMPARE(saved[0].question, QStringLiteral("Первый"));
+        QCOMPARE(fx.boxes.errors(), QStringList{box});
+        for (qsizetype i = 0; i < files.size(); ++i)
+            QVERIFY2(fx.readFile(files[i]) == before[i], qPrintable(files[i]));
         QVERIFY(inAuthoringMode());
-        QCOMPARE(Form1->Memo1->toPlainText(), text);
+        QCOMPARE(Form1->Memo1->toPlainText(), typed);
 
-        // Corrected, the same text saves whole.
-        QTextCursor cursor(Form1->Memo1->document()->findBlockByNumber(12));
+        if (mode != u"correct")
+            return;
+        // Fixed, the same text saves whole into the bank and the topic.
+        QTextCursor cursor(Form1->Memo1->document()->findBlockByNumber(line));
         cursor.select(QTextCursor::LineUnderCursor);
-        cursor.insertText(QStringLiteral("2"));
+        cursor.insertText(original);
+        fx.modals.expectOk(QStringLiteral("OkNameTestDlg"));
+        fx.boxes.clear();
+        Form1->Panel3Click();
+        QVERIFY(fx.modalsAsScripted());
+        QVERIFY(fx.boxes.shown.isEmpty());
+        QCOMPARE(readQuestions(QStringLiteral("danye.dat")), bank);
+        QCOMPARE(fx.readFile(QStringLiteral("dannye1.dat")), fx.readFile("danye.dat"));
+        QVERIFY(!inAuthoringMode());
+    }
+
+    void anEmptyTextLeavesAuthoringWithNothingWritten_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("nothing") << QString();
+        QTest::newRow("empty lines") << QStringLiteral("\n\n\n");
+    }
+
+    void anEmptyTextLeavesAuthoringWithNothingWritten()
+    {
+        QFETCH(QString, text);
+
+        AppFixture fx;
+        fx.installFreshData();
+        fx.writeBank(makeQuestions(3));
+        writeActiveTopicName(QStringLiteral("Физика"));
+        writeBankLineCount(21);
+        fx.start();
+        const QByteArray bank = fx.readFile(QStringLiteral("danye.dat"));
+        const QByteArray lines = fx.readFile(QStringLiteral("kv.dat"));
+
+        fx.modals.expectGate(QStringLiteral("PasswordDlg1"), QString());
+        Form1->Panel1Click();
+        QVERIFY(Form1->Label13->text().isEmpty());
+        Form1->Memo1->setPlainText(text);
+        fx.boxes.clear();
+        Form1->Panel3Click();
+
+        QVERIFY(fx.modalsAsScripted()); // no name dialog
+        QCOMPARE(fx.boxes.errors(), QStringList{NoQuestionsMessage});
+        QCOMPARE(NoQuestionsMessage,
+                 QStringLiteral("В тексте нет вопросов.\n\rНичего не сохранено."));
+        QCOMPARE(fx.readFile(QStringLiteral("danye.dat")), bank);
+        QCOMPARE(fx.readFile(QStringLiteral("kv.dat")), lines);
+        QVERIFY(!inAuthoringMode());
+        QCOMPARE(Form1->Label13->text(), QStringLiteral("Физика"));
+        for (int n : {1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13})
+            QVERIFY2(Form1->panel(n)->isEnabled(), qPrintable(QString::number(n)));
+    }
+
+    void aReadOnlyFolderIsNamedAndNothingIsWritten()
+    {
+        AppFixture fx;
+        startCreating(fx);
+        const QByteArray lines = fx.readFile(QStringLiteral("kv.dat"));
+        QFile folder(fx.dir.path());
+        const auto permissions = folder.permissions();
+        QVERIFY(folder.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        const auto restore = qScopeGuard([&] { folder.setPermissions(permissions); });
+        if (QFileInfo(fx.dir.path()).isWritable())
+            QSKIP("this user may write into any folder");
+
+        Form1->Memo1->setPlainText(block(QStringLiteral("Первый")));
+        Form1->Panel3Click();
+        QVERIFY(fx.modalsAsScripted()); // no name dialog after a failed save
+        QCOMPARE(fx.boxes.errors(),
+                 QStringList{QStringLiteral("Папка данных \"%1\" не разрешает запись: файл "
+                                            "\"danye.dat\" не сохранён.\n\rРазрешите запись в "
+                                            "эту папку.")
+                                 .arg(QDir::toNativeSeparators(fx.dir.path()))});
+        QCOMPARE(fx.readFile(QStringLiteral("danye.dat")), QByteArray());
+        QCOMPARE(fx.readFile(QStringLiteral("kv.dat")), lines);
+        QVERIFY(inAuthoringMode());
+    }
+
+    void aStoredLineBreakComesBackAsABlank()
+    {
+        AppFixture fx;
+        fx.installFreshData();
+        std::vector<vopros> bank = makeQuestions(14);
+        bank[2].question = QStringLiteral("Первая строка\nвторая\r\nтретья");
+        bank[5].answer3 = QStringLiteral("ответ\rс переводом");
+        fx.writeBank(bank);
+        fx.writeBank(bank, QStringLiteral("dannye1.dat"));
+        appendTopic({QStringLiteral("Физика"), QStringLiteral("dannye1.dat"), 1});
+        writeActiveTopicName(QStringLiteral("Физика"));
+        fx.start();
+
+        fx.modals.expectGate(QStringLiteral("PasswordDlg1"), QString());
+        Form1->Panel2Click();
         fx.modals.expectOk(QStringLiteral("OkNameTestDlg"));
         Form1->Panel3Click();
         QVERIFY(fx.modalsAsScripted());
-        QCOMPARE(readQuestions(QStringLiteral("danye.dat")).size(), size_t(3));
-        QVERIFY(!Form1->Panel3->isEnabled());
-    }
+        QVERIFY(fx.boxes.errors().isEmpty());
 
-    void lineSixIsConvertedBeforeTheBlockIsChecked()
-    {
-        // An empty line before a block moves its fourth answer onto line six: the save
-        // stops with the conversion error, not with the faulty-block box.
-        const QStringList lines =
-            textLines(block(QStringLiteral("Первый")) + QStringLiteral("\n\n") +
-                      block(QStringLiteral("Второй")));
-        const ParsedText parsed = parseTestText(lines);
-        QCOMPARE(parsed.questions.size(), size_t(1));
-        QVERIFY(!parsed.faultyBlock);
-        QVERIFY(parsed.conversionError);
-        QCOMPARE(parsed.conversionError->text(),
-                 QStringLiteral("',Вйоорт' is not a valid integer value"));
+        const auto saved = readQuestions(QStringLiteral("dannye1.dat"));
+        QCOMPARE(saved.size(), size_t(14));
+        QCOMPARE(saved[2].question, QStringLiteral("Первая строка вторая третья"));
+        QCOMPARE(saved[5].answer3, QStringLiteral("ответ с переводом"));
+        QCOMPARE(saved[13], bank[13]);
+        QCOMPARE(readBankLineCount(), 98);
     }
 
     void correctThenSaveRewritesTheSameRecords()

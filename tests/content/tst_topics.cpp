@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -689,6 +690,7 @@ private Q_SLOTS:
         QTest::newRow("absolute path") << QStringLiteral("absolute");
         QTest::newRow("subfolder") << QStringLiteral("subfolder");
         QTest::newRow("a file of the program") << QStringLiteral("program");
+        QTest::newRow("a picture") << QStringLiteral("picture");
     }
 
     void fileNamesLeavingTheDataFolderAreNeverTouched()
@@ -708,6 +710,9 @@ private Q_SLOTS:
         } else if (kind == u"absolute") {
             victimPath = fx.path(QStringLiteral("victim.dat"));
             storedName = victimPath;
+        } else if (kind == u"picture") {
+            victimPath = fx.path(QStringLiteral("brusok.bmp"));
+            storedName = QStringLiteral("brusok.bmp");
         } else if (kind == u"program") {
             victimPath = fx.path(QStringLiteral("statistika2.dat"));
             storedName = QStringLiteral("Statistika2.dat");
@@ -762,27 +767,192 @@ private Q_SLOTS:
         QVERIFY(fx.modalsAsScripted());
     }
 
-    void plainDataFileNames_data()
+    void onlyTheProgramsOwnTopicFileNamesAreUsed_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::addColumn<bool>("plain");
+        QTest::addColumn<bool>("accepted");
         QTest::newRow("topic file") << QStringLiteral("dannye3.dat") << true;
+        QTest::newRow("two digits") << QStringLiteral("dannye12.dat") << true;
+        QTest::newRow("a picture") << QStringLiteral("brusok.bmp") << false;
+        QTest::newRow("leading zero") << QStringLiteral("dannye03.dat") << false;
+        QTest::newRow("no number") << QStringLiteral("dannye.dat") << false;
+        QTest::newRow("capital") << QStringLiteral("Dannye3.dat") << false;
+        QTest::newRow("more after") << QStringLiteral("dannye3.dat.bmp") << false;
+        QTest::newRow("blank") << QStringLiteral("dannye3.dat ") << false;
         QTest::newRow("empty") << QString() << false;
         QTest::newRow("dot dot") << QStringLiteral("..") << false;
-        QTest::newRow("dot") << QStringLiteral(".") << false;
-        QTest::newRow("backslash") << QStringLiteral("..\\x.dat") << false;
-        QTest::newRow("drive") << QStringLiteral("C:x.dat") << false;
-        QTest::newRow("absolute") << QStringLiteral("/etc/passwd") << false;
+        QTest::newRow("backslash") << QStringLiteral("..\\dannye3.dat") << false;
+        QTest::newRow("absolute") << QStringLiteral("/tmp/dannye3.dat") << false;
         QTest::newRow("the working bank") << QStringLiteral("danye.dat") << false;
         QTest::newRow("the password, upper case") << QStringLiteral("PAR.DAT") << false;
-        QTest::newRow("the topic list") << QStringLiteral("temy.dat") << false;
     }
 
-    void plainDataFileNames()
+    void onlyTheProgramsOwnTopicFileNamesAreUsed()
     {
         QFETCH(QString, name);
-        QFETCH(bool, plain);
-        QCOMPARE(isPlainDataFileName(name), plain);
+        QFETCH(bool, accepted);
+        QCOMPARE(isTopicFileName(name), accepted);
+    }
+
+    void aNewTopicNeverTakesAnExistingFile_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<qint32>("expected");
+        QTest::newRow("empty temy.dat") << QStringLiteral("empty") << 3;
+        QTest::newRow("temy.dat cut by a byte") << QStringLiteral("cut") << 3;
+        QTest::newRow("entry numbered apart from its file") << QStringLiteral("renumbered") << 3;
+        QTest::newRow("the largest number there is") << QStringLiteral("largest") << 3;
+    }
+
+    void aNewTopicNeverTakesAnExistingFile()
+    {
+        QFETCH(QString, damage);
+        QFETCH(qint32, expected);
+
+        AppFixture fx;
+        fx.installFreshData();
+        seedTopics(fx, {{QStringLiteral("Первая"), 1, 2}, {QStringLiteral("Вторая"), 2, 3}});
+        if (damage == u"empty") {
+            fx.writeFile(Files::Topics, {});
+        } else if (damage == u"cut") {
+            const QByteArray temy = fx.readFile(Files::Topics);
+            fx.writeFile(Files::Topics, temy.left(temy.size() - 1));
+        } else if (damage == u"largest") {
+            fx.writeFile(
+                Files::Topics,
+                fx.readFile(Files::Topics) +
+                    tema{QStringLiteral("Сбой"), topicFileName(2147483647), 2147483647}.encode());
+        } else {
+            // The second entry carries number 1 while naming dannye2.dat.
+            fx.writeFile(Files::Topics,
+                         tema{QStringLiteral("Первая"), topicFileName(1), 1}.encode() +
+                             tema{QStringLiteral("Вторая"), topicFileName(2), 1}.encode());
+        }
+        fx.start();
+        const QByteArray first = fx.readFile(topicFileName(1));
+        const QByteArray second = fx.readFile(topicFileName(2));
+
+        fx.boxes.clear();
+        createTest(fx, QStringLiteral("Новая"), 2);
+        QVERIFY(fx.modalsAsScripted());
+        QVERIFY(fx.boxes.shown.isEmpty());
+        QCOMPARE(fx.readFile(topicFileName(1)), first);
+        QCOMPARE(fx.readFile(topicFileName(2)), second);
+        QCOMPARE(topicsOnDisk().back(),
+                 (tema{QStringLiteral("Новая"), topicFileName(expected), expected}));
+        QCOMPARE(fx.readFile(topicFileName(expected)), fx.readFile(Files::Bank));
+    }
+
+    void aNamingThatCannotCopyTheBankFilesNothing()
+    {
+        AppFixture fx;
+        fx.installFreshData();
+        seedTopics(fx, {{QStringLiteral("Активная"), 1, 2}, {QStringLiteral("Другая"), 2, 3}});
+        fx.writeBank(topicQuestions(QStringLiteral("Активная1"), 2));
+        writeActiveTopicName(QStringLiteral("Активная"));
+        fx.start();
+        const QByteArray temy = fx.readFile(Files::Topics);
+        const QByteArray active = fx.readFile(Files::ActiveTopic);
+
+        openTopics(fx);
+        select(QStringLiteral("Другая"));
+        FormTemy8->Button4Click();
+        fx.removeFile(Files::Bank);
+        expectName(fx, QStringLiteral("Слияние"));
+        fx.boxes.clear();
+        FormTemy8->Button5Click();
+        QVERIFY(fx.modalsAsScripted());
+        QCOMPARE(fx.boxes.errors(), QStringList{QStringLiteral("File not found")});
+        QCOMPARE(fx.readFile(Files::Topics), temy);
+        QCOMPARE(fx.readFile(Files::ActiveTopic), active);
+        QCOMPARE(Program.ActiveTopicName, QStringLiteral("Активная"));
+        QVERIFY(!fx.exists(topicFileName(3)));
+    }
+
+    void aTopicNameThatCannotBeStoredIsQuestioned_data()
+    {
+        QTest::addColumn<bool>("goOn");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("go on") << true << QStringLiteral("Дроби ?");
+        QTest::newRow("fix it") << false << QStringLiteral("Дроби, половины");
+    }
+
+    void aTopicNameThatCannotBeStoredIsQuestioned()
+    {
+        QFETCH(bool, goOn);
+        QFETCH(QString, stored);
+        AppFixture fx;
+        fx.installFreshData();
+        seedTopics(fx, {{QStringLiteral("Дроби ?"), 1, 2}});
+        fx.start();
+        const QByteArray first = fx.readFile(topicFileName(1));
+
+        fx.modals.expectGate(QStringLiteral("PasswordDlg1"), QString());
+        Form1->Panel1Click();
+        Form1->Memo1->setPlainText(QStringLiteral("В\nа\nб\nв\nг\n1\nn"));
+        fx.boxes.clear();
+        fx.boxes.confirmAnswers = {goOn};
+        bool stayedOpen = false;
+        fx.modals.expect(QStringLiteral("OkNameTestDlg"), [&](QDialog& dialog) {
+            auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("Edit1"));
+            dialog.setResult(QDialog::Rejected);
+            edit->setText(QStringLiteral("Дроби ½"));
+            clickButton(dialog, QStringLiteral("OKBtn"));
+            if (dialog.result() != QDialog::Accepted) {
+                stayedOpen = edit->text() == QStringLiteral("Дроби ½");
+                edit->setText(QStringLiteral("Дроби, половины"));
+                clickButton(dialog, QStringLiteral("OKBtn"));
+            }
+            return dialog.result();
+        });
+        Form1->Panel3Click();
+        QVERIFY(fx.modalsAsScripted());
+        QCOMPARE(fx.boxes.texts(QStringLiteral("confirm")),
+                 QStringList{QStringLiteral(
+                     "В имени темы \"Дроби ½\" есть знаки, которые нельзя сохранить: ½\n\r"
+                     "Они будут записаны как \"?\".\n\rСохранить так? "
+                     "Нажмите \"Нет\", чтобы исправить.")});
+        QCOMPARE(stayedOpen, !goOn);
+        QCOMPARE(topicsOnDisk().back(), (tema{stored, topicFileName(2), 2}));
+        QCOMPARE(readActiveTopicName(), stored);
+        QCOMPARE(fx.readFile(topicFileName(1)), first);
+    }
+
+    void aRefusedAddLeavesNoMergePending()
+    {
+        AppFixture fx;
+        fx.installFreshData();
+        QImage picture(4, 4, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        QVERIFY(picture.save(fx.path(QStringLiteral("brusok.bmp")), "BMP"));
+        const QByteArray pictureBytes = fx.readFile(QStringLiteral("brusok.bmp"));
+        seedTopics(fx, {{QStringLiteral("Своя"), 1, 2}});
+        fx.writeFile(Files::Topics,
+                     fx.readFile(Files::Topics) +
+                         tema{QStringLiteral("Рисунок"), QStringLiteral("brusok.bmp"), 2}.encode());
+        fx.writeBank(topicQuestions(QStringLiteral("Своя1"), 2));
+        writeActiveTopicName(QStringLiteral("Своя"));
+        fx.start();
+        const QByteArray bank = fx.readFile(Files::Bank);
+        const QByteArray temy = fx.readFile(Files::Topics);
+
+        openTopics(fx);
+        select(QStringLiteral("Рисунок"));
+        FormTemy8->Button4Click();
+        QCOMPARE(fx.boxes.errors(),
+                 QStringList{
+                     QStringLiteral("Недопустимое имя файла темы в \"temy.dat\": \"brusok.bmp\"")});
+        QVERIFY(!Program.TopicAdded);
+        QVERIFY(FormTemy8->Button1->isEnabled());
+
+        fx.boxes.clear();
+        FormTemy8->Button5Click();
+        QVERIFY(fx.modalsAsScripted()); // no name dialog
+        QCOMPARE(fx.boxes.texts(QStringLiteral("information")),
+                 QStringList{QStringLiteral("Вы не нажали кнопку \"Добавить\"")});
+        QCOMPARE(fx.readFile(Files::Bank), bank);
+        QCOMPARE(fx.readFile(Files::Topics), temy);
+        QCOMPARE(fx.readFile(QStringLiteral("brusok.bmp")), pictureBytes);
     }
 };
 

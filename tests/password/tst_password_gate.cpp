@@ -1,6 +1,8 @@
 #include "app/main_window.h"
+#include "common/panel_button.h"
 #include "common/program_state.h"
 #include "password/password_gates.h"
+#include "password/password_store.h"
 #include "password/wrong_password_notice.h"
 #include "support/app_fixture.h"
 #include "support/controls.h"
@@ -51,6 +53,19 @@ private Q_SLOTS:
         QVERIFY(scripted);
         QVERIFY(answersAgree);
         answersAgree = true;
+    }
+
+    void aDamagedPasswordFileTellsHowToRecover()
+    {
+        QByteArray damaged(22, '\0');
+        damaged[0] = char(21);
+        fx->writeFile(QStringLiteral("par.dat"), damaged);
+        Form1->Memo1->setPlainText(QStringLiteral("текст"));
+        QVERIFY(!enter(QString(), false));
+        QCOMPARE(fx->boxes.errors(), QStringList{damagedPasswordFileMessage()});
+        QVERIFY(damagedPasswordFileMessage().contains(QStringLiteral("zachet --reset-password")));
+        QCOMPARE(fx->readFile(QStringLiteral("par.dat")), damaged);
+        QVERIFY(!Form1->Panel3->isEnabled());
     }
 
     void storedPasswordDecidesAcceptance_data()

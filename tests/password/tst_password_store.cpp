@@ -1,6 +1,10 @@
 #include "common/short_text.h"
 #include "password/password_store.h"
 #include "support/app_fixture.h"
+#include "support/error_of.h"
+
+#include <QDir>
+#include <QTextStream>
 
 #include <QTest>
 
@@ -57,13 +61,83 @@ private Q_SLOTS:
         QVERIFY(!passwordMatches(QStringLiteral(" "), readStoredPassword()));
     }
 
-    void aDamagedLengthByteReadsAtMostTwentyCharacters()
+    void aLengthByteBeyondTheFieldIsReportedAsDamage_data()
     {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<bool>("damaged");
+        QTest::newRow("20, the whole field") << 20 << false;
+        QTest::newRow("21") << 21 << true;
+        QTest::newRow("200") << 200 << true;
+    }
+
+    void aLengthByteBeyondTheFieldIsReportedAsDamage()
+    {
+        QFETCH(int, length);
+        QFETCH(bool, damaged);
         AppFixture fx;
         QByteArray r(22, 'x');
-        r[0] = char(200);
+        r[0] = char(length);
         fx.writeFile(QStringLiteral("par.dat"), r);
-        QCOMPARE(readStoredPassword().size(), 20);
+        const QString expected =
+            damaged ? QStringLiteral("Файл \"par.dat\" повреждён: пароль прочитать нельзя.\n\r"
+                                     "Владелец папки данных может записать пустой пароль "
+                                     "командой\n\rzachet --reset-password\n\r"
+                                     "запущенной в папке данных.")
+                    : QString();
+        QCOMPARE(errorOf([] { readStoredPassword(); }), expected);
+        QCOMPARE(fx.readFile(QStringLiteral("par.dat")), r);
+    }
+
+    void resetPasswordAsksOnTheTerminal_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("reset");
+        QTest::newRow("да") << QStringLiteral("да\n") << true;
+        QTest::newRow("YES with blanks") << QStringLiteral("  YES \n") << true;
+        QTest::newRow("нет") << QStringLiteral("нет\n") << false;
+        QTest::newRow("just Enter") << QStringLiteral("\n") << false;
+        QTest::newRow("end of input") << QString() << false;
+    }
+
+    void resetPasswordAsksOnTheTerminal()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, reset);
+        AppFixture fx;
+        QByteArray damaged(22, 'x');
+        damaged[0] = char(99);
+        fx.writeFile(QStringLiteral("par.dat"), damaged);
+
+        QString input = typed;
+        QString output;
+        QString errors;
+        QTextStream in(&input);
+        QTextStream out(&output);
+        QTextStream err(&errors);
+        QCOMPARE(resetPasswordCommand(in, out, err), reset ? 0 : 1);
+        QVERIFY(output.contains(QStringLiteral("Продолжить? (да/нет)")));
+        QVERIFY(output.contains(QDir::currentPath()));
+        QVERIFY(errors.isEmpty());
+        if (reset) {
+            QCOMPARE(fx.readFile(QStringLiteral("par.dat")), QByteArray(22, '\0'));
+            QCOMPARE(readStoredPassword(), QByteArray());
+        } else {
+            QVERIFY(output.contains(QStringLiteral("Отменено, файл не изменён.")));
+            QCOMPARE(fx.readFile(QStringLiteral("par.dat")), damaged);
+        }
+    }
+
+    void resetPasswordWritesAMissingFile()
+    {
+        // A forgotten password with "par.dat" gone altogether is recovered the same way.
+        AppFixture fx;
+        QString input = QStringLiteral("да\n");
+        QString output;
+        QTextStream in(&input);
+        QTextStream out(&output);
+        QTextStream err(&output);
+        QCOMPARE(resetPasswordCommand(in, out, err), 0);
+        QCOMPARE(fx.readFile(QStringLiteral("par.dat")), QByteArray(22, '\0'));
     }
 };
 

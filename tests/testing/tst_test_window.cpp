@@ -8,14 +8,24 @@
 #include "testing/test_window.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLockFile>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 namespace
 {
@@ -303,20 +313,119 @@ private Q_SLOTS:
         QVERIFY(!Form2->isVisible());
     }
 
-    // The bank shrank, or "kv.dat" counts fewer questions: the pupil is told and no test
-    // run starts, before any name is asked for.
+    // The pupil is told and no test run starts, before any name is asked for. A damaged
+    // "kv.dat" is named as such: the count under "Настройка" is not what is wrong.
+    void aStartWithTooFewQuestionsIsRefused_data()
+    {
+        QTest::addColumn<int>("records");
+        QTest::addColumn<qint32>("lines");
+        QTest::addColumn<QString>("box");
+        const QString damaged =
+            QStringLiteral("Файл \"kv.dat\" повреждён (вопросов по нему - %1, в теме - 4).\n\r"
+                           "Сохраните тест заново (\"Корректировать \" и \"Сохранить\") или "
+                           "выберите тему в окне \"Темы\": это исправит файл.");
+        QTest::newRow("the bank shrank")
+            << 3 << 21
+            << QStringLiteral("В теме меньше вопросов, чем задано для тестирования.\n\r"
+                              "Всего вопросов - 3\n\rКоличество вопросов - 4\n\r"
+                              "Измените \"Количество вопросов\" в меню \"Настройка\".");
+        QTest::newRow("kv.dat negative") << 4 << -7 << damaged.arg(0);
+        QTest::newRow("kv.dat counts fewer") << 4 << 21 << damaged.arg(3);
+        QTest::newRow("kv.dat cut short") << 4 << 0x7fffffff << damaged.arg(0);
+    }
+
     void aStartWithTooFewQuestionsIsRefused()
     {
+        QFETCH(int, records);
+        QFETCH(qint32, lines);
+        QFETCH(QString, box);
         startWith(makeQuestions(4), 4);
         Form1->Panel7Click();
-        writeBankLineCount(3 * 7);
+        fx->writeBank(makeQuestions(records));
+        writeBankLineCount(lines);
+        if (lines == 0x7fffffff)
+            fx->writeFile(QStringLiteral("kv.dat"), QByteArray(2, '\x1c'));
+        const QByteArray kv = fx->readFile(QStringLiteral("kv.dat"));
         Form2->Button4->click();
         QVERIFY(fx->modalsAsScripted());
-        QCOMPARE(fx->boxes.errors().size(), 1);
-        QVERIFY(fx->boxes.errors().at(0).contains(QStringLiteral("Всего вопросов - 3")));
+        QCOMPARE(fx->boxes.errors(), QStringList{box});
+        QCOMPARE(fx->readFile(QStringLiteral("kv.dat")), kv);
         QVERIFY(Form2->Button4->isEnabled());
         QVERIFY(!Form2->RadioButton1->isEnabled());
         QVERIFY(!OkRightDlg2->Timer1->isActive());
+    }
+
+    void aRunThatCannotBeRecordedDoesNotStart_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("box");
+        const auto interval = [](const char* mark, const char* text) {
+            return QStringLiteral("Интервал для оценки \"%1\" в \"fn.dat\" задан неверно: "
+                                  "\"%2\".\n\rОценку выставить нельзя, тестирование не начато."
+                                  "\n\rЗадайте интервалы в меню \"Настройка\".")
+                .arg(QString::fromUtf8(mark), QString::fromUtf8(text));
+        };
+        QTest::newRow("x-y") << "x-y" << interval("4", "x-y");
+        QTest::newRow("910") << "910" << interval("4", "910");
+        QTest::newRow("empty interval") << "" << interval("4", "");
+        QTest::newRow("no statistika2.dat")
+            << "no statistika2.dat"
+            << QStringLiteral("Нет файла \"statistika2.dat\": результат тестирования некуда "
+                              "записать.\n\rТестирование не начато. Файл создаётся кнопкой "
+                              "\"Очистить\" в окне \"Статистика\".");
+        QTest::newRow("no ocenka2.dat")
+            << "no ocenka2.dat"
+            << QStringLiteral("Нет файла \"ocenka2.dat\": результат тестирования некуда "
+                              "записать.\n\rТестирование не начато. Файл создаётся кнопкой "
+                              "\"Очистить\" в окне \"Журнал\".");
+        QTest::newRow("read-only data folder")
+            << "read-only"
+            << QStringLiteral("Папка данных \"%1\" не разрешает запись: результат "
+                              "тестирования нельзя записать.\n\rТестирование не начато.");
+        QTest::newRow("statistika2.dat a folder")
+            << "folder"
+            << QStringLiteral("Файл \"statistika2.dat\" защищён от записи: результат "
+                              "тестирования нельзя записать.\n\rТестирование не начато.");
+    }
+
+    void aRunThatCannotBeRecordedDoesNotStart()
+    {
+        QFETCH(QString, damage);
+        QFETCH(QString, box);
+        const bool interval =
+            !damage.startsWith(u"no ") && damage != u"folder" && damage != u"read-only";
+        startWith(makeQuestions(2), 1,
+                  {"1-1", interval ? damage.toUtf8().constData() : "0-0", "0-0", "0-0"});
+        fx->writeFile(QStringLiteral("ocenka2.dat"), QByteArray(ocenka::Size, 'j'));
+        if (damage.startsWith(u"no "))
+            fx->removeFile(damage.mid(3));
+        if (damage == u"folder") {
+            fx->removeFile(QStringLiteral("statistika2.dat"));
+            QVERIFY(QDir(fx->dir.path()).mkdir(QStringLiteral("statistika2.dat")));
+        }
+        const QStringList files{QStringLiteral("ocenka2.dat"), QStringLiteral("fn.dat")};
+        QList<QByteArray> before;
+        for (const QString& f : files)
+            before.append(fx->readFile(f));
+        Form1->Panel7Click();
+        QFile folder(fx->dir.path());
+        const auto permissions = folder.permissions();
+        const auto restore = qScopeGuard([&] { folder.setPermissions(permissions); });
+        if (damage == u"read-only") {
+            box = box.arg(QDir::toNativeSeparators(fx->dir.path()));
+            QVERIFY(folder.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+            if (QFileInfo(fx->dir.path()).isWritable())
+                QSKIP("this user may write into any folder");
+        }
+        Form2->Button4->click();
+
+        QVERIFY(fx->modalsAsScripted()); // no name dialog
+        QCOMPARE(fx->boxes.errors(), QStringList{box});
+        for (qsizetype i = 0; i < files.size(); ++i)
+            QVERIFY2(fx->readFile(files[i]) == before[i], qPrintable(files[i]));
+        QVERIFY(Form2->Button4->isEnabled());
+        QVERIFY(!Form2->RadioButton1->isEnabled());
+        QVERIFY(Form2->Memo1->toPlainText().isEmpty());
     }
 
     void noTestRunStartsAfterTheNoDataNotice()
@@ -408,35 +517,66 @@ private Q_SLOTS:
         QCOMPARE(Form2->Memo6->toPlainText(), QStringLiteral("5"));
     }
 
-    void aMissingFileAtTheFinish_data()
+    // Whatever fails at the finish, the pupil sees the mark, the box names the file, the
+    // other file is written all the same, and the finish happens once.
+    void anAppendThatFailsStillShowsTheMark_data()
     {
-        QTest::addColumn<QString>("missing");
-        QTest::addColumn<QString>("mark");
+        QTest::addColumn<QString>("failing");
+        QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("outcomes");
-        QTest::newRow("statistics: no mark, no journal entry") << "statistika2.dat"
-                                                               << ""
-                                                               << "";
-        QTest::newRow("journal: statistics and mark, no review") << "ocenka2.dat"
-                                                                 << "2"
-                                                                 << "n";
+        QTest::addColumn<int>("journalEntries");
+        QTest::newRow("statistika2.dat removed")
+            << "statistika2.dat"
+            << QStringLiteral("Статистика теста не записана в файл \"statistika2.dat\":\n\r"
+                              "File not found")
+            << "" << 1;
+        QTest::newRow("ocenka2.dat removed")
+            << "ocenka2.dat"
+            << QStringLiteral("Оценка \"2\" не записана в журнал, файл \"ocenka2.dat\":\n\r"
+                              "File not found")
+            << "n" << 0;
+        QTest::newRow("a held lock")
+            << "lock"
+            << QStringLiteral("Статистика теста не записана в файл \"statistika2.dat\":\n\r"
+                              "Файл \"statistika2.dat\" занят другой программой (блокировка "
+                              "\"statistika2.dat.lock\").")
+            << "" << 1;
     }
-    void aMissingFileAtTheFinish()
+
+    void anAppendThatFailsStillShowsTheMark()
     {
-        QFETCH(QString, missing);
-        QFETCH(QString, mark);
+        QFETCH(QString, failing);
+        QFETCH(QString, box);
         QFETCH(QString, outcomes);
+        QFETCH(int, journalEntries);
         startWith(makeQuestions(2), 1, {"1-1", "0-0", "0-0", "0-0"});
         Form1->Panel7Click();
         startRun();
-        fx->removeFile(missing);
+        // Another program holds the lock for as long as the test runs.
+        QLockFile held(fx->path(QStringLiteral("statistika2.dat.lock")));
+        if (failing == u"lock")
+            QVERIFY(held.tryLock(0));
+        else
+            fx->removeFile(failing);
+
+        QElapsedTimer clock;
+        clock.start();
         answer(false);
-        QCOMPARE(fx->boxes.errors(), QStringList{QStringLiteral("File not found")});
-        QVERIFY(!fx->exists(missing));
-        QCOMPARE(Form2->Memo6->toPlainText(), mark);
+        QVERIFY2(clock.elapsed() < 3000, "the window waited for the lock");
+
+        QCOMPARE(fx->boxes.errors(), QStringList{box});
+        QCOMPARE(Form2->Memo6->toPlainText(), QStringLiteral("2"));
         QCOMPARE(statisticsOutcomes(*fx), outcomes);
-        QVERIFY(journal(*fx).empty());
-        QVERIFY(!Form2->Button5->isEnabled());
-        QVERIFY(Form2->Memo1->toPlainText().isEmpty());
+        QCOMPARE(int(journal(*fx).size()), journalEntries);
+        if (journalEntries)
+            QCOMPARE(journal(*fx).at(0).mark, QStringLiteral("2"));
+        QVERIFY(!fx->exists(failing) || failing == u"lock");
+        // The review of the wrong answer is under way; "Дальше" cannot finish again.
+        QVERIFY(Form2->Button5->isEnabled());
+        QVERIFY(!Form2->Button1->isEnabled());
+        Form2->Button1->click();
+        QCOMPARE(fx->boxes.errors().size(), 1);
+        QCOMPARE(int(journal(*fx).size()), journalEntries);
     }
 
     void aQuestionsPictureIsShown_data()
@@ -447,6 +587,12 @@ private Q_SLOTS:
         QTest::newRow("none") << "n" << false << QStringList{};
         QTest::newRow("a file") << "pic.bmp" << true << QStringList{};
         QTest::newRow("a missing file") << "N" << true << QStringList{"File not found"};
+#ifdef Q_OS_UNIX
+        QTest::newRow("a FIFO") << "pipe.bmp" << true << QStringList{"Bitmap image is not valid"};
+#endif
+        QTest::newRow("a folder") << "dir.bmp" << true << QStringList{"Bitmap image is not valid"};
+        QTest::newRow("not a picture")
+            << "fn.dat" << true << QStringList{"Bitmap image is not valid"};
     }
     void aQuestionsPictureIsShown()
     {
@@ -457,6 +603,11 @@ private Q_SLOTS:
         QImage image(8, 8, QImage::Format_RGB32);
         image.fill(Qt::green);
         image.save(fx->path(QStringLiteral("pic.bmp")), "BMP");
+#ifdef Q_OS_UNIX
+        // Opening a FIFO for reading waits for a writer that never comes.
+        QCOMPARE(::mkfifo(qPrintable(fx->path(QStringLiteral("pipe.bmp"))), 0600), 0);
+#endif
+        QVERIFY(QDir(fx->dir.path()).mkdir(QStringLiteral("dir.bmp")));
         Form1->Panel7Click();
         startRun();
         QCOMPARE(Form2->Image1->isVisible(), visible);
@@ -464,6 +615,59 @@ private Q_SLOTS:
         QCOMPARE(lineOf(Form2->Memo1, 1), QStringLiteral("Вопрос 1"));
         answer(true);
         QCOMPARE(Form2->Memo6->toPlainText(), QStringLiteral("5"));
+    }
+
+#ifdef Q_OS_UNIX
+    void aClockPictureThatIsAFifoDoesNotHangStartUp()
+    {
+        fx->installFreshData();
+        fx->writeBank(makeQuestions(2));
+        fx->removeFile(QStringLiteral("clock.bmp"));
+        QCOMPARE(::mkfifo(qPrintable(fx->path(QStringLiteral("clock.bmp"))), 0600), 0);
+        fx->start();
+        QCOMPARE(fx->boxes.errors(), QStringList{QStringLiteral("Bitmap image is not valid")});
+        QVERIFY(Form1 && Form2 && OkRightDlg2);
+    }
+#endif
+
+    void aPupilNameThatCannotBeStoredIsQuestioned_data()
+    {
+        QTest::addColumn<bool>("goOn");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("go on") << true << QStringLiteral("Петя ? Иванов");
+        QTest::newRow("fix it") << false << QStringLiteral("Петя Иванов");
+    }
+
+    void aPupilNameThatCannotBeStoredIsQuestioned()
+    {
+        QFETCH(bool, goOn);
+        QFETCH(QString, stored);
+        startWith(makeQuestions(2), 1, {"1-1", "0-0", "0-0", "0-0"});
+        Form1->Panel7Click();
+        fx->boxes.confirmAnswers = {goOn};
+        bool stayedOpen = false;
+        fx->modals.expect(QStringLiteral("OKRightDlg"), [&](QDialog& dialog) {
+            auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("Edit1"));
+            dialog.setResult(QDialog::Rejected);
+            edit->setText(QStringLiteral("Петя 😀 Иванов"));
+            clickButton(dialog, QStringLiteral("OKBtn"));
+            if (dialog.result() != QDialog::Accepted) {
+                stayedOpen = edit->text() == QStringLiteral("Петя 😀 Иванов");
+                edit->setText(QStringLiteral("Петя Иванов"));
+                clickButton(dialog, QStringLiteral("OKBtn"));
+            }
+            return dialog.result();
+        });
+        Form2->Button4->click();
+        QVERIFY(fx->modalsAsScripted());
+        QCOMPARE(fx->boxes.texts(QStringLiteral("confirm")),
+                 QStringList{QStringLiteral(
+                     "В фамилии и имени \"Петя 😀 Иванов\" есть знаки, которые нельзя "
+                     "сохранить: 😀\n\rОни будут записаны как \"?\".\n\rСохранить так? "
+                     "Нажмите \"Нет\", чтобы исправить.")});
+        QCOMPARE(stayedOpen, !goOn);
+        answer(true);
+        QCOMPARE(journal(*fx).at(0).pupilName, stored);
     }
 };
 

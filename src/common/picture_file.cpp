@@ -1,0 +1,35 @@
+#include "common/picture_file.h"
+
+#include "common/errors.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+bool isReadablePictureFile(const QString& fileName)
+{
+    const QFileInfo info(fileName);
+    return info.isFile() && info.size() <= MaxPictureFileSize;
+}
+
+QImage loadPicture(const QString& fileName)
+{
+    const QFileInfo info(fileName);
+    if (!info.exists())
+        throw AppError(IoText::FileNotFound);
+    if (!isReadablePictureFile(fileName))
+        throw AppError(PictureNotValid);
+    // Read through the checked name, and no further than the limit, in case the file was
+    // swapped since the check.
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw AppError(PictureNotValid);
+    if (file.isSequential())
+        throw AppError(PictureNotValid);
+    const QByteArray bytes = file.read(MaxPictureFileSize + 1);
+    if (bytes.size() > MaxPictureFileSize)
+        throw AppError(PictureNotValid);
+    QImage picture;
+    if (!picture.loadFromData(bytes))
+        throw AppError(PictureNotValid);
+    return picture;
+}

@@ -1,0 +1,256 @@
+#include "content/exchange_text.h"
+
+#include "common/short_text.h"
+
+#include <QRegularExpression>
+#include <QStringDecoder>
+
+#include <algorithm>
+
+namespace
+{
+
+QStringList splitLines(const QString& text)
+{
+    QStringList lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c != u'\n' && c != u'\r')
+            continue;
+        lines.append(text.mid(start, i - start));
+        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < text.size())
+        lines.append(text.mid(start));
+    return lines;
+}
+
+// Tabs, line ends and the form feeds of old printouts occur in texts; the DOS end-of-file
+// mark is dropped. Any other control character means the file holds something else.
+bool isForeignControl(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u < 0x20 && u != u'\t' && u != u'\v' && u != u'\f' && u != 0x1A;
+}
+
+bool isAikenAnswerLine(const QString& trimmed)
+{
+    static const QRegularExpression answer(QStringLiteral("^ANSWER\\s*:"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    return answer.match(trimmed).hasMatch();
+}
+
+bool hasUnescapedBrace(const QString& line)
+{
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        if (line[i] == u'\\')
+            ++i;
+        else if (line[i] == u'{')
+            return true;
+    }
+    return false;
+}
+
+// Fits a text into a field of the record, noting what had to change.
+QString fit(const QString& text, int capacity, const QString& part, QStringList& cut,
+            QStringList& replaced)
+{
+    const QByteArray bytes = toCp1251(text);
+    if (bytes.size() > capacity)
+        cut.append(part);
+    if (fromCp1251(bytes) != text)
+        replaced.append(part);
+    return shortText(text, capacity);
+}
+
+} // namespace
+
+QString exchangeFormatName(ExchangeFormat format)
+{
+    return format == ExchangeFormat::Aiken ? QStringLiteral("Aiken") : QStringLiteral("GIFT");
+}
+
+DecodedText decodeQuestionFile(QByteArrayView bytes)
+{
+    DecodedText out;
+    QString text;
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        text = QString::fromUtf8(bytes.sliced(3));
+    } else if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        QStringDecoder utf16(bytes.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE
+                                                          : QStringDecoder::Utf16BE,
+                             QStringDecoder::Flag::Stateless);
+        text = utf16(bytes.sliced(2));
+    } else {
+        // Valid UTF-8 is taken as UTF-8: Russian text in Windows-1251 is practically never
+        // valid UTF-8, while the reverse guess would garble every UTF-8 file.
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        text = utf8(bytes);
+        if (utf8.hasError())
+            text = fromCp1251(bytes);
+    }
+    out.lines = splitLines(text);
+    for (qsizetype i = 0; i < out.lines.size(); ++i) {
+        QString& line = out.lines[i];
+        for (const QChar c : line) {
+            if (isForeignControl(c)) {
+                out.failure = QStringLiteral("Строка %1: это не текстовый файл (в нём есть "
+                                             "двоичные данные, например байт %2). Сохраните "
+                                             "вопросы как обычный текст.")
+                                  .arg(i + 1)
+                                  .arg(int(c.unicode()));
+                out.lines.clear();
+                return out;
+            }
+        }
+        line.remove(QChar(0x1A));
+    }
+    return out;
+}
+
+ReadQuestions readQuestionFile(QByteArrayView bytes)
+{
+    const DecodedText decoded = decodeQuestionFile(bytes);
+    if (!decoded.failure.isEmpty()) {
+        ReadQuestions failed;
+        failed.failure = decoded.failure;
+        return failed;
+    }
+    int firstTextLine = 0;
+    int giftMarks = 0;
+    int aikenMarks = 0;
+    for (qsizetype i = 0; i < decoded.lines.size(); ++i) {
+        const QString t = decoded.lines[i].trimmed();
+        if (t.isEmpty())
+            continue;
+        if (firstTextLine == 0)
+            firstTextLine = int(i + 1);
+        if (t.startsWith(u"//"))
+            continue;
+        if (isAikenAnswerLine(t))
+            ++aikenMarks;
+        if (hasUnescapedBrace(t))
+            ++giftMarks;
+    }
+    ReadQuestions result;
+    if (firstTextLine == 0) {
+        result.failure = QStringLiteral("Строка 1: файл пуст, в нём нет ни одного вопроса.");
+        return result;
+    }
+    if (giftMarks == 0 && aikenMarks == 0) {
+        result.failure =
+            QStringLiteral("Строка %1: файл не похож ни на GIFT, ни на Aiken: в нём нет ни "
+                           "вариантов ответа в фигурных скобках { } (GIFT), ни строк "
+                           "«ANSWER: буква» (Aiken).")
+                .arg(firstTextLine);
+        return result;
+    }
+    if (aikenMarks == 0)
+        return readGiftLines(decoded.lines);
+    if (giftMarks == 0)
+        return readAikenLines(decoded.lines);
+    // Braces occur in the texts of Aiken questions and "ANSWER:" in those of GIFT ones:
+    // the format that makes more questions of the file is the file's format.
+    ReadQuestions gift = readGiftLines(decoded.lines);
+    ReadQuestions aiken = readAikenLines(decoded.lines);
+    const auto score = [](const ReadQuestions& r) {
+        return r.failed() ? -1 : qsizetype(r.questions.size());
+    };
+    if (score(gift) != score(aiken))
+        return score(gift) > score(aiken) ? gift : aiken;
+    return aikenMarks > giftMarks ? aiken : gift;
+}
+
+ReadQuestions readGift(QByteArrayView bytes)
+{
+    const DecodedText decoded = decodeQuestionFile(bytes);
+    if (!decoded.failure.isEmpty()) {
+        ReadQuestions failed;
+        failed.failure = decoded.failure;
+        return failed;
+    }
+    return readGiftLines(decoded.lines);
+}
+
+ReadQuestions readAiken(QByteArrayView bytes)
+{
+    const DecodedText decoded = decodeQuestionFile(bytes);
+    if (!decoded.failure.isEmpty()) {
+        ReadQuestions failed;
+        failed.format = ExchangeFormat::Aiken;
+        failed.failure = decoded.failure;
+        return failed;
+    }
+    return readAikenLines(decoded.lines);
+}
+
+void acceptChoice(const ParsedChoice& choice, ReadQuestions& into)
+{
+    const auto skip = [&](const QString& reason) { into.skipped.push_back({choice.line, reason}); };
+    if (choice.text.isEmpty())
+        return skip(QStringLiteral("нет текста вопроса"));
+    if (choice.answers.size() != 4)
+        return skip(
+            QStringLiteral("вариантов ответа %1, а нужно четыре").arg(choice.answers.size()));
+    for (int i = 0; i < 4; ++i)
+        if (choice.answers[i].isEmpty())
+            return skip(QStringLiteral("вариант ответа %1 пуст").arg(i + 1));
+
+    qint32 code = 0;
+    for (int i = 0; i < 4; ++i)
+        if (choice.correct.value(i))
+            code = code * 10 + (i + 1);
+    if (code == 0)
+        return skip(QStringLiteral("ни один вариант не отмечен как верный"));
+
+    QStringList cut;
+    QStringList replaced;
+    vopros q;
+    q.question =
+        fit(choice.text, vopros::TextCapacity, QStringLiteral("текст вопроса"), cut, replaced);
+    for (int slot = 1; slot <= 4; ++slot)
+        q.setAnswer(slot, fit(choice.answers[slot - 1], vopros::TextCapacity,
+                              QStringLiteral("ответ %1").arg(slot), cut, replaced));
+    q.rightAnswerCode = code;
+    q.pictureFile = QStringLiteral("n");
+    into.questions.push_back(q);
+    into.lines.push_back(choice.line);
+
+    if (!cut.isEmpty())
+        into.changed.push_back({choice.line, QStringLiteral("обрезано до %1 знаков: %2")
+                                                 .arg(vopros::TextCapacity)
+                                                 .arg(cut.join(QStringLiteral(", ")))});
+    if (!replaced.isEmpty())
+        into.changed.push_back(
+            {choice.line, QStringLiteral("знаки, которых нет в кодировке Windows-1251, "
+                                         "заменены на «?»: %1")
+                              .arg(replaced.join(QStringLiteral(", ")))});
+}
+
+QList<int> correctSlots(qint32 rightAnswerCode)
+{
+    if (rightAnswerCode <= 0)
+        return {};
+    QList<int> slots;
+    for (qint32 rest = rightAnswerCode; rest > 0; rest /= 10) {
+        const int digit = int(rest % 10);
+        if (digit < 1 || digit > 4)
+            return {};
+        if (!slots.contains(digit))
+            slots.append(digit);
+    }
+    std::sort(slots.begin(), slots.end());
+    return slots;
+}
+
+QString questionLabel(int number, const vopros& question)
+{
+    constexpr int Shown = 40;
+    QString start = question.question.left(Shown).trimmed();
+    if (question.question.size() > Shown)
+        start += u'…';
+    return QStringLiteral("вопрос %1 («%2»)").arg(number).arg(start);
+}

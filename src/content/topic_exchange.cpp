@@ -1,0 +1,263 @@
+#include "content/topic_exchange.h"
+
+#include "common/errors.h"
+#include "common/file_names.h"
+#include "common/record_file.h"
+#include "common/short_text.h"
+#include "content/bank_files.h"
+#include "content/topics.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTextStream>
+
+#include <limits>
+
+namespace
+{
+
+// Lists notes under a heading, at most `room` of them (all when room < 0); returns how
+// many it listed.
+int appendNotes(QString& text, const QString& heading, const QStringList& notes, int room)
+{
+    if (notes.isEmpty() || room == 0)
+        return 0;
+    const int shown = room < 0 ? int(notes.size()) : std::min(int(notes.size()), room);
+    text += u'\n' + heading + u'\n';
+    for (int i = 0; i < shown; ++i)
+        text += notes[i] + u'\n';
+    return shown;
+}
+
+void appendRest(QString& text, int total, int shown)
+{
+    if (total > shown)
+        text += QStringLiteral("… и ещё %1\n").arg(total - shown);
+}
+
+QStringList lineNotes(const std::vector<ExchangeNote>& notes)
+{
+    QStringList lines;
+    for (const auto& n : notes)
+        lines.append(QStringLiteral("строка %1: %2").arg(n.where).arg(n.text));
+    return lines;
+}
+
+QStringList questionNotes(const std::vector<ExchangeNote>& notes,
+                          const std::vector<vopros>& questions)
+{
+    QStringList lines;
+    for (const auto& n : notes) {
+        const auto index = size_t(n.where - 1);
+        lines.append(
+            index < questions.size()
+                ? QStringLiteral("%1: %2").arg(questionLabel(n.where, questions[index]), n.text)
+                : n.text);
+    }
+    return lines;
+}
+
+QString skippedHeading()
+{
+    return QStringLiteral("Пропущены (номер строки в файле и причина):");
+}
+
+QString nothingToImport(const ReadQuestions& read)
+{
+    QString text = QStringLiteral("В файле нет вопросов, которые можно импортировать "
+                                  "(формат %1). Импортируются вопросы с выбором из четырёх "
+                                  "ответов.\n")
+                       .arg(exchangeFormatName(read.format));
+    appendNotes(text, skippedHeading(), lineNotes(read.skipped), -1);
+    return text.trimmed();
+}
+
+// An export goes wherever the user says, except over a record file of the data folder.
+void refuseDataFile(const QString& fileName)
+{
+    const QFileInfo target(fileName);
+    if (target.absoluteDir() != QDir::current())
+        return;
+    if (Files::isProgramFile(target.fileName()) || isTopicFileName(target.fileName().toLower()))
+        throw AppError(QStringLiteral("Файл «%1» — файл данных программы. Выберите для "
+                                      "экспорта другое имя.")
+                           .arg(target.fileName()));
+}
+
+void requireTopicList()
+{
+    if (!QFileInfo::exists(Files::Topics))
+        throw AppError(QStringLiteral("В текущей папке нет файла «%1»: темы хранятся в папке "
+                                      "данных программы.")
+                           .arg(Files::Topics));
+}
+
+} // namespace
+
+QString ImportReport::text(int maxNotes) const
+{
+    const int total = int(read.questions.size() + read.skipped.size());
+    QString out = QStringLiteral("Импортировано вопросов: %1 из %2 (формат %3).\n"
+                                 "Новая тема «%4» записана в файл %5. Чтобы дать её как тест, "
+                                 "выберите её в окне «Темы».\n")
+                      .arg(read.questions.size())
+                      .arg(total)
+                      .arg(exchangeFormatName(read.format), topicName, fileName);
+    const QStringList skipped = lineNotes(read.skipped);
+    const QStringList changed = lineNotes(read.changed);
+    const int shownSkipped = appendNotes(out, skippedHeading(), skipped, maxNotes);
+    appendRest(out, int(skipped.size()), shownSkipped);
+    const int room = maxNotes < 0 ? -1 : std::max(0, maxNotes - shownSkipped);
+    const int shownChanged =
+        appendNotes(out, QStringLiteral("Изменены при переносе:"), changed, room);
+    appendRest(out, int(changed.size()), shownChanged);
+    return out.trimmed();
+}
+
+QString ExportReport::text(int maxNotes) const
+{
+    QString out = QStringLiteral("Записано вопросов: %1 из %2 (формат %3) в файл «%4».\n")
+                      .arg(written.written)
+                      .arg(questions.size())
+                      .arg(exchangeFormatName(format), fileName);
+    const QStringList skipped = questionNotes(written.skipped, questions);
+    const QStringList pictures = questionNotes(written.pictures, questions);
+    const int shownSkipped = appendNotes(out, QStringLiteral("Не записаны:"), skipped, maxNotes);
+    appendRest(out, int(skipped.size()), shownSkipped);
+    const int room = maxNotes < 0 ? -1 : std::max(0, maxNotes - shownSkipped);
+    const int shownPictures = appendNotes(
+        out, QStringLiteral("Записаны без рисунков; перенесите эти файлы рисунков вручную:"),
+        pictures, room);
+    appendRest(out, int(pictures.size()), shownPictures);
+    return out.trimmed();
+}
+
+ReadQuestions readImportFile(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        throw AppError(QStringLiteral("Файл «%1» не найден.").arg(path));
+    if (!info.isFile())
+        throw AppError(QStringLiteral("«%1» — не файл.").arg(path));
+    if (info.size() > MaxImportFileSize)
+        throw AppError(QStringLiteral("Файл «%1» слишком велик для файла вопросов (больше %2 МБ).")
+                           .arg(path)
+                           .arg(MaxImportFileSize / (1024 * 1024)));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw AppError(QStringLiteral("Не удалось открыть файл «%1».").arg(path));
+    const QByteArray bytes = file.read(MaxImportFileSize + 1);
+    if (bytes.size() > MaxImportFileSize)
+        throw AppError(QStringLiteral("Файл «%1» слишком велик для файла вопросов.").arg(path));
+
+    ReadQuestions read = readQuestionFile(bytes);
+    if (read.failed())
+        throw AppError(
+            QStringLiteral("Файл «%1» нельзя импортировать.\n%2").arg(path, read.failure));
+    if (read.questions.empty())
+        throw AppError(nothingToImport(read));
+    return read;
+}
+
+ImportReport importAsNewTopic(const ReadQuestions& read, const QString& topicName)
+{
+    if (topicName.isEmpty())
+        throw AppError(QStringLiteral("ВВедите имя темы"));
+    if (read.questions.empty())
+        throw AppError(nothingToImport(read));
+    requireTopicList();
+
+    tema topic;
+    topic.topicName = shortText(topicName, tema::TextCapacity);
+    // The number is one whose entry and file are both free: a question file left behind by
+    // someone else is never overwritten.
+    topic.fileNumber = nextTopicNumber(readTopics());
+    topic.fileName = topicFileName(topic.fileNumber);
+
+    QByteArray records;
+    records.reserve(qsizetype(read.questions.size()) * vopros::Size);
+    for (const auto& q : read.questions)
+        records += q.encode();
+    replaceFileContents(topic.fileName, records);
+    try {
+        appendTopic(topic);
+    } catch (const AppError&) {
+        // Without its entry the new file belongs to nobody.
+        QFile::remove(topic.fileName);
+        throw;
+    }
+    return ImportReport{topic.topicName, topic.fileName, read};
+}
+
+ExchangeFormat exportFormatFor(const QString& fileName, const QString& choice)
+{
+    if (choice.isEmpty())
+        return fileName.endsWith(QStringLiteral(".aiken"), Qt::CaseInsensitive)
+                   ? ExchangeFormat::Aiken
+                   : ExchangeFormat::Gift;
+    if (choice.compare(QStringLiteral("gift"), Qt::CaseInsensitive) == 0)
+        return ExchangeFormat::Gift;
+    if (choice.compare(QStringLiteral("aiken"), Qt::CaseInsensitive) == 0)
+        return ExchangeFormat::Aiken;
+    throw AppError(QStringLiteral("Неизвестный формат «%1»: укажите gift или aiken.").arg(choice));
+}
+
+ExportReport exportTopic(const QString& topicName, const QString& fileName, ExchangeFormat format)
+{
+    requireTopicList();
+    refuseDataFile(fileName);
+    const QString source = topicFileOf(readTopics(), topicName);
+    if (!QFileInfo(source).isFile())
+        throw AppError(QStringLiteral("Файл темы «%1» (%2) не найден.").arg(topicName, source));
+
+    ExportReport report;
+    report.topicName = topicName;
+    report.fileName = fileName;
+    report.format = format;
+    report.questions = readQuestions(source);
+    report.written = format == ExchangeFormat::Aiken ? writeAiken(report.questions, topicName)
+                                                     : writeGift(report.questions, topicName);
+    if (report.written.written == 0) {
+        QString text = report.questions.empty()
+                           ? QStringLiteral("В теме «%1» нет вопросов.").arg(topicName)
+                           : QStringLiteral("Ни один вопрос темы «%1» нельзя записать в формате "
+                                            "%2.\n")
+                                 .arg(topicName, exchangeFormatName(format));
+        appendNotes(text, QStringLiteral("Причины:"),
+                    questionNotes(report.written.skipped, report.questions), -1);
+        throw AppError(text.trimmed());
+    }
+    replaceFileContents(fileName, report.written.bytes);
+    return report;
+}
+
+int importCommand(const QString& file, const QString& topicName, QTextStream& out, QTextStream& err)
+{
+    try {
+        const ImportReport report = importAsNewTopic(readImportFile(file), topicName);
+        out << report.text() << '\n';
+        out.flush();
+        return 0;
+    } catch (const AppError& e) {
+        err << e.text() << '\n';
+        err.flush();
+        return 1;
+    }
+}
+
+int exportCommand(const QString& topicName, const QString& file, const QString& format,
+                  QTextStream& out, QTextStream& err)
+{
+    try {
+        const ExportReport report = exportTopic(topicName, file, exportFormatFor(file, format));
+        out << report.text() << '\n';
+        out.flush();
+        return 0;
+    } catch (const AppError& e) {
+        err << e.text() << '\n';
+        err.flush();
+        return 1;
+    }
+}

@@ -1,0 +1,108 @@
+#include "content/topic_exchange_window.h"
+
+#include "common/dialog_seams.h"
+#include "common/handler.h"
+#include "common/messages.h"
+#include "common/modal.h"
+#include "common/widgets.h"
+#include "content/topic_exchange.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStandardPaths>
+
+namespace
+{
+
+// A message box holds a screenful; the command line prints every line.
+constexpr int NotesShown = 20;
+
+QString suggestedExportName(const QString& topicName)
+{
+    QString name = topicName.trimmed();
+    static const QString forbidden = QStringLiteral("\\/:*?\"<>|");
+    for (QChar& c : name)
+        if (forbidden.contains(c) || c.unicode() < 0x20)
+            c = u'_';
+    if (name.isEmpty())
+        name = QStringLiteral("тема");
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QDir(folder.isEmpty() ? QDir::homePath() : folder)
+        .filePath(name + QStringLiteral(".gift"));
+}
+
+} // namespace
+
+TOkImportNameDlg::TOkImportNameDlg(QWidget* parent) : QDialog(parent)
+{
+    designDialog(this, QStringLiteral("OkImportNameDlg"), QStringLiteral("Имя теста"), 384, 179);
+
+    Edit1 = new QLineEdit(this);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setGeometry(16, 51, 353, 21);
+
+    OKBtn = new QPushButton(QStringLiteral("OK"), this);
+    OKBtn->setObjectName(QStringLiteral("OKBtn"));
+    OKBtn->setGeometry(104, 121, 75, 25);
+    OKBtn->setDefault(true);
+    CancelBtn = new QPushButton(QStringLiteral("Отмена"), this);
+    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
+    CancelBtn->setGeometry(204, 121, 75, 25);
+
+    connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
+    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TOkImportNameDlg::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    Edit1->setFocus();
+    Edit1->selectAll();
+}
+
+bool importQuestionsFromFile(QWidget* parent)
+{
+    bool filed = false;
+    guarded([&] {
+        const QString path = fileDialogs().openFileName(
+            parent, QStringLiteral("Импорт вопросов из файла (GIFT, Aiken)"),
+            QStringLiteral("Вопросы GIFT и Aiken (*.gift *.aiken *.txt);;Все файлы (*)"));
+        if (path.isEmpty())
+            return;
+        // The file is read before the name is asked, so a file that cannot be imported
+        // is reported at once.
+        const ReadQuestions read = readImportFile(path);
+
+        TOkImportNameDlg dialog(parent);
+        dialog.Edit1->setText(QFileInfo(path).completeBaseName());
+        if (showModal(dialog) != QDialog::Accepted)
+            return;
+        if (dialog.Edit1->text().isEmpty()) {
+            messageBoxes().information(QStringLiteral("ВВедите имя темы"));
+            return;
+        }
+        const ImportReport report = importAsNewTopic(read, dialog.Edit1->text());
+        filed = true;
+        messageBoxes().information(report.text(NotesShown));
+    });
+    return filed;
+}
+
+void exportTopicToFile(QWidget* parent, const QString& topicName)
+{
+    guarded([&] {
+        if (topicName.isEmpty()) {
+            messageBoxes().information(QStringLiteral("Вы не выбрали тему для экспорта"));
+            return;
+        }
+        const QString path = fileDialogs().saveFileName(
+            parent, QStringLiteral("Экспорт темы в файл"),
+            QStringLiteral("GIFT (*.gift *.txt);;Aiken (*.aiken)"), suggestedExportName(topicName));
+        if (path.isEmpty())
+            return;
+        const ExportReport report = exportTopic(topicName, path, exportFormatFor(path));
+        messageBoxes().information(report.text(NotesShown));
+    });
+}

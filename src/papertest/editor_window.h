@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class QAction;
+class QTextCharFormat;
+
+namespace Ui
+{
+class TForm6;
+}
+
+// "Текстовый редактор": the rich-text editor into which the generator writes the paper
+// tests. It saves RTF, opens RTF and plain text, prints and hands the saved document to
+// the word processor. It asks for no password; the generator's gate stands before it.
+class TForm6 : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit TForm6(QWidget* parent = nullptr);
+    ~TForm6() override;
+
+    // Replaces the text with the paragraphs, in the editor's default font, and shows the
+    // window beside the others.
+    void showGenerated(const QStringList& paragraphs);
+    // Adds one paragraph in the default font at the end of the text.
+    void appendParagraph(const QString& text);
+
+    // The name last chosen in the open or save dialog, as the dialog gave it.
+    const QString& editorFileName() const { return EditorFileName; }
+
+private:
+    void LoadClick();
+    void SaveClick();
+    void SaveAs();
+    void PrintClick();
+    void VyrezatClick();
+    void CopyClick();
+    void vstavkaClick();
+    void VydelitAllClick();
+    void OcistitAllClick();
+    void ShriftClick();
+    void CvetClick();
+    void ToolButton9Click();
+    void ToolButton10Click();
+    void ToolButton11Click();
+    void ToolButton13Click(QAction* pressed);
+    void ToolButton17Click();
+    void Edit1Change();
+    void Button1Click();
+    void ExitClick();
+
+    // Runs the save dialog; a chosen name becomes EditorFileName and gets the document.
+    void saveThroughDialog();
+    // Writes the document as RTF, replacing the file as a whole. Failures throw.
+    void writeDocument(const QString& fileName);
+    // Gives the selection, or the typing attributes when nothing is selected, the format.
+    void applyCharFormat(const QTextCharFormat& format);
+
+    std::unique_ptr<Ui::TForm6> ui;
+    QString EditorFileName;
+};

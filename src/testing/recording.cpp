@@ -1,0 +1,86 @@
+#include "testing/recording.h"
+
+#include "common/convert.h"
+#include "common/errors.h"
+#include "common/file_names.h"
+#include "testing/test_run.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+std::optional<QString> markIntervalsProblem(const std::array<QString, 4>& intervals)
+{
+    static const char16_t* const Marks[4] = {u"5", u"4", u"3", u"2"};
+    for (size_t i = 0; i < intervals.size(); ++i) {
+        const IntervalText bounds = ParseInterval(intervals[i]);
+        try {
+            strToInt(bounds.lower);
+            strToInt(bounds.upper);
+        } catch (const AppError&) {
+            return QStringLiteral("Интервал для оценки \"%1\" в \"%2\" задан неверно: \"%3\".\n\r"
+                                  "Оценку выставить нельзя, тестирование не начато.\n\r"
+                                  "Задайте интервалы в меню \"Настройка\".")
+                .arg(QString::fromUtf16(Marks[i]), Files::Settings, intervals[i]);
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> resultFileProblem(const QString& fileName)
+{
+    const QFileInfo info(fileName);
+    const QString window =
+        fileName == Files::Journal ? QStringLiteral("Журнал") : QStringLiteral("Статистика");
+    if (!info.exists())
+        return QStringLiteral("Нет файла \"%1\": результат тестирования некуда записать.\n\r"
+                              "Тестирование не начато. Файл создаётся кнопкой \"Очистить\" "
+                              "в окне \"%2\".")
+            .arg(fileName, window);
+    // Appends take a lock file beside the file, which a folder without writing refuses.
+    const QFileInfo folder(info.absolutePath());
+    if (!folder.isWritable())
+        return QStringLiteral("Папка данных \"%1\" не разрешает запись: результат "
+                              "тестирования нельзя записать.\n\rТестирование не начато.")
+            .arg(QDir::toNativeSeparators(folder.absoluteFilePath()));
+    if (!info.isFile() || !info.isWritable())
+        return QStringLiteral("Файл \"%1\" защищён от записи: результат тестирования нельзя "
+                              "записать.\n\rТестирование не начато.")
+            .arg(fileName);
+    return std::nullopt;
+}
+
+void requireRecordableTestRun()
+{
+    if (auto problem = markIntervalsProblem({TestRun.MarkInterval5, TestRun.MarkInterval4,
+                                             TestRun.MarkInterval3, TestRun.MarkInterval2}))
+        throw AppError(*problem);
+    for (const QString& file : {Files::Journal, Files::Statistics})
+        if (auto problem = resultFileProblem(file))
+            throw AppError(*problem);
+}
+
+bool claimFinish()
+{
+    if (TestRun.Finished)
+        return false;
+    TestRun.Finished = true;
+    return true;
+}
+
+QStringList recordFinishedTestRun()
+{
+    QStringList failures;
+    try {
+        appendStatistics();
+    } catch (const AppError& e) {
+        failures.append(QStringLiteral("Статистика теста не записана в файл \"%1\":\n\r%2")
+                            .arg(Files::Statistics, e.text()));
+    }
+    try {
+        appendJournal();
+    } catch (const AppError& e) {
+        failures.append(QStringLiteral("Оценка \"%1\" не записана в журнал, файл \"%2\":\n\r%3")
+                            .arg(TestRun.Mark, Files::Journal, e.text()));
+    }
+    return failures;
+}

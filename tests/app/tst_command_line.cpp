@@ -1,0 +1,156 @@
+#include "common/file_names.h"
+#include "content/bank_files.h"
+#include "content/topics.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace
+{
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+// The program itself, run in a data folder the way its owner runs it: no display at all,
+// so that any window it tried to open would end it at once.
+class TestCommandLine : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void commands_data();
+    void commands();
+    void importThenExportWithoutADisplay();
+
+private:
+    struct Result {
+        int exitCode = -1;
+        QString out;
+        QString err;
+    };
+    Result run(const QStringList& arguments);
+
+    std::unique_ptr<QTemporaryDir> dir_;
+};
+
+void TestCommandLine::init()
+{
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+    writeFile(dir_->filePath(Files::Topics),
+              tema{QStringLiteral("Оптика"), topicFileName(1), 1}.encode());
+    vopros q;
+    q.question = QStringLiteral("Линза");
+    for (int slot = 1; slot <= 4; ++slot)
+        q.setAnswer(slot, QStringLiteral("ответ %1").arg(slot));
+    q.rightAnswerCode = 2;
+    q.pictureFile = QStringLiteral("n");
+    writeFile(dir_->filePath(topicFileName(1)), q.encode() + q.encode());
+    writeFile(dir_->filePath(QStringLiteral("bank.txt")),
+              QStringLiteral("Сколько? {=1 ~2 ~3 ~4}\n\nДа? {T}\n").toUtf8());
+    writeFile(dir_->filePath(QStringLiteral("tf.txt")), QByteArray("Yes? {T}\n"));
+}
+
+TestCommandLine::Result TestCommandLine::run(const QStringList& arguments)
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(QLatin1StringView(name));
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    process.setProcessEnvironment(env);
+    process.setWorkingDirectory(dir_->path());
+    process.start(QStringLiteral(ZACHET_PROGRAM), arguments);
+    Result result;
+    if (!process.waitForFinished(30000)) {
+        process.kill();
+        return result;
+    }
+    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    result.out = QString::fromUtf8(process.readAllStandardOutput());
+    result.err = QString::fromUtf8(process.readAllStandardError());
+    return result;
+}
+
+void TestCommandLine::commands_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err");
+
+    const QString usage = QStringLiteral("Usage: zachet");
+    QTest::newRow("import") << QStringList{"--import", "bank.txt", "--topic", "Счёт"} << 0
+                            << QStringLiteral("Импортировано вопросов: 1 из 2 (формат GIFT).")
+                            << QString();
+    QTest::newRow("import, options first") << QStringList{"--import", "--topic", "Счёт", "bank.txt"}
+                                           << 0 << QStringLiteral("Импортировано") << QString();
+    QTest::newRow("nothing to import")
+        << QStringList{"--import", "tf.txt", "--topic", "Т"} << 1 << QString()
+        << QStringLiteral("В файле нет вопросов, которые можно импортировать");
+    QTest::newRow("import without a topic")
+        << QStringList{"--import", "bank.txt"} << 2 << QString() << usage;
+    QTest::newRow("export by extension")
+        << QStringList{"--export-topic", "Оптика", "out.aiken"} << 0
+        << QStringLiteral("Записано вопросов: 2 из 2 (формат Aiken) в файл «out.aiken».")
+        << QString();
+    QTest::newRow("export with a format")
+        << QStringList{"--export-topic", "Оптика", "out.aiken", "--format", "gift"} << 0
+        << QStringLiteral("Записано вопросов: 2 из 2 (формат GIFT)") << QString();
+    QTest::newRow("export of an unknown topic")
+        << QStringList{"--export-topic", "Химия", "out.gift"} << 1 << QString()
+        << QStringLiteral("Тема \"Химия\" не найдена");
+    QTest::newRow("format without a value")
+        << QStringList{"--export-topic", "Оптика", "out.gift", "--format"} << 2 << QString()
+        << usage;
+    QTest::newRow("format given twice")
+        << QStringList{"--export-topic", "Оптика",   "o.gift", "--format",
+                       "gift",           "--format", "aiken"}
+        << 2 << QString() << usage;
+}
+
+void TestCommandLine::commands()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    const QByteArray topicsBefore = readFile(dir_->filePath(Files::Topics));
+
+    const Result result = run(arguments);
+    QCOMPARE(result.exitCode, exitCode);
+    QVERIFY2(result.out.startsWith(out), qPrintable(result.out));
+    QVERIFY2(result.err.contains(err), qPrintable(result.err));
+    if (exitCode != 0)
+        QCOMPARE(readFile(dir_->filePath(Files::Topics)), topicsBefore);
+}
+
+void TestCommandLine::importThenExportWithoutADisplay()
+{
+    QCOMPARE(run({"--import", "bank.txt", "--topic", "Счёт"}).exitCode, 0);
+    const QString back = dir_->filePath(QStringLiteral("back.gift"));
+    QCOMPARE(run({"--export-topic", "Счёт", "back.gift"}).exitCode, 0);
+    QVERIFY(readFile(back).contains(QStringLiteral("Сколько? {\r\n\t=1\r\n\t~2").toUtf8()));
+    QVERIFY(!QFile::exists(dir_->filePath(Files::Bank))); // not made active
+}
+
+QTEST_GUILESS_MAIN(TestCommandLine)
+#include "tst_command_line.moc"

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "papertest/format_dialogs.h"
+
+#include <QApplication>
+#include <QList>
+#include <QTextEdit>
+#include <QWidget>
+
+// The program's windows are created by its start-up and known to the tests only by their
+// object names.
+template <typename Window = QWidget> Window* topLevel(const QString& objectName)
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->objectName() == objectName)
+            if (auto* window = qobject_cast<Window*>(widget))
+                return window;
+    return nullptr;
+}
+
+// The editor's paragraphs, one a line.
+inline QStringList editorLines()
+{
+    auto* editor = topLevel(QStringLiteral("Form6"));
+    return editor ? editor->findChild<QTextEdit*>(QStringLiteral("RichEdit1"))
+                        ->toPlainText()
+                        .split(u'\n')
+                  : QStringList();
+}
+
+// Font and colour dialogs answered from a queue; an empty queue answers as a cancel.
+class FakeFormatDialogs : public FormatDialogs
+{
+public:
+    FakeFormatDialogs() { setFormatDialogs(this); }
+    ~FakeFormatDialogs() override { setFormatDialogs(nullptr); }
+    FakeFormatDialogs(const FakeFormatDialogs&) = delete;
+    FakeFormatDialogs& operator=(const FakeFormatDialogs&) = delete;
+
+    std::optional<QFont> font(QWidget*, const QFont&) override
+    {
+        return fonts.isEmpty() ? std::nullopt : std::optional<QFont>(fonts.takeFirst());
+    }
+    std::optional<QColor> color(QWidget*, const QColor&) override
+    {
+        return colors.isEmpty() ? std::nullopt : std::optional<QColor>(colors.takeFirst());
+    }
+
+    QList<QFont> fonts;
+    QList<QColor> colors;
+};
