@@ -4,6 +4,7 @@
 
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cerrno>
 
 RecordFile::RecordFile(const QString& fileName, int recordSize)
@@ -86,6 +87,22 @@ QByteArray RecordFile::readAll()
 {
     requireOpen();
     const qint64 records = count() - position_;
+    if (records <= 0)
+        return {};
+    if (!file_.seek(position_ * recordSize_))
+        throw AppError(IoText::ReadBeyondEnd);
+    const qint64 size = records * recordSize_;
+    QByteArray bytes = file_.read(size);
+    if (bytes.size() != size)
+        throw AppError(IoText::ReadBeyondEnd);
+    position_ += records;
+    return bytes;
+}
+
+QByteArray RecordFile::readRecords(qint64 maxCount)
+{
+    requireOpen();
+    const qint64 records = std::min(count() - position_, maxCount);
     if (records <= 0)
         return {};
     if (!file_.seek(position_ * recordSize_))

@@ -1,19 +1,7 @@
 #include "testing/test_run.h"
 
-#include "common/errors.h"
-#include "common/file_names.h"
 #include "common/platform.h"
-#include "common/record_file.h"
 #include "common/short_text.h"
-
-#include <QLockFile>
-
-namespace
-{
-// An append takes milliseconds; a lock this old was left by a program that died.
-constexpr int StaleLockMs = 10000;
-constexpr int LockWaitMs = 15000;
-} // namespace
 
 std::vector<statistika> statisticsEntries(const TestRunState& run, const QString& date)
 {
@@ -39,32 +27,13 @@ std::vector<statistika> statisticsEntries(const TestRunState& run, const QString
     return entries;
 }
 
-void appendRecordsLocked(const QString& fileName, int recordSize, const QByteArray& records)
-{
-    Q_ASSERT(records.size() % recordSize == 0);
-    RecordFile file(fileName, recordSize);
-    file.open();
-    QLockFile lock(fileName + QStringLiteral(".lock"));
-    lock.setStaleLockTime(StaleLockMs);
-    if (!lock.tryLock(LockWaitMs))
-        throw AppError(IoText::AccessDenied);
-    // The end is taken under the lock: another program may have appended meanwhile.
-    file.seek(file.count());
-    for (qsizetype at = 0; at < records.size(); at += recordSize)
-        file.write(records.constData() + at);
-    file.close();
-}
-
 void appendStatistics()
 {
-    QByteArray records;
-    for (const statistika& entry : statisticsEntries(TestRun, currentShortDate()))
-        records.append(entry.encode());
-    appendRecordsLocked(Files::Statistics, statistika::Size, records);
+    appendStatisticsEntries(statisticsEntries(TestRun, currentShortDate()));
 }
 
 void appendJournal()
 {
     TestRun.JournalEntry.mark = shortText(TestRun.Mark, ocenka::MarkCapacity);
-    appendRecordsLocked(Files::Journal, ocenka::Size, TestRun.JournalEntry.encode());
+    appendJournalEntry(TestRun.JournalEntry);
 }
