@@ -1,5 +1,8 @@
 #include "app/command_line.h"
 
+#include "common/errors.h"
+#include "results/csv.h"
+
 #include <QCoreApplication>
 #include <QStringList>
 #include <QTextStream>
@@ -19,10 +22,31 @@ struct Command {
     std::function<int(const QStringList& arguments, QTextStream& out, QTextStream& err)> run;
 };
 
+// Runs a command's work; a failure goes to `err` with its text and gives exit code 1.
+int reportingFailure(QTextStream& err, const std::function<void()>& work)
+{
+    try {
+        work();
+        return 0;
+    } catch (const AppError& e) {
+        err << e.text() << '\n';
+        return 1;
+    }
+}
+
 // One line a command; each command's work lives with the subsystem that owns its files.
 const std::vector<Command>& commands()
 {
-    static const std::vector<Command> table = {};
+    static const std::vector<Command> table = {
+        {"--export-journal", 1, "FILE    the grade journal as CSV for a spreadsheet",
+         [](const QStringList& arguments, QTextStream&, QTextStream& err) {
+             return reportingFailure(err, [&] { exportJournalCsv(arguments[0]); });
+         }},
+        {"--export-statistics", 1, "FILE the question statistics as CSV for a spreadsheet",
+         [](const QStringList& arguments, QTextStream&, QTextStream& err) {
+             return reportingFailure(err, [&] { exportStatisticsCsv(arguments[0]); });
+         }},
+    };
     return table;
 }
 

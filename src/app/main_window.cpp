@@ -174,18 +174,22 @@ void TForm1::Panel8Click()
     close();
 }
 
+void TForm1::Panel5Click()
+{
+    Q_EMIT journalRequested();
+}
+
+void TForm1::Panel10Click()
+{
+    Q_EMIT statisticsRequested();
+}
+
 // Features of later parts of the program hang on these panels; until they exist the
 // panels do nothing.
 void TForm1::Panel4Click()
 {
 }
-void TForm1::Panel5Click()
-{
-}
 void TForm1::Panel9Click()
-{
-}
-void TForm1::Panel10Click()
 {
 }
 void TForm1::Panel12Click()

@@ -62,6 +62,10 @@ public:
     PanelButton* Panel12;
     PanelButton* Panel13;
 
+Q_SIGNALS:
+    void journalRequested();    // "Журнал"
+    void statisticsRequested(); // "Статистика"
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
