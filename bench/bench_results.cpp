@@ -5,6 +5,7 @@
 #include "common/modal.h"
 #include "common/panel_button.h"
 #include "common/record_file.h"
+#include "results/journal.h"
 #include "results/journal_window.h"
 #include "results/result_records.h"
 #include "results/statistics.h"
@@ -65,7 +66,7 @@ struct DataFolder {
         stats.open(QIODevice::WriteOnly | QIODevice::Truncate);
         QByteArray block;
         for (int i = 0; i < StatisticsEntries; ++i) {
-            QByteArray record = records[size_t((i * 7919) % DistinctQuestions)];
+            QByteArray record = records[size_t((qint64(i) * 7919) % DistinctQuestions)];
             record[statistika::OutcomeOffset + 1] = (i % 3 == 0) ? 'n' : 'y';
             block.append(record);
             if (block.size() >= (1 << 20)) {
@@ -101,8 +102,8 @@ void BM_ReadStatisticsFileOnly(benchmark::State& state)
         RecordFile file(Files::Statistics, statistika::Size);
         file.open();
         qint64 active = 0;
-        for (QByteArray block = file.readRecords(4096); !block.isEmpty();
-             block = file.readRecords(4096))
+        QByteArray block;
+        while (file.readRecords(block, 4096) > 0)
             for (qsizetype at = 0; at < block.size(); at += statistika::Size)
                 active += block[at];
         benchmark::DoNotOptimize(active);
@@ -140,6 +141,17 @@ void BM_StatisticsWindowComputation(benchmark::State& state)
     state.counters["peak_MB_above_before"] = peakResidentMegabytes() - before;
 }
 BENCHMARK(BM_StatisticsWindowComputation)->Unit(benchmark::kMillisecond);
+
+void BM_JournalLines(benchmark::State& state)
+{
+    folder();
+    for (auto _ : state) {
+        const QStringList lines = journalLines(Files::Journal);
+        if (lines.size() != JournalEntries)
+            state.SkipWithError("wrong number of lines");
+    }
+}
+BENCHMARK(BM_JournalLines)->Unit(benchmark::kMillisecond);
 
 void BM_OpenJournalWindow(benchmark::State& state)
 {

@@ -99,20 +99,19 @@ QByteArray RecordFile::readAll()
     return bytes;
 }
 
-QByteArray RecordFile::readRecords(qint64 maxCount)
+qint64 RecordFile::readRecords(QByteArray& buffer, qint64 maxCount)
 {
     requireOpen();
-    const qint64 records = std::min(count() - position_, maxCount);
-    if (records <= 0)
-        return {};
+    const qint64 records = std::max<qint64>(0, std::min(count() - position_, maxCount));
+    buffer.resize(records * recordSize_);
+    if (records == 0)
+        return 0;
     if (!file_.seek(position_ * recordSize_))
         throw AppError(IoText::ReadBeyondEnd);
-    const qint64 size = records * recordSize_;
-    QByteArray bytes = file_.read(size);
-    if (bytes.size() != size)
+    if (file_.read(buffer.data(), buffer.size()) != buffer.size())
         throw AppError(IoText::ReadBeyondEnd);
     position_ += records;
-    return bytes;
+    return records;
 }
 
 void RecordFile::write(const char* record)

@@ -65,6 +65,7 @@ void TFormDiagram::showJournalSummary(const JournalSummary& journal)
         highest = std::max(highest, count);
     }
     set->setColor(QColor(70, 130, 180));
+    set->setLabelColor(Qt::black);
     auto* series = new QBarSeries;
     series->append(set);
     series->setLabelsVisible(true);

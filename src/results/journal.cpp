@@ -48,10 +48,8 @@ JournalSummary summarizeJournal(const QString& fileName)
     JournalSummary summary;
     RecordFile file(fileName, ocenka::Size);
     file.open();
-    for (;;) {
-        const QByteArray block = file.readRecords(RecordsPerRead);
-        if (block.isEmpty())
-            break;
+    QByteArray block;
+    while (file.readRecords(block, RecordsPerRead) > 0) {
         for (qsizetype at = 0; at < block.size(); at += ocenka::Size) {
             const ocenka entry = ocenka::decode(block.constData() + at);
             if (summary.count == 0)

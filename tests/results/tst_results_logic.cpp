@@ -367,6 +367,27 @@ private Q_SLOTS:
         QCOMPARE(report.results[0].questionText, QStringLiteral("Вопрос 0"));
     }
 
+    // Many distinct questions, some alike but for one character: each keeps its own counts
+    // and its place of first appearance.
+    void manyDistinctQuestions()
+    {
+        constexpr int Distinct = 5000;
+        QList<Entry> entries;
+        for (int round = 0; round < 3; ++round)
+            for (int q = 0; q < Distinct; ++q)
+                entries.append({QStringLiteral("Вопрос %1?").arg(q, 5, 10, QLatin1Char('0')),
+                                round == 0 && q % 2 ? "n" : "y"});
+        writeFile(stats, statisticsFile(entries));
+        const StatisticsReport report = computeStatistics(stats);
+        QCOMPARE(report.results.size(), size_t(Distinct));
+        for (int q = 0; q < Distinct; ++q) {
+            const QuestionResult& r = report.results[size_t(q)];
+            QCOMPARE(r.questionText, QStringLiteral("Вопрос %1?").arg(q, 5, 10, QLatin1Char('0')));
+            QCOMPARE(r.wrongCount, q % 2);
+            QCOMPARE(r.rightCount, 3 - q % 2);
+        }
+    }
+
     void orderingExchangesAsItAlwaysHas_data()
     {
         QTest::addColumn<QList<qint32>>("percents");
