@@ -26,6 +26,26 @@ QStringList journalLines(const QString& fileName)
     return lines;
 }
 
+QString journalText(const QString& fileName)
+{
+    RecordFile file(fileName, ocenka::Size);
+    file.open();
+    QString text;
+    text.reserve(qsizetype(file.count()) * 50);
+    QByteArray block;
+    bool first = true;
+    while (file.readRecords(block, RecordsPerRead) > 0) {
+        for (qsizetype at = 0; at < block.size(); at += ocenka::Size) {
+            if (!first)
+                text += u'\n';
+            first = false;
+            text += journalLine(ocenka::decode(block.constData() + at));
+        }
+    }
+    file.close();
+    return text;
+}
+
 QString JournalSummary::averageText(const QString& decimalPoint) const
 {
     return QStringLiteral("Средний балл - ") + averageMarkText(sum, count, decimalPoint);

@@ -11,6 +11,9 @@ QString journalLine(const ocenka& entry);
 
 // The lines of every entry of a journal file, in file order.
 QStringList journalLines(const QString& fileName);
+// The same lines as one text, a line break between them; made in one piece, since a
+// journal of years of test runs fills the window at once.
+QString journalText(const QString& fileName);
 
 // What the statistics window shows of the journal: the counts of each mark, the sum of
 // the marks for the average, the good marks (4 and 5) for the quality of knowledge, and

@@ -31,6 +31,9 @@ TOKRightDlg3_1::TOKRightDlg3_1(QWidget* parent)
     designDialog(this, QStringLiteral("OKRightDlg3_1"), QStringLiteral("     Журнал оценок"), 662,
                  416);
     ui->Memo1->setFont(tahoma(13));
+    // A read-only list has nothing to undo; keeping no history also spares memory and time
+    // on a long journal.
+    ui->Memo1->setUndoRedoEnabled(false);
 
     saveCsvAction_ = new QAction(QStringLiteral("Сохранить как CSV…"), this);
     saveCsvAction_->setObjectName(QStringLiteral("SaveCsvAction"));
@@ -49,8 +52,7 @@ void TOKRightDlg3_1::openJournal()
     guarded([this] {
         ui->Memo1->clear();
         ui->Memo1->setFont(listFont());
-        // Set as a whole: a journal of years of test runs fills the list at once.
-        ui->Memo1->setPlainText(journalLines(Files::Journal).join(u'\n'));
+        ui->Memo1->setPlainText(journalText(Files::Journal));
         showModal(*this);
     });
 }

@@ -31,6 +31,7 @@ TForm5::TForm5(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::Stati
     ui->Label1->setFont(tahoma(12));
     ui->Label13->setFont(tahoma(11));
     ui->Memo2->setFont(tahoma(13));
+    ui->Memo2->setUndoRedoEnabled(false); // a read-only list has nothing to undo
 
     saveCsvAction_ = new QAction(QStringLiteral("Сохранить как CSV…"), this);
     saveCsvAction_->setObjectName(QStringLiteral("SaveCsvAction"));

@@ -206,6 +206,7 @@ private Q_SLOTS:
         entry.mark = QStringLiteral("4");
         writeFile(journal, entry.encode() + entry.encode());
         QCOMPARE(::journalLines(journal), (QStringList{expected, expected}));
+        QCOMPARE(journalText(journal), expected + u'\n' + expected);
     }
 
     void journalSummary_data()
