@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
     cmake g++ make
     qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-translations-l10n libgl-dev
-    libbenchmark-dev qt6-charts-dev clang-format
+    libbenchmark-dev qt6-charts-dev libqt6opengl6-dev clang-format
     fonts-dejavu-core fonts-liberation2
     poppler-utils
 )

@@ -17,6 +17,10 @@
 #include "password/password_change_notices.h"
 #include "password/password_gates.h"
 #include "password/wrong_password_notice.h"
+#include "results/diagram_window.h"
+#include "results/journal_window.h"
+#include "results/results_gates.h"
+#include "results/statistics_window.h"
 #include "settings/settings_dialog.h"
 #include "settings/settings_gate.h"
 #include "settings/settings_notice.h"
@@ -65,8 +69,8 @@ template <typename Window> void create(Window*& instance)
 
 void connectGates()
 {
-    for (GateDialog* gate :
-         std::initializer_list<GateDialog*>{PasswordDlg1, PasswordDlg1234, OkPasswordTemy})
+    for (GateDialog* gate : std::initializer_list<GateDialog*>{
+             PasswordDlg, PasswordDlg1, PasswordDlg123, PasswordDlg1234, OkPasswordTemy})
         gate->setWrongPasswordNotice(OKRightDlg1);
 
     QObject::connect(PasswordDlg1, &GateDialog::cancelled, Form1, [] {
@@ -112,24 +116,46 @@ void connectPaperTestWindows()
     QObject::connect(redaktor, &TFormRedaktor::generated, editor, &TForm6::showGenerated);
 }
 
+// The journal and the statistics: the main window's panels open them, their "Очистить"
+// opens their gate, a gate's clearing empties its window, and the diagram follows the
+// statistics' last computation.
+void connectResultsWindows()
+{
+    QObject::connect(Form1, &TForm1::journalRequested, OKRightDlg3_1, &TOKRightDlg3_1::openJournal);
+    QObject::connect(OKRightDlg3_1, &TOKRightDlg3_1::clearRequested, PasswordDlg,
+                     &GateDialog::runGate);
+    QObject::connect(PasswordDlg, &TPasswordDlg::journalCleared, OKRightDlg3_1,
+                     &TOKRightDlg3_1::clearList);
+
+    QObject::connect(Form1, &TForm1::statisticsRequested, Form5, &TForm5::openStatistics);
+    QObject::connect(Form5, &TForm5::clearRequested, PasswordDlg123, &GateDialog::runGate);
+    QObject::connect(PasswordDlg123, &TPasswordDlg123::statisticsCleared, Form5,
+                     &TForm5::clearStatisticsView);
+    QObject::connect(Form5, &TForm5::questionResultsComputed, FormDiagram,
+                     &TFormDiagram::showQuestionResults);
+    QObject::connect(Form5, &TForm5::journalSummarized, FormDiagram,
+                     &TFormDiagram::showJournalSummary);
+    QObject::connect(Form5, &TForm5::diagramRequested, FormDiagram, &TFormDiagram::openDiagram);
+}
+
 } // namespace
 
 void createWindows()
 {
     create(Form1);
-    // 2: PasswordDlg, the journal's clearing gate
+    create(PasswordDlg);
     create(PasswordDlg1);
     create(PasswordDlg2);
     create(Form2);
     create(OKRightDlg);
     create(Form3);
     create(OKRightDlg1);
-    // 9: OKRightDlg3_1, the grade journal
+    create(OKRightDlg3_1);
     create(danavtora);
     create(PasswordDlg12);
     create(sootKvKvtes);
-    // 13: Form5, the statistics
-    // 14: PasswordDlg123, the statistics' clearing gate
+    create(Form5);
+    create(PasswordDlg123);
     create(OkRightDlg2);
     create(OKRightDlg12);
     create(PasswordDlg1234);
@@ -143,6 +169,8 @@ void createWindows()
     create(OkNameTestDlg);
     create(FormTemy8);
     create(OkPasswordTemy);
+    // Windows added to the designed ones.
+    create(FormDiagram);
 
     QObject::connect(Form1, &TForm1::passwordChangeRequested, PasswordDlg2,
                      &TPasswordDlg2::runPasswordChange);
@@ -166,6 +194,7 @@ void createWindows()
     Form2->connectSettingsDialog();
     connectGates();
     connectPaperTestWindows();
+    connectResultsWindows();
 }
 
 void destroyWindows()

@@ -1,7 +1,9 @@
 #include "app/command_line.h"
 
+#include "common/errors.h"
 #include "content/topic_exchange.h"
 #include "password/password_store.h"
+#include "results/csv.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -32,6 +34,18 @@ struct Command {
     std::vector<NamedOption> options = {};
 };
 
+// Runs a command's work; a failure goes to `err` with its text and gives exit code 1.
+int reportingFailure(QTextStream& err, const std::function<void()>& work)
+{
+    try {
+        work();
+        return 0;
+    } catch (const AppError& e) {
+        err << e.text() << '\n';
+        return 1;
+    }
+}
+
 // One line a command; each command's work lives with the subsystem that owns its files.
 const std::vector<Command>& commands()
 {
@@ -54,6 +68,14 @@ const std::vector<Command>& commands()
          [](const QStringList&, QTextStream& out, QTextStream& err) {
              QTextStream in(stdin);
              return resetPasswordCommand(in, out, err);
+         }},
+        {"--export-journal", 1, "FILE    the grade journal as CSV for a spreadsheet",
+         [](const QStringList& arguments, QTextStream&, QTextStream& err) {
+             return reportingFailure(err, [&] { exportJournalCsv(arguments[0]); });
+         }},
+        {"--export-statistics", 1, "FILE the question statistics as CSV for a spreadsheet",
+         [](const QStringList& arguments, QTextStream&, QTextStream& err) {
+             return reportingFailure(err, [&] { exportStatisticsCsv(arguments[0]); });
          }},
     };
     return table;

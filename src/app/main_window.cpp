@@ -187,23 +187,24 @@ void TForm1::Panel4Click()
     Q_EMIT passwordChangeRequested();
 }
 
+void TForm1::Panel5Click()
+{
+    Q_EMIT journalRequested();
+}
+
 void TForm1::Panel9Click()
 {
     Q_EMIT aboutRequested();
 }
 
+void TForm1::Panel10Click()
+{
+    Q_EMIT statisticsRequested();
+}
+
 void TForm1::Panel13Click()
 {
     Q_EMIT helpRequested();
-}
-
-// Features of later parts of the program hang on these panels; until they exist the
-// panels do nothing.
-void TForm1::Panel5Click()
-{
-}
-void TForm1::Panel10Click()
-{
 }
 
 void TForm1::closeEvent(QCloseEvent* event)

@@ -72,6 +72,8 @@ Q_SIGNALS:
     void helpRequested();           // "Справка"
     // "Генератор" read the bank into the paper tasks; the generator's gate comes next.
     void paperTasksBuilt(const PaperTaskTable& tasks);
+    void journalRequested();    // "Журнал"
+    void statisticsRequested(); // "Статистика"
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cerrno>
 
 RecordFile::RecordFile(const QString& fileName, int recordSize)
@@ -98,6 +99,21 @@ QByteArray RecordFile::readAll()
         throw AppError(IoText::ReadBeyondEnd);
     position_ += records;
     return bytes;
+}
+
+qint64 RecordFile::readRecords(QByteArray& buffer, qint64 maxCount)
+{
+    requireOpen();
+    const qint64 records = std::max<qint64>(0, std::min(count() - position_, maxCount));
+    buffer.resize(records * recordSize_);
+    if (records == 0)
+        return 0;
+    if (!file_.seek(position_ * recordSize_))
+        throw AppError(IoText::ReadBeyondEnd);
+    if (file_.read(buffer.data(), buffer.size()) != buffer.size())
+        throw AppError(IoText::ReadBeyondEnd);
+    position_ += records;
+    return records;
 }
 
 void RecordFile::write(const char* record)

@@ -33,6 +33,10 @@ public:
     void read(char* record);
     // Reads every whole record from the current position to the end.
     QByteArray readAll();
+    // Reads the next whole records, at most maxCount of them, into `buffer` (resized to
+    // them; empty at the end) and gives their number. Lets a reader walk a file of any size
+    // in steps of bounded memory, reusing one buffer.
+    qint64 readRecords(QByteArray& buffer, qint64 maxCount);
     void write(const char* record);
     void write(const QByteArray& record);
     // Cuts the file after the record before the current position.

@@ -22,6 +22,13 @@ GateDialog::GateDialog(const GateRules& rules, QWidget* parent)
     ui->Password->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
     ui->Label1->setText(rules.prompt);
     ui->Label1->setVisible(!rules.prompt.isEmpty());
+    if (rules.boldTexts)
+        for (QWidget* text :
+             std::initializer_list<QWidget*>{ui->Label1, ui->OKBtn, ui->CancelBtn}) {
+            QFont font = text->font();
+            font.setBold(true);
+            text->setFont(font);
+        }
 
     connect(ui->OKBtn, &QPushButton::clicked, this, [this] {
         OKBtnClick();

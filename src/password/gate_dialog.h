@@ -22,6 +22,7 @@ struct GateRules {
     bool toneOnMismatch = true;
     bool hidesOnMismatch = false;    // the gate hides itself before the wrong-password notice
     bool emptiesBeforeCheck = false; // the field is emptied right after its text is taken
+    bool boldTexts = false;          // the prompt and both buttons in bold
 };
 
 // The shared pattern of the teacher's password gates: a masked field, "OK" that checks the

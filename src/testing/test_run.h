@@ -2,6 +2,7 @@
 
 #include "common/random.h"
 #include "content/question_record.h"
+#include "results/result_records.h"
 
 #include <QByteArray>
 #include <QString>
@@ -16,39 +17,6 @@
 struct prav_otvet {
     qint32 questionNo = 0;
     QString answerText;
-};
-
-// One grade journal entry of "ocenka2.dat".
-struct ocenka {
-    static constexpr int Size = 70;
-    static constexpr int DateCapacity = 15;
-    static constexpr int NameCapacity = 50;
-    static constexpr int MarkCapacity = 2;
-
-    QString date;
-    QString pupilName;
-    QString mark;
-
-    QByteArray encode() const;
-    static ocenka decode(const char* record);
-    bool operator==(const ocenka&) const = default;
-};
-
-// One question statistics entry of "statistika2.dat".
-struct statistika {
-    static constexpr int Size = 284;
-    static constexpr int TextCapacity = 255;
-    static constexpr int OutcomeCapacity = 5;
-    static constexpr int DateCapacity = 20;
-
-    quint8 active = 1;
-    QString questionText;
-    QString outcome; // "n": answered wrongly, "y" otherwise
-    QString date;
-
-    QByteArray encode() const;
-    static statistika decode(const char* record);
-    bool operator==(const statistika&) const = default;
 };
 
 // The outcome a radio button recorded for the question on screen, so that a later
@@ -177,14 +145,6 @@ std::vector<statistika> statisticsEntries(const TestRunState& run, const QString
 void appendStatistics();
 // Appends JournalEntry with the mark to "ocenka2.dat".
 void appendJournal();
-
-// The failure of an append whose lock another program holds.
-QString lockRefusal(const QString& fileName);
-
-// Appends whole records at the end of an existing record file while holding the file's
-// lock, waiting for it no longer than a moment, so that programs appending at the same time neither
-// lose nor mix entries.
-void appendRecordsLocked(const QString& fileName, int recordSize, const QByteArray& records);
 
 // ---- Countdown ------------------------------------------------------------------------
 

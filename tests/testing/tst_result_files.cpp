@@ -6,9 +6,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QRegularExpression>
-#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -99,39 +96,6 @@ private Q_SLOTS:
         writeAll(QStringLiteral("statistika2.dat"), {});
     }
 
-    void recordsHaveTheirStoredLayout()
-    {
-        ocenka j;
-        j.date = QStringLiteral("16.12.2026");
-        j.pupilName = QStringLiteral("Иванов Пётр");
-        j.mark = QStringLiteral("4");
-        const QByteArray jb = j.encode();
-        QCOMPARE(jb.size(), 70);
-        QCOMPARE(jb.at(0), char(10));
-        QCOMPARE(jb.mid(1, 10), QByteArray("16.12.2026"));
-        QCOMPARE(jb.at(16), char(11));
-        QCOMPARE(jb.mid(17, 11), toCp1251(u"Иванов Пётр"));
-        QCOMPARE(jb.mid(67, 2), QByteArray("\x01"
-                                           "4"));
-        QCOMPARE(ocenka::decode(jb.constData()), j);
-
-        statistika s;
-        s.questionText = QStringLiteral("Сколько?");
-        s.outcome = QStringLiteral("n");
-        s.date = QStringLiteral("16.12.2026");
-        const QByteArray sb = s.encode();
-        QCOMPARE(sb.size(), 284);
-        QCOMPARE(sb.at(0), char(1));
-        QCOMPARE(sb.mid(1, 9), QByteArray("\x08") + toCp1251(u"Сколько?"));
-        QCOMPARE(sb.mid(257, 2), QByteArray("\x01n"));
-        QCOMPARE(sb.mid(263, 11), QByteArray("\x0a"
-                                             "16.12.2026"));
-        QCOMPARE(statistika::decode(sb.constData()), s);
-
-        ocenka empty;
-        QCOMPARE(empty.encode().at(16), char(0));
-    }
-
     void statisticsOutcomes_data()
     {
         QTest::addColumn<QStringList>("texts");
@@ -220,48 +184,6 @@ private Q_SLOTS:
                  QStringLiteral("File not found"));
         QVERIFY(!QFile::exists(file));
         QVERIFY(!QFile::exists(file + QStringLiteral(".lock")));
-    }
-
-    // Several programs finishing at once on one data folder: every entry arrives whole, and
-    // the entries of one finish stay together.
-    void concurrentAppendsLoseAndMixNothing()
-    {
-        constexpr int Processes = 6;
-        constexpr int Runs = 40;
-        std::vector<std::unique_ptr<QProcess>> processes;
-        for (int p = 0; p < Processes; ++p) {
-            auto process = std::make_unique<QProcess>();
-            process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            process->start(QStringLiteral(APPEND_HELPER),
-                           {dir.path(), QStringLiteral("p%1").arg(p), QString::number(Runs)});
-            processes.push_back(std::move(process));
-        }
-        for (auto& process : processes) {
-            QVERIFY(process->waitForFinished(120000));
-            QCOMPARE(process->exitStatus(), QProcess::NormalExit);
-            QCOMPARE(process->exitCode(), 0);
-        }
-
-        QCOMPARE(readAll(QStringLiteral("ocenka2.dat")).size(), qsizetype(Processes * Runs * 70));
-        QSet<QString> tags;
-        const QRegularExpression tagPattern(QStringLiteral("^p[0-9]+-[0-9]+$"));
-        for (const ocenka& e : records<ocenka>(QStringLiteral("ocenka2.dat"))) {
-            QVERIFY2(tagPattern.match(e.pupilName).hasMatch(), qPrintable(e.pupilName));
-            QCOMPARE(e.mark, QStringLiteral("4"));
-            tags.insert(e.pupilName);
-        }
-        QCOMPARE(tags.size(), Processes * Runs);
-
-        const auto stats = records<statistika>(QStringLiteral("statistika2.dat"));
-        QCOMPARE(stats.size(), size_t(Processes * Runs * 5));
-        QSet<QString> batches;
-        for (size_t at = 0; at < stats.size(); at += 5) {
-            const QString tag = stats[at].questionText.section(u'-', 0, 1);
-            for (int k = 0; k < 5; ++k)
-                QCOMPARE(stats[at + size_t(k)].questionText, tag + u'-' + QString::number(k));
-            batches.insert(tag);
-        }
-        QCOMPARE(batches, tags);
     }
 };
 

@@ -1,7 +1,7 @@
 // Appends journal and statistics entries to a data folder, as one program's finishes
 // would. Started several times at once by tst_result_files.
 #include "common/errors.h"
-#include "testing/test_run.h"
+#include "results/result_records.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,0 +1,58 @@
+#include "results/chart_data.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace
+{
+constexpr int LabelLength = 28;
+} // namespace
+
+MarkChartData markChartData(const JournalSummary& journal, const QString& decimalPoint)
+{
+    MarkChartData data;
+    data.categories = {QStringLiteral("5"), QStringLiteral("4"), QStringLiteral("3"),
+                       QStringLiteral("2")};
+    data.counts = {journal.fives, journal.fours, journal.threes, journal.twos};
+    if (journal.count == 0)
+        data.title = QStringLiteral("Оценки в журнале: нет оценок");
+    else
+        data.title = QStringLiteral("Оценки в журнале.  ") + journal.averageText(decimalPoint) +
+                     QStringLiteral(".  ") + journal.qualityText();
+    return data;
+}
+
+QString questionStart(const QString& text, int length)
+{
+    const QString line = text.simplified();
+    if (line.size() <= length)
+        return line;
+    return line.left(length - 1).trimmed() + u'…';
+}
+
+ShareChartData shareChartData(const std::vector<QuestionResult>& results, int maxBars)
+{
+    std::vector<size_t> order(results.size());
+    std::iota(order.begin(), order.end(), size_t(0));
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return results[a].percent < results[b].percent; });
+    ShareChartData data;
+    data.questionCount = qsizetype(results.size());
+    const size_t shown = std::min(order.size(), size_t(std::max(maxBars, 0)));
+    for (size_t place = 0; place < shown; ++place) {
+        const QuestionResult& result = results[order[place]];
+        // The place keeps labels apart when two questions start alike.
+        data.labels.append(QString::number(place + 1) + QStringLiteral(". ") +
+                           questionStart(result.questionText, LabelLength));
+        data.percents.append(result.percent);
+    }
+    if (results.empty())
+        data.title = QStringLiteral("Доля верных ответов: нет данных опроса");
+    else if (shown < results.size())
+        data.title = QStringLiteral("Доля верных ответов, %: %1 наименее усвоенных вопросов из %2")
+                         .arg(shown)
+                         .arg(results.size());
+    else
+        data.title = QStringLiteral("Доля верных ответов, %: сначала наименее усвоенные");
+    return data;
+}

@@ -1,0 +1,145 @@
+#include "results/csv.h"
+
+#include "common/errors.h"
+#include "common/file_names.h"
+#include "common/record_file.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace
+{
+
+constexpr char16_t Separator = u';';
+const QByteArray ByteOrderMark("\xEF\xBB\xBF");
+
+void refuseProgramFile(const QString& target)
+{
+    const QFileInfo info(target);
+    if (Files::isProgramFile(info.fileName()) && info.absoluteDir() == QDir(QDir::currentPath()))
+        throw AppError(QStringLiteral("Файл \"%1\" хранит данные программы. Выберите другое имя.")
+                           .arg(info.fileName()));
+}
+
+} // namespace
+
+QString csvField(const QString& value)
+{
+    const bool quoted = value.contains(Separator) || value.contains(u'"') ||
+                        value.contains(u'\n') || value.contains(u'\r');
+    if (!quoted)
+        return value;
+    QString escaped = value;
+    escaped.replace(QStringLiteral("\""), QStringLiteral("\"\""));
+    return u'"' + escaped + u'"';
+}
+
+QByteArray csvDocument(const CsvRows& rows)
+{
+    QString text;
+    for (const QStringList& row : rows) {
+        for (qsizetype i = 0; i < row.size(); ++i) {
+            if (i > 0)
+                text += Separator;
+            text += csvField(row[i]);
+        }
+        text += QStringLiteral("\r\n");
+    }
+    return ByteOrderMark + text.toUtf8();
+}
+
+CsvRows parseCsv(const QByteArray& bytes)
+{
+    const QString text = QString::fromUtf8(
+        bytes.startsWith(ByteOrderMark) ? bytes.mid(ByteOrderMark.size()) : bytes);
+    CsvRows rows;
+    QStringList row;
+    QString field;
+    bool inQuotes = false;
+    bool rowStarted = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (inQuotes) {
+            if (c == u'"') {
+                if (i + 1 < text.size() && text[i + 1] == u'"') {
+                    field += u'"';
+                    ++i;
+                } else {
+                    inQuotes = false;
+                }
+            } else {
+                field += c;
+            }
+            continue;
+        }
+        if (c == u'"') {
+            inQuotes = true;
+            rowStarted = true;
+        } else if (c == Separator) {
+            row.append(field);
+            field.clear();
+            rowStarted = true;
+        } else if (c == u'\r' || c == u'\n') {
+            if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+                ++i;
+            row.append(field);
+            rows.append(row);
+            row.clear();
+            field.clear();
+            rowStarted = false;
+        } else {
+            field += c;
+            rowStarted = true;
+        }
+    }
+    if (rowStarted) {
+        row.append(field);
+        rows.append(row);
+    }
+    return rows;
+}
+
+QString spreadsheetText(const QString& text)
+{
+    if (!text.isEmpty() && QStringView(u"=+-@").contains(text.front()))
+        return u'\'' + text;
+    return text;
+}
+
+CsvRows journalCsvRows(const std::vector<ocenka>& entries)
+{
+    CsvRows rows;
+    rows.reserve(qsizetype(entries.size()) + 1);
+    rows.append({QStringLiteral("Дата"), QStringLiteral("Ученик"), QStringLiteral("Оценка")});
+    for (const ocenka& entry : entries)
+        rows.append({spreadsheetText(entry.date), spreadsheetText(entry.pupilName),
+                     spreadsheetText(entry.mark)});
+    return rows;
+}
+
+CsvRows statisticsCsvRows(const std::vector<QuestionResult>& results)
+{
+    CsvRows rows;
+    rows.reserve(qsizetype(results.size()) + 1);
+    rows.append({QStringLiteral("Вопрос"), QStringLiteral("Верно"), QStringLiteral("Неверно"),
+                 QStringLiteral("Процент")});
+    for (const QuestionResult& result : results)
+        rows.append({spreadsheetText(result.questionText), QString::number(result.rightCount),
+                     QString::number(result.wrongCount), QString::number(result.percent)});
+    return rows;
+}
+
+void exportJournalCsv(const QString& target)
+{
+    refuseProgramFile(target);
+    const QByteArray document = csvDocument(journalCsvRows(readJournal(Files::Journal)));
+    replaceFileContents(target, document);
+}
+
+void exportStatisticsCsv(const QString& target)
+{
+    refuseProgramFile(target);
+    const QByteArray document =
+        csvDocument(statisticsCsvRows(computeStatistics(Files::Statistics).results));
+    replaceFileContents(target, document);
+}

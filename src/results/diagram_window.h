@@ -1,0 +1,42 @@
+#pragma once
+
+#include "results/journal.h"
+#include "results/statistics.h"
+
+#include <QDialog>
+
+#include <memory>
+#include <vector>
+
+class QChartView;
+
+namespace Ui
+{
+class DiagramWindow;
+}
+
+// Two charts of the last computation of the statistics window: the journal's marks, and
+// the share of right answers per question, least known first. Either can be saved as a
+// PNG picture.
+class TFormDiagram : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TFormDiagram(QWidget* parent = nullptr);
+    ~TFormDiagram() override;
+
+    void showQuestionResults(const std::vector<QuestionResult>& results);
+    void showJournalSummary(const JournalSummary& journal);
+    // Shows the window modally, over the statistics window it is opened from.
+    void openDiagram();
+
+private:
+    void SaveMarksBtnClick();
+    void SaveSharesBtnClick();
+    void savePicture(QChartView* view, const QString& suggested);
+
+    std::unique_ptr<Ui::DiagramWindow> ui;
+};
+
+extern TFormDiagram* FormDiagram;

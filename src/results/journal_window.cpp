@@ -1,0 +1,90 @@
+#include "results/journal_window.h"
+#include "ui_journal_window.h"
+
+#include "common/file_names.h"
+#include "common/handler.h"
+#include "common/modal.h"
+#include "common/widgets.h"
+#include "results/csv.h"
+#include "results/journal.h"
+#include "results/save_names.h"
+
+#include <QAction>
+#include <QMenu>
+
+TOKRightDlg3_1* OKRightDlg3_1 = nullptr;
+
+namespace
+{
+QFont listFont()
+{
+    QFont font = tahoma(13);
+    font.setPointSize(10);
+    return font;
+}
+} // namespace
+
+TOKRightDlg3_1::TOKRightDlg3_1(QWidget* parent)
+    : QDialog(parent), ui(std::make_unique<Ui::JournalWindow>())
+{
+    ui->setupUi(this);
+    designDialog(this, QStringLiteral("OKRightDlg3_1"), QStringLiteral("     Журнал оценок"), 662,
+                 416);
+    ui->Memo1->setFont(tahoma(13));
+    // A read-only list has nothing to undo; keeping no history also spares memory and time
+    // on a long journal.
+    ui->Memo1->setUndoRedoEnabled(false);
+
+    saveCsvAction_ = new QAction(QStringLiteral("Сохранить как CSV…"), this);
+    saveCsvAction_->setObjectName(QStringLiteral("SaveCsvAction"));
+
+    connect(ui->Panel1, &PanelButton::clicked, this, &TOKRightDlg3_1::Panel1Click);
+    connect(ui->Panel2, &PanelButton::clicked, this, &TOKRightDlg3_1::Panel2Click);
+    connect(ui->Memo1, &QWidget::customContextMenuRequested, this,
+            &TOKRightDlg3_1::Memo1ContextMenu);
+    connect(saveCsvAction_, &QAction::triggered, this, &TOKRightDlg3_1::SaveCsvClick);
+}
+
+TOKRightDlg3_1::~TOKRightDlg3_1() = default;
+
+void TOKRightDlg3_1::openJournal()
+{
+    guarded([this] {
+        ui->Memo1->clear();
+        ui->Memo1->setFont(listFont());
+        ui->Memo1->setPlainText(journalText(Files::Journal));
+        showModal(*this);
+    });
+}
+
+void TOKRightDlg3_1::clearList()
+{
+    ui->Memo1->clear();
+}
+
+void TOKRightDlg3_1::Panel1Click()
+{
+    close();
+}
+
+void TOKRightDlg3_1::Panel2Click()
+{
+    Q_EMIT clearRequested();
+}
+
+void TOKRightDlg3_1::Memo1ContextMenu(const QPoint& at)
+{
+    std::unique_ptr<QMenu> menu(ui->Memo1->createStandardContextMenu());
+    menu->addSeparator();
+    menu->addAction(saveCsvAction_);
+    menu->exec(ui->Memo1->mapToGlobal(at));
+}
+
+void TOKRightDlg3_1::SaveCsvClick()
+{
+    guarded([this] {
+        const QString name = askCsvFileName(this, QStringLiteral("Журнал оценок.csv"));
+        if (!name.isEmpty())
+            exportJournalCsv(name);
+    });
+}

@@ -1,0 +1,147 @@
+#include "results/result_records.h"
+
+#include "common/errors.h"
+#include "common/file_names.h"
+#include "common/record_file.h"
+#include "common/short_text.h"
+
+#include <QElapsedTimer>
+#include <QLockFile>
+#include <QThread>
+
+namespace
+{
+constexpr int NameOffset = 16;
+constexpr int MarkOffset = 67;
+
+// An append takes milliseconds; a lock this old was left by a program that died.
+constexpr int StaleLockMs = 10000;
+// Long enough for other programs' appends, which take milliseconds each, short enough
+// that a lock nobody gives back never freezes the window for long.
+constexpr int LockWaitMs = 1500;
+constexpr int LockPollMs = 2;
+
+class ResultFileLock
+{
+public:
+    explicit ResultFileLock(const QString& fileName) : lock_(fileName + QStringLiteral(".lock"))
+    {
+        lock_.setStaleLockTime(StaleLockMs);
+        // Polled in small steps: QLockFile's own wait sleeps longer and longer between
+        // tries and would lose its turn to programs appending in a loop.
+        QElapsedTimer waited;
+        waited.start();
+        while (!lock_.tryLock(0)) {
+            if (lock_.error() == QLockFile::PermissionError)
+                throw AppError(IoText::AccessDenied);
+            if (lock_.error() != QLockFile::LockFailedError || waited.elapsed() >= LockWaitMs)
+                throw AppError(lockRefusal(fileName));
+            QThread::msleep(LockPollMs);
+        }
+    }
+
+private:
+    QLockFile lock_;
+};
+} // namespace
+
+QString lockRefusal(const QString& fileName)
+{
+    return QStringLiteral("Файл \"%1\" занят другой программой (блокировка \"%1.lock\").")
+        .arg(fileName);
+}
+
+QByteArray ocenka::encode() const
+{
+    QByteArray record(Size, '\0');
+    putShortText(record.data(), DateCapacity, date);
+    putShortText(record.data() + NameOffset, NameCapacity, pupilName);
+    putShortText(record.data() + MarkOffset, MarkCapacity, mark);
+    return record;
+}
+
+ocenka ocenka::decode(const char* record)
+{
+    ocenka e;
+    e.date = getShortText(record, DateCapacity);
+    e.pupilName = getShortText(record + NameOffset, NameCapacity);
+    e.mark = getShortText(record + MarkOffset, MarkCapacity);
+    return e;
+}
+
+QByteArray statistika::encode() const
+{
+    QByteArray record(Size, '\0');
+    record[0] = char(active);
+    putShortText(record.data() + TextOffset, TextCapacity, questionText);
+    putShortText(record.data() + OutcomeOffset, OutcomeCapacity, outcome);
+    putShortText(record.data() + DateOffset, DateCapacity, date);
+    return record;
+}
+
+statistika statistika::decode(const char* record)
+{
+    statistika e;
+    e.active = static_cast<quint8>(record[0]);
+    e.questionText = getShortText(record + TextOffset, TextCapacity);
+    e.outcome = getShortText(record + OutcomeOffset, OutcomeCapacity);
+    e.date = getShortText(record + DateOffset, DateCapacity);
+    return e;
+}
+
+void appendRecordsLocked(const QString& fileName, int recordSize, const QByteArray& records)
+{
+    Q_ASSERT(records.size() % recordSize == 0);
+    // The lock comes before the file is opened: a clearing replaces the file, and a handle
+    // opened before it would write into the replaced one.
+    const ResultFileLock lock(fileName);
+    RecordFile file(fileName, recordSize);
+    file.open();
+    file.seek(file.count());
+    for (qsizetype at = 0; at < records.size(); at += recordSize)
+        file.write(records.constData() + at);
+    file.close();
+}
+
+void clearRecordsLocked(const QString& fileName)
+{
+    const ResultFileLock lock(fileName);
+    replaceFileContents(fileName, {});
+}
+
+void appendJournalEntry(const ocenka& entry)
+{
+    appendRecordsLocked(Files::Journal, ocenka::Size, entry.encode());
+}
+
+void appendStatisticsEntries(const std::vector<statistika>& entries)
+{
+    QByteArray records;
+    records.reserve(qsizetype(entries.size()) * statistika::Size);
+    for (const statistika& entry : entries)
+        records.append(entry.encode());
+    appendRecordsLocked(Files::Statistics, statistika::Size, records);
+}
+
+void clearJournal()
+{
+    clearRecordsLocked(Files::Journal);
+}
+
+void clearStatistics()
+{
+    clearRecordsLocked(Files::Statistics);
+}
+
+std::vector<ocenka> readJournal(const QString& fileName)
+{
+    RecordFile file(fileName, ocenka::Size);
+    file.open();
+    const QByteArray bytes = file.readAll();
+    file.close();
+    std::vector<ocenka> entries;
+    entries.reserve(size_t(bytes.size() / ocenka::Size));
+    for (qsizetype at = 0; at + ocenka::Size <= bytes.size(); at += ocenka::Size)
+        entries.push_back(ocenka::decode(bytes.constData() + at));
+    return entries;
+}

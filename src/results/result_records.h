@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <vector>
+
+// One grade journal entry of "ocenka2.dat".
+struct ocenka {
+    static constexpr int Size = 70;
+    static constexpr int DateCapacity = 15;
+    static constexpr int NameCapacity = 50;
+    static constexpr int MarkCapacity = 2;
+
+    QString date;
+    QString pupilName;
+    QString mark;
+
+    QByteArray encode() const;
+    static ocenka decode(const char* record);
+    bool operator==(const ocenka&) const = default;
+};
+
+// One question statistics entry of "statistika2.dat".
+struct statistika {
+    static constexpr int Size = 284;
+    static constexpr int TextOffset = 1;
+    static constexpr int TextCapacity = 255;
+    static constexpr int OutcomeOffset = 257;
+    static constexpr int OutcomeCapacity = 5;
+    static constexpr int DateOffset = 263;
+    static constexpr int DateCapacity = 20;
+
+    quint8 active = 1;
+    QString questionText;
+    QString outcome; // "n": answered wrongly, "y" otherwise
+    QString date;
+
+    QByteArray encode() const;
+    static statistika decode(const char* record);
+    bool operator==(const statistika&) const = default;
+};
+
+// The failure of an append or a clearing whose lock another program holds.
+QString lockRefusal(const QString& fileName);
+
+// Appends whole records at the end of an existing record file while holding the file's
+// lock, waiting for it no longer than a moment, so that programs appending at the same
+// time neither lose nor mix entries.
+void appendRecordsLocked(const QString& fileName, int recordSize, const QByteArray& records);
+
+// Empties a result file (creating it when missing) under the same lock as the appends, so
+// that a test run finishing meanwhile on another computer of a shared folder lands either
+// wholly before the clearing or wholly after it.
+void clearRecordsLocked(const QString& fileName);
+
+void appendJournalEntry(const ocenka& entry);
+void appendStatisticsEntries(const std::vector<statistika>& entries);
+
+// "ocenka2.dat" and "statistika2.dat" emptied; every entry is gone, the file remains.
+void clearJournal();
+void clearStatistics();
+
+// Every entry of "ocenka2.dat", in file order.
+std::vector<ocenka> readJournal(const QString& fileName);

@@ -1,0 +1,444 @@
+#include "app/main_window.h"
+#include "common/short_text.h"
+#include "results/csv.h"
+#include "results/diagram_window.h"
+#include "results/journal_window.h"
+#include "results/result_records.h"
+#include "results/results_gates.h"
+#include "results/statistics_window.h"
+#include "support/app_fixture.h"
+
+#include <QAction>
+#include <QBarCategoryAxis>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QDir>
+#include <QHorizontalBarSeries>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QTest>
+
+namespace
+{
+
+const QString Journal = QStringLiteral("ocenka2.dat");
+const QString Statistics = QStringLiteral("statistika2.dat");
+
+QByteArray journalEntries(const QList<QPair<QString, QString>>& namesAndMarks,
+                          const QString& date = QStringLiteral("01.03.2010"))
+{
+    QByteArray bytes;
+    for (const auto& [name, mark] : namesAndMarks) {
+        ocenka e;
+        e.date = date;
+        e.pupilName = name;
+        e.mark = mark;
+        bytes.append(e.encode());
+    }
+    return bytes;
+}
+
+QByteArray statisticsEntries(const QList<QPair<QString, QString>>& textsAndOutcomes,
+                             const QString& date = QStringLiteral("02.03.2010"))
+{
+    QByteArray bytes;
+    for (const auto& [text, outcome] : textsAndOutcomes) {
+        statistika s;
+        s.questionText = text;
+        s.outcome = outcome;
+        s.date = date;
+        bytes.append(s.encode());
+    }
+    return bytes;
+}
+
+QString memoText(QWidget* window, const char* name)
+{
+    return window->findChild<QPlainTextEdit*>(QString::fromLatin1(name))->toPlainText();
+}
+
+QString labelText(QWidget* window, const QString& name)
+{
+    return window->findChild<QLabel*>(name)->text();
+}
+
+void clickPanel(QWidget* window, const char* name)
+{
+    auto* panel = window->findChild<QWidget*>(QString::fromLatin1(name));
+    Q_ASSERT_X(panel, "clickPanel", name);
+    QTest::mouseClick(panel, Qt::LeftButton, {}, panel->rect().center());
+}
+
+void trigger(QWidget* window, const char* action)
+{
+    auto* found = window->findChild<QAction*>(QString::fromLatin1(action));
+    Q_ASSERT_X(found, "trigger", action);
+    found->trigger();
+}
+
+} // namespace
+
+class TestResultsWindows : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<AppFixture> fx;
+
+    // Opens the journal from the main window and plays `inside` while it is up; gives the
+    // memo's text as the window was shown.
+    QString openJournal(const std::function<void(QDialog&)>& inside = {})
+    {
+        QString shown;
+        fx->modals.expect(QStringLiteral("OKRightDlg3_1"), [&](QDialog& d) {
+            shown = memoText(&d, "Memo1");
+            if (inside)
+                inside(d);
+            clickPanel(&d, "Panel1");
+            return d.result();
+        });
+        clickPanel(Form1, "Panel5");
+        return shown;
+    }
+
+    // Opens the statistics from the main window and plays `inside` while it is up.
+    void withStatistics(const std::function<void(QDialog&)>& inside)
+    {
+        fx->modals.expect(QStringLiteral("Form5"), [&](QDialog& d) {
+            inside(d);
+            clickPanel(&d, "Panel4");
+            return d.result();
+        });
+        clickPanel(Form1, "Panel10");
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        fx = std::make_unique<AppFixture>();
+        fx->installFreshData();
+        fx->writeBank(makeQuestions(3));
+        fx->start();
+        fx->boxes.clear();
+    }
+
+    void cleanup()
+    {
+        const bool scripted = fx->modalsAsScripted();
+        fx.reset();
+        QVERIFY(scripted);
+    }
+
+    // ---- Journal -------------------------------------------------------------------------
+
+    void journalShowsOneLinePerEntry()
+    {
+        fx->writeFile(Journal, journalEntries({{QStringLiteral("Петров Иван"), "4"}, {"", "5"}}));
+        const QString shown = openJournal();
+        QCOMPARE(shown, QStringLiteral("01.03.2010 ----- Петров Иван") + QString(19, u'-') +
+                            QStringLiteral("4\n01.03.2010 ----- ?? ??") + QString(25, u'-') + u'5');
+        QVERIFY(fx->boxes.shown.isEmpty());
+        QCOMPARE(OKRightDlg3_1->windowTitle(), QStringLiteral("     Журнал оценок"));
+        QCOMPARE(OKRightDlg3_1->size(), QSize(662, 416));
+    }
+
+    void emptyJournalOpensEmpty() { QCOMPARE(openJournal(), QString()); }
+
+    void missingJournalKeepsTheWindowClosed()
+    {
+        fx->removeFile(Journal);
+        clickPanel(Form1, "Panel5");
+        QCOMPARE(fx->boxes.errors(), QStringList{QStringLiteral("File not found")});
+        QVERIFY(fx->modals.shown.isEmpty());
+    }
+
+    void journalClearing_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("cleared");
+        QTest::newRow("right password") << "Учитель" << true;
+        QTest::newRow("wrong password") << "учитель" << false;
+    }
+    void journalClearing()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, cleared);
+        fx->setPassword(QStringLiteral("Учитель"));
+        const QByteArray entries = journalEntries({{QStringLiteral("Петров"), "3"}});
+        fx->writeFile(Journal, entries);
+        QString afterGate;
+        openJournal([&](QDialog& d) {
+            fx->modals.expectGate(QStringLiteral("PasswordDlg"), typed);
+            if (!cleared)
+                fx->modals.expectOk(QStringLiteral("OKRightDlg1"));
+            clickPanel(&d, "Panel2");
+            afterGate = memoText(&d, "Memo1");
+        });
+        QCOMPARE(fx->readFile(Journal).isEmpty(), cleared);
+        QCOMPARE(afterGate.isEmpty(), cleared);
+        QCOMPARE(fx->tone.count, cleared ? 0 : 1);
+        QVERIFY(PasswordDlg->findChild<QLineEdit*>(QStringLiteral("Password"))->text().isEmpty());
+        QCOMPARE(openJournal().isEmpty(), cleared);
+    }
+
+    // The journal could not be rewritten: the error box, and the list stays as it was.
+    void failedClearingKeepsTheList()
+    {
+        fx->writeFile(Journal, journalEntries({{QStringLiteral("Петров"), "3"}}));
+        QString afterGate;
+        openJournal([&](QDialog& d) {
+            fx->removeFile(Journal);
+            QVERIFY(QDir(fx->dir.path()).mkdir(Journal));
+            fx->modals.expectGate(QStringLiteral("PasswordDlg"), QString());
+            clickPanel(&d, "Panel2");
+            afterGate = memoText(&d, "Memo1");
+        });
+        QCOMPARE(fx->boxes.errors().size(), 1);
+        QVERIFY(afterGate.contains(QStringLiteral("Петров")));
+    }
+
+    void journalSavedAsCsv()
+    {
+        fx->writeFile(Journal, journalEntries({{QStringLiteral("Иванов; \"Петя\""), "5"}}));
+        fx->fileDialogs.saveNames = {fx->path(QStringLiteral("журнал"))};
+        openJournal([&](QDialog& d) { trigger(&d, "SaveCsvAction"); });
+        QCOMPARE(parseCsv(fx->readFile(QStringLiteral("журнал.csv"))),
+                 (CsvRows{{"Дата", "Ученик", "Оценка"},
+                          {"01.03.2010", QStringLiteral("Иванов; \"Петя\""), "5"}}));
+        // Cancelled: nothing written, nothing said.
+        openJournal([&](QDialog& d) { trigger(&d, "SaveCsvAction"); });
+        QVERIFY(fx->boxes.shown.isEmpty());
+    }
+
+    // ---- Statistics ----------------------------------------------------------------------
+
+    void openingResetsTheWindow()
+    {
+        withStatistics([&](QDialog& d) {
+            QCOMPARE(d.windowTitle(), QStringLiteral("Статистика"));
+            QCOMPARE(d.size(), QSize(954, 694));
+            QCOMPARE(labelText(&d, "Label1"), QStringLiteral("Статистика ответов на вопросы"));
+            QCOMPARE(labelText(&d, "Label4"), QStringLiteral("Статистика оценок в журнале"));
+            for (const char* name : {"Label2", "Label3", "Label7", "Label8", "Label11", "Label12"})
+                QVERIFY(labelText(&d, QString::fromLatin1(name)).isEmpty());
+            QVERIFY(memoText(&d, "Memo2").isEmpty());
+        });
+    }
+
+    void computationListsAndSummarizes()
+    {
+        fx->writeFile(Statistics,
+                      statisticsEntries(
+                          {{"Трудный", "y"}, {"Лёгкий", "y"}, {"Трудный", "n"}, {"Трудный", "y"}}));
+        fx->writeFile(Journal, journalEntries({{"a", "5"}, {"b", "4"}, {"c", "4"}}) +
+                                   journalEntries({{"d", "3"}, {"e", "2"}}, "09.03.2010"));
+        withStatistics([&](QDialog& d) {
+            clickPanel(&d, "Panel1");
+            QCOMPARE(memoText(&d, "Memo2"),
+                     QStringLiteral("Трудный\nОтветили  67%\n") + QString(215, u'_'));
+            QCOMPARE(labelText(&d, "Label1"),
+                     QStringLiteral("Статистика ответов на вопросы с  02.03.2010  по  02.03.2010"));
+            QCOMPARE(labelText(&d, "Label13"), QStringLiteral("с   01.03.2010  по  09.03.2010"));
+            QCOMPARE(labelText(&d, "Label3"), QStringLiteral("Средний балл - 3,6"));
+            QCOMPARE(labelText(&d, "Label2"), QStringLiteral("Качество знаний - 60%"));
+            QCOMPARE(labelText(&d, "Label7"), QStringLiteral("1"));
+            QCOMPARE(labelText(&d, "Label8"), QStringLiteral("2"));
+            QCOMPARE(labelText(&d, "Label11"), QStringLiteral("1"));
+            QCOMPARE(labelText(&d, "Label12"), QStringLiteral("1"));
+        });
+        QVERIFY(fx->boxes.shown.isEmpty());
+    }
+
+    void emptyFiles()
+    {
+        withStatistics([&](QDialog& d) {
+            clickPanel(&d, "Panel1");
+            QCOMPARE(memoText(&d, "Memo2"), QStringLiteral("    Нет данных опроса"));
+            QCOMPARE(labelText(&d, "Label13"), QStringLiteral("-  нет оценок в журнале."));
+            QCOMPARE(labelText(&d, "Label1"), QStringLiteral("Статистика ответов на вопросы"));
+            for (const char* name : {"Label7", "Label8", "Label11", "Label12"})
+                QCOMPARE(labelText(&d, QString::fromLatin1(name)), QStringLiteral("0"));
+            QVERIFY(labelText(&d, "Label3").isEmpty());
+        });
+    }
+
+    // The list stays; the journal summary stops at the mark that is no number.
+    void aMarkThatIsNoNumberStopsTheSummary()
+    {
+        fx->writeFile(Statistics, statisticsEntries({{"Q", "n"}}));
+        fx->writeFile(Journal, journalEntries({{"a", "5"}, {"b", "x"}}));
+        withStatistics([&](QDialog& d) {
+            clickPanel(&d, "Panel1");
+            QVERIFY(memoText(&d, "Memo2").startsWith(QStringLiteral("Q\n")));
+            QVERIFY(labelText(&d, "Label7").isEmpty());
+        });
+        QCOMPARE(fx->boxes.errors(),
+                 QStringList{QStringLiteral("'x' is not a valid integer value")});
+    }
+
+    // Before any computation the ordering only clears the list; after a clearing it still
+    // orders what was computed before.
+    void orderingWorksOnTheLastComputation()
+    {
+        fx->writeFile(Statistics, statisticsEntries({{"A", "y"},
+                                                     {"A", "n"},
+                                                     {"B", "n"},
+                                                     {"C", "y"},
+                                                     {"D", "n"},
+                                                     {"D", "y"},
+                                                     {"D", "y"}}));
+        withStatistics([&](QDialog& d) {
+            d.findChild<QPlainTextEdit*>(QStringLiteral("Memo2"))
+                ->setPlainText(QStringLiteral("x"));
+            clickPanel(&d, "Panel3");
+            QVERIFY(memoText(&d, "Memo2").isEmpty());
+
+            clickPanel(&d, "Panel1");
+            fx->modals.expectGate(QStringLiteral("PasswordDlg123"), QString());
+            clickPanel(&d, "Panel2");
+            QVERIFY(fx->readFile(Statistics).isEmpty());
+            clickPanel(&d, "Panel3");
+            const QStringList lines = memoText(&d, "Memo2").split(u'\n');
+            QCOMPARE(lines.size(), 9); // C, all right, takes part but is not listed
+            QCOMPARE((QStringList{lines[0], lines[3], lines[6]}), (QStringList{"B", "A", "D"}));
+            QCOMPARE(lines[4], QStringLiteral("Ответили  50%"));
+        });
+        QCOMPARE(Form5->questionResults().back().questionText, QStringLiteral("C"));
+    }
+
+    void statisticsClearing_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("cleared");
+        QTest::newRow("right password") << "секрет" << true;
+        QTest::newRow("wrong password") << "Секрет" << false;
+    }
+    void statisticsClearing()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, cleared);
+        fx->setPassword(QStringLiteral("секрет"));
+        const QByteArray entries = statisticsEntries({{"Q", "n"}});
+        fx->writeFile(Statistics, entries);
+        fx->writeFile(Journal, journalEntries({{"a", "5"}}));
+        withStatistics([&](QDialog& d) {
+            clickPanel(&d, "Panel1");
+            fx->modals.expectGate(QStringLiteral("PasswordDlg123"), typed);
+            if (!cleared)
+                fx->modals.expectOk(QStringLiteral("OKRightDlg1"));
+            clickPanel(&d, "Panel2");
+            QCOMPARE(memoText(&d, "Memo2").isEmpty(), cleared);
+            for (const char* name : {"Label1", "Label2", "Label3"})
+                QCOMPARE(labelText(&d, QString::fromLatin1(name)).isEmpty(), cleared);
+            // The mark counts stay until the next computation.
+            QCOMPARE(labelText(&d, "Label7"), QStringLiteral("1"));
+            QVERIFY(!labelText(&d, "Label13").isEmpty());
+        });
+        QCOMPARE(fx->readFile(Statistics), cleared ? QByteArray() : entries);
+        QCOMPARE(fx->tone.count, cleared ? 0 : 1);
+    }
+
+    void statisticsSavedAsCsvWithEveryQuestion()
+    {
+        fx->writeFile(Statistics,
+                      statisticsEntries({{"Сколько; \"ног\"\nу паука?", "n"}, {"Лёгкий", "y"}}));
+        fx->fileDialogs.saveNames = {fx->path(QStringLiteral("итоги.csv"))};
+        withStatistics([&](QDialog& d) { trigger(&d, "SaveCsvAction"); });
+        QCOMPARE(parseCsv(fx->readFile(QStringLiteral("итоги.csv"))),
+                 (CsvRows{{"Вопрос", "Верно", "Неверно", "Процент"},
+                          {QStringLiteral("Сколько; \"ног\"\nу паука?"), "0", "1", "0"},
+                          {"Лёгкий", "1", "0", "100"}}));
+    }
+
+    // ---- Diagram -------------------------------------------------------------------------
+
+    void diagramFollowsTheLastComputation()
+    {
+        fx->writeFile(Statistics,
+                      statisticsEntries(
+                          {{"Первый", "y"}, {"Второй", "n"}, {"Первый", "n"}, {"Третий", "y"}}));
+        fx->writeFile(Journal, journalEntries({{"a", "5"}, {"b", "4"}, {"c", "4"}, {"d", "2"}}));
+        fx->fileDialogs.saveNames = {fx->path(QStringLiteral("оценки")),
+                                     fx->path(QStringLiteral("вопросы.png"))};
+        withStatistics([&](QDialog& d) {
+            clickPanel(&d, "Panel1");
+            fx->modals.expect(QStringLiteral("FormDiagram"), [&](QDialog& diagram) {
+                clickButton(diagram, QStringLiteral("SaveMarksBtn"));
+                clickButton(diagram, QStringLiteral("SaveSharesBtn"));
+                clickButton(diagram, QStringLiteral("CloseBtn"));
+                return diagram.result();
+            });
+            trigger(&d, "DiagramAction");
+        });
+        QVERIFY(fx->boxes.shown.isEmpty());
+
+        QChart* marks = FormDiagram->findChild<QChartView*>(QStringLiteral("MarksChart"))->chart();
+        auto* markSeries = qobject_cast<QAbstractBarSeries*>(marks->series().value(0));
+        QVERIFY(markSeries);
+        QBarSet* markSet = markSeries->barSets().value(0);
+        QCOMPARE((QList<qreal>{markSet->at(0), markSet->at(1), markSet->at(2), markSet->at(3)}),
+                 (QList<qreal>{1, 2, 0, 1}));
+        auto* markAxis = qobject_cast<QBarCategoryAxis*>(marks->axes(Qt::Horizontal).value(0));
+        QCOMPARE(markAxis->categories(), (QStringList{"5", "4", "3", "2"}));
+        QVERIFY(marks->title().contains(QStringLiteral("Средний балл - 3,75")));
+        QVERIFY(marks->title().contains(QStringLiteral("Качество знаний - 75%")));
+
+        QChart* shares =
+            FormDiagram->findChild<QChartView*>(QStringLiteral("SharesChart"))->chart();
+        auto* shareSeries = qobject_cast<QHorizontalBarSeries*>(shares->series().value(0));
+        QVERIFY(shareSeries);
+        auto* shareAxis = qobject_cast<QBarCategoryAxis*>(shares->axes(Qt::Vertical).value(0));
+        QBarSet* shareSet = shareSeries->barSets().value(0);
+        // Drawn bottom up: the least known question is the last category, at the top.
+        QCOMPARE(shareAxis->categories(), (QStringList{"3. Третий", "2. Первый", "1. Второй"}));
+        QCOMPARE((QList<qreal>{shareSet->at(0), shareSet->at(1), shareSet->at(2)}),
+                 (QList<qreal>{100, 50, 0}));
+
+        for (const QString& name : {QStringLiteral("оценки.png"), QStringLiteral("вопросы.png")}) {
+            QImage picture;
+            QVERIFY2(picture.load(fx->path(name), "PNG"), qPrintable(name));
+            QCOMPARE(picture.width(), 980);
+        }
+    }
+
+    // ---- Command line --------------------------------------------------------------------
+
+    void commandLineExports_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("journal") << "--export-journal" << Journal;
+        QTest::newRow("statistics") << "--export-statistics" << Statistics;
+    }
+    void commandLineExports()
+    {
+        QFETCH(QString, option);
+        QFETCH(QString, file);
+        fx->writeFile(Journal, journalEntries({{"a", "5"}}));
+        fx->writeFile(Statistics, statisticsEntries({{"Q", "y"}}));
+        QProcess program;
+        program.setWorkingDirectory(fx->dir.path());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("QT_QPA_PLATFORM")); // no display needed
+        env.remove(QStringLiteral("DISPLAY"));
+        program.setProcessEnvironment(env);
+        program.start(QStringLiteral(ZACHET_PROGRAM), {option, QStringLiteral("out.csv")});
+        QVERIFY(program.waitForFinished(60000));
+        QCOMPARE(program.exitCode(), 0);
+        QCOMPARE(parseCsv(fx->readFile(QStringLiteral("out.csv"))).size(), 2);
+
+        fx->removeFile(file);
+        program.start(QStringLiteral(ZACHET_PROGRAM), {option, QStringLiteral("again.csv")});
+        QVERIFY(program.waitForFinished(60000));
+        QCOMPARE(program.exitCode(), 1);
+        QCOMPARE(QString::fromUtf8(program.readAllStandardError()).trimmed(),
+                 QStringLiteral("File not found"));
+        QVERIFY(!fx->exists(QStringLiteral("again.csv")));
+    }
+};
+
+QTEST_MAIN(TestResultsWindows)
+#include "tst_results_windows.moc"
