@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QPalette>
 #include <QScreen>
+#include <QVariant>
 #include <QWidget>
 
 QFont tahoma(int pixelHeight, bool bold)
@@ -17,6 +18,17 @@ QFont tahoma(int pixelHeight, bool bold)
     font.setPixelSize(pixelHeight);
     font.setBold(bold);
     return font;
+}
+
+void applyDesignedFonts(QWidget* window)
+{
+    QList<QWidget*> widgets = window->findChildren<QWidget*>();
+    widgets.prepend(window);
+    for (QWidget* widget : widgets) {
+        const QVariant pixels = widget->property("tahomaPixels");
+        if (pixels.isValid())
+            widget->setFont(tahoma(pixels.toInt(), widget->property("tahomaBold").toBool()));
+    }
 }
 
 void setHint(QWidget* widget, const QString& hint)

@@ -22,6 +22,11 @@ inline const QColor Black{0, 0, 0};         // clBlack
 // not installed.
 QFont tahoma(int pixelHeight, bool bold = false);
 
+// Designer forms name a control's font by two dynamic properties, "tahomaPixels" (the
+// character height) and "tahomaBold", since a form's own font property knows neither pixel
+// heights nor the fallbacks of tahoma(). Sets those fonts on the window and its controls.
+void applyDesignedFonts(QWidget* window);
+
 // Sets a hint. Hints that span lines separate them with CR; the tooltip shows each on a
 // line of its own.
 void setHint(QWidget* widget, const QString& hint);

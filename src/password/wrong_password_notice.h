@@ -1,26 +1,29 @@
 #pragma once
 
-#include <QDialog>
+#include "common/notice_dialog.h"
 
-class QPlainTextEdit;
-class QPushButton;
+#include <memory>
+
+namespace Ui
+{
+class TOKRightDlg1;
+}
 
 // The wrong-password notice every gate shows.
-class TOKRightDlg1 : public QDialog
+class TOKRightDlg1 : public NoticeDialog
 {
     Q_OBJECT
 
 public:
     explicit TOKRightDlg1(QWidget* parent = nullptr);
+    ~TOKRightDlg1() override;
 
-    // Shows the notice modally.
-    void showNotice();
-
+private:
     void FormCreate();
     void OKBtnClick();
+    void okPressed() override { OKBtnClick(); }
 
-    QPlainTextEdit* Memo1;
-    QPushButton* OKBtn;
+    std::unique_ptr<Ui::TOKRightDlg1> ui;
 };
 
 extern TOKRightDlg1* OKRightDlg1;

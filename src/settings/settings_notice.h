@@ -1,25 +1,27 @@
 #pragma once
 
-#include <QDialog>
+#include "common/notice_dialog.h"
 
-class QPlainTextEdit;
-class QPushButton;
+#include <memory>
+
+namespace Ui
+{
+class TOKRightDlg12;
+}
 
 // The notice of refused settings: whatever the cause, the same six lines.
-class TOKRightDlg12 : public QDialog
+class TOKRightDlg12 : public NoticeDialog
 {
     Q_OBJECT
 
 public:
     explicit TOKRightDlg12(QWidget* parent = nullptr);
+    ~TOKRightDlg12() override;
 
-    // Shows the notice modally.
-    void showNotice();
-
+private:
     void FormCreate();
 
-    QPlainTextEdit* Memo1;
-    QPushButton* OKBtn;
+    std::unique_ptr<Ui::TOKRightDlg12> ui;
 };
 
 extern TOKRightDlg12* OKRightDlg12;

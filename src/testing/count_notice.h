@@ -1,23 +1,25 @@
 #pragma once
 
-#include <QDialog>
+#include "common/notice_dialog.h"
 
-class QPlainTextEdit;
-class QPushButton;
+#include <memory>
+
+namespace Ui
+{
+class TsootKvKvtes;
+}
 
 // The notice that the active topic has fewer questions than the configured count.
-class TsootKvKvtes : public QDialog
+class TsootKvKvtes : public NoticeDialog
 {
     Q_OBJECT
 
 public:
     explicit TsootKvKvtes(QWidget* parent = nullptr);
+    ~TsootKvKvtes() override;
 
-    // Shows the notice modally.
-    void showNotice();
-
-    QPlainTextEdit* Memo1;
-    QPushButton* OKBtn;
+private:
+    std::unique_ptr<Ui::TsootKvKvtes> ui;
 };
 
 extern TsootKvKvtes* sootKvKvtes;

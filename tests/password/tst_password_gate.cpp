@@ -135,10 +135,10 @@ private Q_SLOTS:
     {
         const QString lines =
             QStringLiteral("           Забыли пароль?\n           Повторите заново.");
-        QCOMPARE(OKRightDlg1->Memo1->toPlainText(), lines);
+        QCOMPARE(OKRightDlg1->findChild<QPlainTextEdit*>("Memo1")->toPlainText(), lines);
         QVERIFY(!enter(QStringLiteral("wrong"), true));
         QVERIFY(!enter(QStringLiteral("wrong"), true));
-        QCOMPARE(OKRightDlg1->Memo1->toPlainText(), lines);
+        QCOMPARE(OKRightDlg1->findChild<QPlainTextEdit*>("Memo1")->toPlainText(), lines);
     }
 };
 

@@ -149,8 +149,8 @@ private Q_SLOTS:
         QCOMPARE(chain, designed);
 
         QCOMPARE(OKRightDlg12->size(), QSize(353, 231));
-        QCOMPARE(OKRightDlg12->Memo1->font().pixelSize(), 15);
-        QVERIFY(OKRightDlg12->OKBtn->isDefault());
+        QCOMPARE(OKRightDlg12->findChild<QPlainTextEdit*>("Memo1")->font().pixelSize(), 15);
+        QVERIFY(OKRightDlg12->findChild<QPushButton*>("OKBtn")->isDefault());
 
         TPasswordDlg1234& gate = *PasswordDlg1234;
         QCOMPARE(gate.size(), QSize(233, 93));
@@ -302,7 +302,7 @@ private Q_SLOTS:
         fx.installFreshData();
         fx.start();
         QCOMPARE(OKRightDlg12->windowTitle(), QStringLiteral("Настройка"));
-        QCOMPARE(OKRightDlg12->Memo1->toPlainText(),
+        QCOMPARE(OKRightDlg12->findChild<QPlainTextEdit*>("Memo1")->toPlainText(),
                  QStringLiteral("Вы неверно заполнили или количество\n"
                                 "вопросов в тесте превышает их\n"
                                 "общее количество.\n"
