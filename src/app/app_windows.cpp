@@ -1,6 +1,7 @@
 #include "app/app_windows.h"
 
 #include "app/main_window.h"
+#include "common/modal.h"
 #include "common/program_state.h"
 #include "content/name_dialog.h"
 #include "content/topics_gate.h"
@@ -16,6 +17,7 @@
 #include "testing/test_run.h"
 #include "testing/test_window.h"
 
+#include <QPlainTextEdit>
 #include <QWidget>
 
 #include <vector>
@@ -42,6 +44,26 @@ template <typename Window> void create(Window*& instance)
     static Window** slot;
     slot = &instance;
     created().push_back({instance, [] { *slot = nullptr; }});
+}
+
+void connectGates()
+{
+    for (GateDialog* gate :
+         std::initializer_list<GateDialog*>{PasswordDlg1, PasswordDlg1234, OkPasswordTemy})
+        gate->setWrongPasswordNotice(OKRightDlg1);
+
+    QObject::connect(PasswordDlg1, &GateDialog::cancelled, Form1, [] {
+        Form1->Memo1->clear();
+        Form1->Memo1->setEnabled(false);
+    });
+    QObject::connect(PasswordDlg1234, &GateDialog::passwordAccepted, OkRightDlg2,
+                     [] { showModal(*OkRightDlg2); });
+    QObject::connect(OkPasswordTemy, &GateDialog::passwordAccepted, FormTemy8,
+                     [] { FormTemy8->show(); });
+    // Whatever ends the topics gate but the right password gives the main window back.
+    for (const auto signal :
+         {&GateDialog::passwordRefused, &GateDialog::cancelled, &GateDialog::closedByCloseBox})
+        QObject::connect(OkPasswordTemy, signal, Form1, [] { Form1->setEnabled(true); });
 }
 
 } // namespace
@@ -78,6 +100,7 @@ void createWindows()
 
     // The countdown runs on the settings dialog's timer, created after the test window.
     Form2->connectSettingsDialog();
+    connectGates();
 }
 
 void destroyWindows()

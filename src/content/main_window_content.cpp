@@ -26,8 +26,8 @@ namespace
 bool passwordCheck()
 {
     const QByteArray stored = readStoredPassword();
-    PasswordDlg1->runGate();
-    return Program.PasswordAccepted && passwordMatches(Program.TypedPassword, stored);
+    const bool accepted = PasswordDlg1->runGate();
+    return accepted && passwordMatches(Program.TypedPassword, stored);
 }
 
 // The memo's lines as the teacher sees them; a final empty line after the last line break

@@ -1,8 +1,5 @@
 #include "content/topics_gate.h"
 
-#include "app/main_window.h"
-#include "content/topics_window.h"
-
 #include <QLineEdit>
 
 TOkPasswordTemy* OkPasswordTemy = nullptr;
@@ -20,25 +17,5 @@ TOkPasswordTemy::TOkPasswordTemy(QWidget* parent)
           },
           parent)
 {
-    Password->move(8, 19);
-}
-
-void TOkPasswordTemy::successAction()
-{
-    FormTemy8->show();
-}
-
-void TOkPasswordTemy::beforeWrongPasswordNotice()
-{
-    Form1->setEnabled(true);
-}
-
-void TOkPasswordTemy::cancelAction()
-{
-    Form1->setEnabled(true);
-}
-
-void TOkPasswordTemy::closeBoxAction()
-{
-    Form1->setEnabled(true);
+    passwordField()->move(8, 19);
 }

@@ -10,12 +10,6 @@ class TOkPasswordTemy : public GateDialog
 
 public:
     explicit TOkPasswordTemy(QWidget* parent = nullptr);
-
-protected:
-    void successAction() override;
-    void beforeWrongPasswordNotice() override;
-    void cancelAction() override;
-    void closeBoxAction() override;
 };
 
 extern TOkPasswordTemy* OkPasswordTemy;

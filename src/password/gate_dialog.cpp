@@ -3,12 +3,12 @@
 
 #include "common/handler.h"
 #include "common/modal.h"
+#include "common/notice_dialog.h"
 #include "common/platform.h"
 #include "common/program_state.h"
 #include "common/short_text.h"
 #include "common/widgets.h"
 #include "password/password_store.h"
-#include "password/wrong_password_notice.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -17,22 +17,17 @@ GateDialog::GateDialog(const GateRules& rules, QWidget* parent)
     : QDialog(parent), ui(std::make_unique<Ui::GateDialog>()), rules_(rules)
 {
     ui->setupUi(this);
-    Label1 = ui->Label1;
-    Password = ui->Password;
-    OKBtn = ui->OKBtn;
-    CancelBtn = ui->CancelBtn;
-
     designDialog(this, rules.instanceName, rules.caption, 233, 93);
     // The typed password shows as stars, whatever mask the style would draw.
-    Password->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
-    Label1->setText(rules.prompt);
-    Label1->setVisible(!rules.prompt.isEmpty());
+    ui->Password->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
+    ui->Label1->setText(rules.prompt);
+    ui->Label1->setVisible(!rules.prompt.isEmpty());
 
-    connect(OKBtn, &QPushButton::clicked, this, [this] {
+    connect(ui->OKBtn, &QPushButton::clicked, this, [this] {
         OKBtnClick();
         accept();
     });
-    connect(CancelBtn, &QPushButton::clicked, this, [this] {
+    connect(ui->CancelBtn, &QPushButton::clicked, this, [this] {
         CancelBtnClick();
         QDialog::reject();
     });
@@ -40,20 +35,27 @@ GateDialog::GateDialog(const GateRules& rules, QWidget* parent)
 
 GateDialog::~GateDialog() = default;
 
-int GateDialog::runGate()
+bool GateDialog::runGate()
 {
+    accepted_ = false;
     prepareOpening();
-    return showModal(*this);
+    showModal(*this);
+    return accepted_;
+}
+
+QLineEdit* GateDialog::passwordField() const
+{
+    return ui->Password;
 }
 
 void GateDialog::FormActivate()
 {
-    Password->setFocus();
+    ui->Password->setFocus();
 }
 
 QString GateDialog::typedText() const
 {
-    const QString text = Password->text();
+    const QString text = ui->Password->text();
     return rules_.cutTo20 ? shortText(text, 20) : text;
 }
 
@@ -65,26 +67,30 @@ void GateDialog::OKBtnClick()
         if (rules_.cutTo20)
             Program.TypedPassword = typed;
         if (rules_.emptiesBeforeCheck)
-            Password->clear();
+            ui->Password->clear();
         if (!passwordMatches(typed, stored)) {
             if (rules_.toneOnMismatch)
                 warningTone();
             if (rules_.hidesOnMismatch)
                 hide();
-            beforeWrongPasswordNotice();
-            OKRightDlg1->showNotice();
+            Q_EMIT passwordRefused();
+            if (wrongPasswordNotice_)
+                wrongPasswordNotice_->showNotice();
         } else {
+            accepted_ = true;
             successAction();
+            Q_EMIT passwordAccepted();
         }
     });
     // Also after a failure: no typed text waits in a gate for its next opening.
-    Password->clear();
+    ui->Password->clear();
 }
 
 void GateDialog::CancelBtnClick()
 {
-    Password->clear();
+    ui->Password->clear();
     cancelAction();
+    Q_EMIT cancelled();
 }
 
 void GateDialog::showEvent(QShowEvent* event)
@@ -96,7 +102,7 @@ void GateDialog::showEvent(QShowEvent* event)
 void GateDialog::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape) {
-        CancelBtn->click();
+        ui->CancelBtn->click();
         return;
     }
     QDialog::keyPressEvent(event);
@@ -104,7 +110,7 @@ void GateDialog::keyPressEvent(QKeyEvent* event)
 
 void GateDialog::closeEvent(QCloseEvent* event)
 {
-    Password->clear();
-    closeBoxAction();
+    ui->Password->clear();
+    Q_EMIT closedByCloseBox();
     QDialog::closeEvent(event);
 }

@@ -5,9 +5,8 @@
 
 #include <memory>
 
-class QLabel;
+class NoticeDialog;
 class QLineEdit;
-class QPushButton;
 
 namespace Ui
 {
@@ -26,9 +25,10 @@ struct GateRules {
 };
 
 // The shared pattern of the teacher's password gates: a masked field, "OK" that checks the
-// typed text against "par.dat" and either runs the gate's success action or shows the
-// wrong-password notice, and "Отмена" that grants nothing. The gate closes after "OK"
-// whatever the outcome; what the password unlocked is done by the gate itself.
+// typed text against "par.dat" and either grants or shows the wrong-password notice, and
+// "Отмена" that grants nothing. The gate closes after "OK" whatever the outcome. What the
+// password unlocks is opened on passwordAccepted, while the gate is still up, so a window
+// opened modally from there nests in the gate as designed.
 class GateDialog : public QDialog
 {
     Q_OBJECT
@@ -37,29 +37,28 @@ public:
     explicit GateDialog(const GateRules& rules, QWidget* parent = nullptr);
     ~GateDialog() override;
 
-    // Shows the gate modally and returns its modal result.
-    int runGate();
+    // Shows the gate modally; true when the right password was typed in this very opening.
+    bool runGate();
 
-    void FormActivate();
-    void OKBtnClick();
-    void CancelBtnClick();
+    // The notice shown on a wrong password.
+    void setWrongPasswordNotice(NoticeDialog* notice) { wrongPasswordNotice_ = notice; }
 
-    QLabel* Label1;
-    QLineEdit* Password;
-    QPushButton* OKBtn;
-    QPushButton* CancelBtn;
+Q_SIGNALS:
+    void passwordAccepted();
+    // A wrong password, just before the notice is shown.
+    void passwordRefused();
+    // "Отмена" or Esc.
+    void cancelled();
+    void closedByCloseBox();
 
 protected:
     // Runs before every opening.
     virtual void prepareOpening() {}
-    // What the right password unlocks.
-    virtual void successAction() = 0;
-    // Runs on a wrong password just before the notice is shown.
-    virtual void beforeWrongPasswordNotice() {}
-    // Extra work of "Отмена" (also Esc).
+    // The gate's own part of a success, before passwordAccepted.
+    virtual void successAction() {}
+    // The gate's own part of "Отмена", before cancelled.
     virtual void cancelAction() {}
-    // Extra work when the gate is closed by its close box.
-    virtual void closeBoxAction() {}
+    QLineEdit* passwordField() const;
     // The typed text, as the gate compares it.
     QString typedText() const;
 
@@ -68,6 +67,12 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void FormActivate();
+    void OKBtnClick();
+    void CancelBtnClick();
+
     std::unique_ptr<Ui::GateDialog> ui;
     GateRules rules_;
+    NoticeDialog* wrongPasswordNotice_ = nullptr;
+    bool accepted_ = false;
 };

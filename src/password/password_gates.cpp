@@ -1,9 +1,6 @@
 #include "password/password_gates.h"
 
-#include "app/main_window.h"
 #include "common/program_state.h"
-
-#include <QPlainTextEdit>
 
 TPasswordDlg1* PasswordDlg1 = nullptr;
 
@@ -36,6 +33,4 @@ void TPasswordDlg1::successAction()
 void TPasswordDlg1::cancelAction()
 {
     Program.PasswordAccepted = false;
-    Form1->Memo1->clear();
-    Form1->Memo1->setEnabled(false);
 }

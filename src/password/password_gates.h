@@ -2,8 +2,8 @@
 
 #include "password/gate_dialog.h"
 
-// The create/correct gate of "Создать" and "Корректировать ". Its caller looks at
-// PasswordAccepted and TypedPassword once it returns.
+// The create/correct gate of "Создать" and "Корректировать ". Besides runGate()'s answer it
+// keeps PasswordAccepted and TypedPassword, as the rest of the program reads them.
 class TPasswordDlg1 : public GateDialog
 {
     Q_OBJECT

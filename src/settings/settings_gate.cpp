@@ -1,10 +1,5 @@
 #include "settings/settings_gate.h"
 
-#include "common/modal.h"
-#include "settings/settings_dialog.h"
-
-#include <QLineEdit>
-
 TPasswordDlg1234* PasswordDlg1234 = nullptr;
 
 TPasswordDlg1234::TPasswordDlg1234(QWidget* parent)
@@ -20,9 +15,4 @@ TPasswordDlg1234::TPasswordDlg1234(QWidget* parent)
           },
           parent)
 {
-}
-
-void TPasswordDlg1234::successAction()
-{
-    showModal(*OkRightDlg2);
 }

@@ -9,9 +9,6 @@ class TPasswordDlg1234 : public GateDialog
 
 public:
     explicit TPasswordDlg1234(QWidget* parent = nullptr);
-
-protected:
-    void successAction() override;
 };
 
 extern TPasswordDlg1234* PasswordDlg1234;

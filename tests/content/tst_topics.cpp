@@ -8,6 +8,7 @@
 #include "content/topics_window.h"
 #include "settings/settings_records.h"
 #include "support/app_fixture.h"
+#include "support/controls.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -567,7 +568,7 @@ private Q_SLOTS:
         QVERIFY(mainDisabledMeanwhile);
         QVERIFY(Form1->isEnabled());
         QVERIFY(!FormTemy8->isVisible());
-        QVERIFY(OkPasswordTemy->Password->text().isEmpty());
+        QVERIFY(control<QLineEdit>(OkPasswordTemy, QStringLiteral("Password"))->text().isEmpty());
         QCOMPARE(fx.tone.count, 0);
         QCOMPARE(fx.boxes.errors(), way.startsWith(u"no ")
                                         ? QStringList{QStringLiteral("File not found")}

@@ -3,6 +3,7 @@
 #include "password/password_gates.h"
 #include "password/wrong_password_notice.h"
 #include "support/app_fixture.h"
+#include "support/controls.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -19,6 +20,7 @@ class TestPasswordGate : public QObject
     Q_OBJECT
 
     std::unique_ptr<AppFixture> fx;
+    bool answersAgree = true;
 
     // One opening of the create/correct gate: true when it granted.
     bool enter(const QString& typed, bool expectNotice)
@@ -26,8 +28,10 @@ class TestPasswordGate : public QObject
         fx->modals.expectGate(Gate, typed);
         if (expectNotice)
             fx->modals.expectOk(Notice);
-        PasswordDlg1->runGate();
-        return Program.PasswordAccepted;
+        const bool granted = PasswordDlg1->runGate();
+        // The design keeps its flag beside the answer; both must say the same.
+        answersAgree = answersAgree && granted == Program.PasswordAccepted;
+        return granted;
     }
 
 private Q_SLOTS:
@@ -45,6 +49,8 @@ private Q_SLOTS:
         const bool scripted = fx->modalsAsScripted();
         fx.reset();
         QVERIFY(scripted);
+        QVERIFY(answersAgree);
+        answersAgree = true;
     }
 
     void storedPasswordDecidesAcceptance_data()
@@ -80,7 +86,7 @@ private Q_SLOTS:
             QCOMPARE(fx->tone.lastMilliseconds, 200);
         }
         QCOMPARE(Program.TypedPassword, typed.left(20));
-        QVERIFY(PasswordDlg1->Password->text().isEmpty());
+        QVERIFY(control<QLineEdit>(PasswordDlg1, QStringLiteral("Password"))->text().isEmpty());
     }
 
     void anEarlierAcceptanceGrantsNothingToALaterClosing_data()
@@ -106,10 +112,11 @@ private Q_SLOTS:
                 clickButton(d, QStringLiteral("CancelBtn"));
                 return d.result();
             });
-        PasswordDlg1->Password->setText(QStringLiteral("typed"));
-        QCOMPARE(PasswordDlg1->runGate(), int(QDialog::Rejected));
+        control<QLineEdit>(PasswordDlg1, QStringLiteral("Password"))
+            ->setText(QStringLiteral("typed"));
+        QVERIFY(!PasswordDlg1->runGate());
         QVERIFY(!Program.PasswordAccepted);
-        QVERIFY(PasswordDlg1->Password->text().isEmpty());
+        QVERIFY(control<QLineEdit>(PasswordDlg1, QStringLiteral("Password"))->text().isEmpty());
         // Only "Отмена" (and Esc, which acts as it) empties and disables the text area.
         const bool cancelled = how != QStringLiteral("close");
         QCOMPARE(Form1->Memo1->toPlainText().isEmpty(), cancelled);
@@ -126,9 +133,11 @@ private Q_SLOTS:
 
     void theTypedPasswordShowsAsStars()
     {
-        PasswordDlg1->Password->setText(QStringLiteral("секрет"));
-        QCOMPARE(PasswordDlg1->Password->displayText(), QStringLiteral("******"));
-        PasswordDlg1->Password->clear();
+        control<QLineEdit>(PasswordDlg1, QStringLiteral("Password"))
+            ->setText(QStringLiteral("секрет"));
+        QCOMPARE(control<QLineEdit>(PasswordDlg1, QStringLiteral("Password"))->displayText(),
+                 QStringLiteral("******"));
+        control<QLineEdit>(PasswordDlg1, QStringLiteral("Password"))->clear();
     }
 
     void theNoticeShowsTheSameTwoLinesEveryTime()

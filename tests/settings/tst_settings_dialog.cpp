@@ -8,6 +8,7 @@
 #include "settings/settings_notice.h"
 #include "settings/settings_records.h"
 #include "support/app_fixture.h"
+#include "support/controls.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -155,11 +156,14 @@ private Q_SLOTS:
         TPasswordDlg1234& gate = *PasswordDlg1234;
         QCOMPARE(gate.size(), QSize(233, 93));
         QCOMPARE(gate.windowTitle(), QStringLiteral("Настройка"));
-        QCOMPARE(gate.Label1->text(), QStringLiteral("Введите пароль и нажмите Ок."));
-        QCOMPARE(gate.CancelBtn->text(), QStringLiteral("Отмена"));
-        gate.Password->setText(QStringLiteral("пароль"));
-        QCOMPARE(gate.Password->displayText(), QStringLiteral("******"));
-        gate.Password->clear();
+        QCOMPARE(control<QLabel>(&gate, QStringLiteral("Label1"))->text(),
+                 QStringLiteral("Введите пароль и нажмите Ок."));
+        QCOMPARE(control<QPushButton>(&gate, QStringLiteral("CancelBtn"))->text(),
+                 QStringLiteral("Отмена"));
+        control<QLineEdit>(&gate, QStringLiteral("Password"))->setText(QStringLiteral("пароль"));
+        QCOMPARE(control<QLineEdit>(&gate, QStringLiteral("Password"))->displayText(),
+                 QStringLiteral("******"));
+        control<QLineEdit>(&gate, QStringLiteral("Password"))->clear();
     }
 
     // What "OK" leaves in "fn.dat", and what it tells the teacher on the way.
@@ -363,7 +367,7 @@ private Q_SLOTS:
                                       "Количество вопросов на неудовлетворительно - 0-2"));
         QCOMPARE(nastroika::decode(fx.readFile("fn.dat").constData()),
                  (nastroika{"12", "11-12", "8-10", "4-7", "0-3"}));
-        QVERIFY(PasswordDlg1234->Password->text().isEmpty());
+        QVERIFY(control<QLineEdit>(PasswordDlg1234, QStringLiteral("Password"))->text().isEmpty());
         QVERIFY(fx.boxes.shown.isEmpty());
         QCOMPARE(fx.tone.count, 0);
     }
@@ -376,7 +380,7 @@ private Q_SLOTS:
         fx.setPassword("учитель");
         fx.start();
         fx.modals.expect("PasswordDlg1234", [](QDialog& dialog) {
-            PasswordDlg1234->Password->setText("Учитель");
+            control<QLineEdit>(PasswordDlg1234, QStringLiteral("Password"))->setText("Учитель");
             dialog.show();
             clickButton(dialog, "OKBtn");
             return dialog.result();
@@ -393,7 +397,7 @@ private Q_SLOTS:
         QCOMPARE(fx.tone.count, 1);
         QCOMPARE(fx.tone.lastHertz, 1000);
         QCOMPARE(fx.tone.lastMilliseconds, 200);
-        QVERIFY(PasswordDlg1234->Password->text().isEmpty());
+        QVERIFY(control<QLineEdit>(PasswordDlg1234, QStringLiteral("Password"))->text().isEmpty());
     }
 
     void anEmptySettingsFileSaysNoData()

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+// A window's control by its designed object name; windows keep their controls private.
+template <typename Control = QWidget> Control* control(const QWidget* window, const QString& name)
+{
+    Control* found = window->findChild<Control*>(name);
+    Q_ASSERT_X(found, "control", qPrintable(name));
+    return found;
+}
