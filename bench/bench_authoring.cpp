@@ -75,9 +75,11 @@ void BM_CorrectFillsMemo(benchmark::State& state)
 {
     for (auto _ : state) {
         Form1->Panel2Click();
-        benchmark::DoNotOptimize(Form1->Memo1->document()->blockCount());
+        benchmark::DoNotOptimize(
+            Form1->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))->document()->blockCount());
     }
-    if (Form1->Memo1->document()->blockCount() != 7 * BankSize + 1)
+    if (Form1->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))->document()->blockCount() !=
+        7 * BankSize + 1)
         state.SkipWithError("the memo does not hold the bank");
     Form1->Panel3Click();
 }

@@ -77,9 +77,10 @@ void BM_StartTestRunInTheWindow(benchmark::State& state)
     });
     createWindows();
     for (auto _ : state) {
-        Form2->Button4->setEnabled(true);
+        Form2->findChild<QPushButton*>(QStringLiteral("Button4"))->setEnabled(true);
         Form2->Button4Click();
-        if (TestRun.QuestionIndex != 1 || Form2->Button4->isEnabled())
+        if (TestRun.QuestionIndex != 1 ||
+            Form2->findChild<QPushButton*>(QStringLiteral("Button4"))->isEnabled())
             state.SkipWithError("the test run did not start");
     }
     destroyWindows();

@@ -1,6 +1,7 @@
 #include "app/app_windows.h"
 
 #include "app/main_window.h"
+#include "common/handler.h"
 #include "common/modal.h"
 #include "common/program_state.h"
 #include "content/name_dialog.h"
@@ -17,7 +18,6 @@
 #include "testing/test_run.h"
 #include "testing/test_window.h"
 
-#include <QPlainTextEdit>
 #include <QWidget>
 
 #include <vector>
@@ -46,16 +46,42 @@ template <typename Window> void create(Window*& instance)
     created().push_back({instance, [] { *slot = nullptr; }});
 }
 
-void connectGates()
+// Every link between windows: what one window's event does to another.
+void connectWindows()
 {
     for (GateDialog* gate :
          std::initializer_list<GateDialog*>{PasswordDlg1, PasswordDlg1234, OkPasswordTemy})
         gate->setWrongPasswordNotice(OKRightDlg1);
 
-    QObject::connect(PasswordDlg1, &GateDialog::cancelled, Form1, [] {
-        Form1->Memo1->clear();
-        Form1->Memo1->setEnabled(false);
+    // The main window.
+    Form1->setRequests({
+        .authoringPassword = [] { return PasswordDlg1->runGate(); },
+        .openTopics =
+            [] {
+                const bool filled = guarded([] { FormTemy8->fillTopicList(); });
+                if (filled)
+                    OkPasswordTemy->runGate();
+                return FormTemy8->isVisible();
+            },
+        .openSettings =
+            [](qint64 bankSize) {
+                OkRightDlg2->openFromMainWindow(bankSize);
+                PasswordDlg1234->runGate();
+            },
     });
+    QObject::connect(Form1, &TForm1::testTextSaved, OkNameTestDlg,
+                     [] { OkNameTestDlg->openAfterSave(); });
+    QObject::connect(Form1, &TForm1::testRunRequested, Form2, [] {
+        Form2->show();
+        Form2->activateWindow();
+        Form2->setWindowTitle(Program.ActiveTopicName);
+        FormTemy8->setWindowTitle(Program.ActiveTopicName);
+    });
+    QObject::connect(Form1, &TForm1::tooFewQuestionsForTest, sootKvKvtes,
+                     [] { sootKvKvtes->showNotice(); });
+
+    // The gates.
+    QObject::connect(PasswordDlg1, &GateDialog::cancelled, Form1, &TForm1::discardTestText);
     QObject::connect(PasswordDlg1234, &GateDialog::passwordAccepted, OkRightDlg2,
                      [] { showModal(*OkRightDlg2); });
     QObject::connect(OkPasswordTemy, &GateDialog::passwordAccepted, FormTemy8,
@@ -64,6 +90,49 @@ void connectGates()
     for (const auto signal :
          {&GateDialog::passwordRefused, &GateDialog::cancelled, &GateDialog::closedByCloseBox})
         QObject::connect(OkPasswordTemy, signal, Form1, [] { Form1->setEnabled(true); });
+
+    // The topics window and the naming of a test.
+    QObject::connect(FormTemy8, &TFormTemy8::topicsWindowLeft, Form1,
+                     [] { Form1->setEnabled(true); });
+    QObject::connect(FormTemy8, &TFormTemy8::activeTopicChanged, Form1, &TForm1::showActiveTopic);
+    QObject::connect(FormTemy8, &TFormTemy8::topicActivated, Form1, [] {
+        Form1->setPanelsEnabled({1, 2, 4, 5, 7, 9, 10, 11, 12}, true);
+    });
+    QObject::connect(FormTemy8, &TFormTemy8::tooFewQuestionsForTest, sootKvKvtes,
+                     [] { sootKvKvtes->showNotice(); });
+    QObject::connect(FormTemy8, &TFormTemy8::activeTopicDeleted, Form1,
+                     &TForm1::clearActiveTopicLabel);
+    QObject::connect(FormTemy8, &TFormTemy8::activeTopicForgotten, Form1, [] {
+        Form1->setPanelsEnabled({2, 4, 5, 7, 9, 10, 11, 12}, false);
+    });
+    QObject::connect(FormTemy8, &TFormTemy8::mergeReadyForName, OkNameTestDlg,
+                     [] { OkNameTestDlg->openForMerge(); });
+    QObject::connect(OkNameTestDlg, &TOkNameTestDlg::newTopicFiled, Form1,
+                     &TForm1::showActiveTopic);
+    // The last step of the naming: a failure shows its box like the naming's own.
+    QObject::connect(OkNameTestDlg, &TOkNameTestDlg::topicListOutdated, FormTemy8,
+                     [] { guarded([] { FormTemy8->fillTopicList(); }); });
+
+    // The settings dialog and the test run: the countdown runs on the settings dialog's
+    // timer, as designed.
+    QObject::connect(OkRightDlg2, &TOkRightDlg2::settingsRefused, OKRightDlg12,
+                     [] { OKRightDlg12->showNotice(); });
+    QObject::connect(OkRightDlg2, &TOkRightDlg2::countdownTick, Form2, &TForm2::Timer1Timer);
+    QObject::connect(OkRightDlg2, &TOkRightDlg2::timeLimitSwitchedOff, Form2,
+                     &TForm2::clearTimeUpNotice);
+    Form2->setTimeLimitRestore([] { OkRightDlg2->restoreTimeLimitFromFile(); });
+    QObject::connect(Form2, &TForm2::countdownEnded, OkRightDlg2,
+                     &TOkRightDlg2::stopCountdownTimer);
+    QObject::connect(Form2, &TForm2::noDataToTest, OkRightDlg2, &TOkRightDlg2::showNoDataNotice);
+    QObject::connect(Form2, &TForm2::pupilNameWanted, OKRightDlg, [] { showModal(*OKRightDlg); });
+    QObject::connect(OKRightDlg, &TOKRightDlg::countdownStarted, OkRightDlg2, [] {
+        OkRightDlg2->startCountdownTimer();
+        Form2->showClock();
+    });
+    QObject::connect(OKRightDlg, &TOKRightDlg::untimedRunStarted, OkRightDlg2, [] {
+        OkRightDlg2->stopCountdownTimer();
+        Form2->hideClock();
+    });
 }
 
 } // namespace
@@ -98,9 +167,7 @@ void createWindows()
     create(FormTemy8);
     create(OkPasswordTemy);
 
-    // The countdown runs on the settings dialog's timer, created after the test window.
-    Form2->connectSettingsDialog();
-    connectGates();
+    connectWindows();
 }
 
 void destroyWindows()

@@ -147,6 +147,17 @@ void TForm1::showActiveTopic()
     setWindowTitle(Program.ActiveTopicName);
 }
 
+void TForm1::clearActiveTopicLabel()
+{
+    Label13->clear();
+}
+
+void TForm1::discardTestText()
+{
+    Memo1->clear();
+    Memo1->setEnabled(false);
+}
+
 void TForm1::FormCreate()
 {
     QPalette hints = QToolTip::palette();

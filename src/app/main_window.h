@@ -3,12 +3,24 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <initializer_list>
 
 class PanelButton;
 class QFrame;
 class QLabel;
 class QPlainTextEdit;
+
+// What the main window asks of other windows where it needs an answer or where a failure
+// must abandon the rest of its handler; the program's wiring fills them in.
+struct MainWindowRequests {
+    // The create/correct gate: true when the teacher may go on.
+    std::function<bool()> authoringPassword = [] { return false; };
+    // Fills and offers the topics window behind its gate; true when the window is up.
+    std::function<bool()> openTopics = [] { return false; };
+    // Fills the settings dialog for a bank of this size and opens it behind its gate.
+    std::function<void(qint64)> openSettings = [](qint64) {};
+};
 
 // The main window: the button bar of thirteen panels, the active topic's name and the
 // test text area. Closing it ends the program.
@@ -18,6 +30,8 @@ class TForm1 : public QWidget
 
 public:
     explicit TForm1(QWidget* parent = nullptr);
+
+    void setRequests(MainWindowRequests requests) { requests_ = std::move(requests); }
 
     void FormCreate();
 
@@ -37,12 +51,30 @@ public:
     void Panel12Click(); // "Генератор"
     void Panel13Click(); // "Справка"
 
-    // Panel by its number, 1 to 13.
-    PanelButton* panel(int number) const;
     void setPanelsEnabled(std::initializer_list<int> numbers, bool enabled);
 
     // Shows the active topic's name in Label13 and the window caption.
     void showActiveTopic();
+    // The active topic was deleted: its name leaves Label13, the caption stays.
+    void clearActiveTopicLabel();
+    // A refused authoring gate: the text area is emptied and closed.
+    void discardTestText();
+
+Q_SIGNALS:
+    // "Сохранить" filed the text; the name of the test is asked next.
+    void testTextSaved();
+    // "Тестировать" found enough questions: the test window opens on the active topic.
+    void testRunRequested();
+    void tooFewQuestionsForTest();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    // Panel by its number, 1 to 13.
+    PanelButton* panel(int number) const;
+
+    MainWindowRequests requests_;
 
     QLabel* Label3;
     QLabel* Label13;
@@ -62,10 +94,6 @@ public:
     PanelButton* Panel12;
     PanelButton* Panel13;
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
-
-private:
     std::array<PanelButton*, 13> panels_{};
 };
 

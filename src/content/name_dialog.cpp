@@ -1,13 +1,11 @@
 #include "content/name_dialog.h"
 
-#include "app/main_window.h"
 #include "common/handler.h"
 #include "common/messages.h"
 #include "common/modal.h"
 #include "common/program_state.h"
 #include "common/widgets.h"
 #include "content/topics.h"
-#include "content/topics_window.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -66,12 +64,12 @@ void TOkNameTestDlg::OKBtnClick()
         }
         if (Program.CreatingNewTest) {
             fileNewTopic(Edit1->text());
-            Form1->showActiveTopic();
+            Q_EMIT newTopicFiled();
         } else {
             saveCorrectedTopic(Program.ActiveTopicName);
         }
         if (Program.RefreshTopicList)
-            FormTemy8->fillTopicList();
+            Q_EMIT topicListOutdated();
     });
 }
 

@@ -23,12 +23,19 @@ public:
     void FormActivate();
     void OKBtnClick();
 
-    QLineEdit* Edit1;
-    QPushButton* OKBtn;
+Q_SIGNALS:
+    // A new test was filed as a topic and made the active one.
+    void newTopicFiled();
+    // The list of topics changed under the topics window.
+    void topicListOutdated();
 
 protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QLineEdit* Edit1;
+    QPushButton* OKBtn;
 };
 
 extern TOkNameTestDlg* OkNameTestDlg;

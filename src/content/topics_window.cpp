@@ -1,6 +1,5 @@
 #include "content/topics_window.h"
 
-#include "app/main_window.h"
 #include "common/convert.h"
 #include "common/errors.h"
 #include "common/file_names.h"
@@ -13,11 +12,9 @@
 #include "common/short_text.h"
 #include "common/widgets.h"
 #include "content/bank_files.h"
-#include "content/name_dialog.h"
 #include "content/question_record.h"
 #include "content/topics.h"
 #include "settings/settings_records.h"
-#include "testing/count_notice.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -125,7 +122,7 @@ void TFormTemy8::ListBox1Click()
 
 void TFormTemy8::Button1Click()
 {
-    Form1->setEnabled(true);
+    Q_EMIT topicsWindowLeft();
     hide();
 }
 
@@ -141,11 +138,11 @@ void TFormTemy8::Button3Click()
             activateTopic(ListBox1->item(row)->text());
         } catch (const AppError&) {
             // The name may already be filed as active when a later step failed.
-            Form1->showActiveTopic();
+            Q_EMIT activeTopicChanged();
             throw;
         }
-        Form1->showActiveTopic();
-        Form1->setPanelsEnabled({1, 2, 4, 5, 7, 9, 10, 11, 12}, true);
+        Q_EMIT activeTopicChanged();
+        Q_EMIT topicActivated();
 
         const qint64 questions = countBankQuestions(Files::Bank);
         Settings = readSettingsRecord();
@@ -155,7 +152,7 @@ void TFormTemy8::Button3Click()
             activateWindow();
             setWindowTitle(Program.ActiveTopicName);
         } else {
-            sootKvKvtes->showNotice();
+            Q_EMIT tooFewQuestionsForTest();
         }
     });
 }
@@ -179,10 +176,10 @@ void TFormTemy8::Button2Click()
                     QStringLiteral("Вы удалите активную тему.\n\rДля продолжения тестирования "
                                    "\n\rвыбирите новую тему"));
                 writeQuestions(Files::Bank, {});
-                Form1->Label13->clear();
+                Q_EMIT activeTopicDeleted();
                 Program.ActiveTopicName.clear();
                 clearActiveTopicName();
-                Form1->setPanelsEnabled({2, 4, 5, 7, 9, 10, 11, 12}, false);
+                Q_EMIT activeTopicForgotten();
             }
             removeTopicEntry(*index);
         }
@@ -225,7 +222,7 @@ void TFormTemy8::Button5Click()
         Button1->setEnabled(true);
         Button2->setEnabled(true);
         Button3->setEnabled(true);
-        OkNameTestDlg->openForMerge();
+        Q_EMIT mergeReadyForName();
     });
 }
 

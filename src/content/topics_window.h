@@ -27,15 +27,30 @@ public:
     // The selected row, or -1 when no entry is selected.
     int selectedRow() const;
 
+Q_SIGNALS:
+    // "Выход": the main window is given back.
+    void topicsWindowLeft();
+    // The active topic's name may have changed.
+    void activeTopicChanged();
+    // A topic was made the active test.
+    void topicActivated();
+    void tooFewQuestionsForTest();
+    // The active topic was deleted; then its name is forgotten on file as well.
+    void activeTopicDeleted();
+    void activeTopicForgotten();
+    // "Сохранить" of a merge: the merged set waits for its name.
+    void mergeReadyForName();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
     QListWidget* ListBox1;
     QPushButton* Button1;
     QPushButton* Button2;
     QPushButton* Button3;
     QPushButton* Button4;
     QPushButton* Button5;
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
 };
 
 extern TFormTemy8* FormTemy8;

@@ -3,12 +3,12 @@
 #include "common/errors.h"
 #include "common/file_names.h"
 #include "common/handler.h"
+#include "common/modal.h"
 #include "common/program_state.h"
 #include "common/up_down.h"
 #include "common/widgets.h"
 #include "content/bank_files.h"
 #include "settings/normalize.h"
-#include "settings/settings_notice.h"
 #include "settings/settings_records.h"
 
 #include <QCheckBox>
@@ -142,6 +142,7 @@ TOkRightDlg2::TOkRightDlg2(QWidget* parent) : QDialog(parent)
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(1000);
+    connect(Timer1, &QTimer::timeout, this, &TOkRightDlg2::countdownTick);
 
     connect(OKBtn, &QPushButton::clicked, this, [this] {
         OKBtnClick();
@@ -216,7 +217,7 @@ void TOkRightDlg2::OKBtnClick()
         if (normalizeSettings(Settings, Edit2->text(), ranges, bankSize))
             writeSettingsRecord(Settings);
         else
-            OKRightDlg12->showNotice();
+            Q_EMIT settingsRefused();
     });
 }
 
@@ -259,6 +260,42 @@ void TOkRightDlg2::Button1Click()
         TimeLimit.minutes = UpDown1->position();
         writeTimeLimitRecord(TimeLimit);
     });
+}
+
+void TOkRightDlg2::openFromMainWindow(qint64 bankSize)
+{
+    Label1->setText(QStringLiteral("Всего вопросов - ") + QString::number(bankSize));
+    Label1->adjustSize();
+
+    Memo1->clear();
+    const bool stored = countSettingsRecords() > 0;
+    if (stored)
+        Settings = readSettingsRecord();
+    // Set as a whole: appending to an empty memo would swallow the leading empty line.
+    Memo1->setPlainText(previousSettingsLines(Settings).join(u'\n'));
+
+    restoreTimeLimitFromFile();
+    if (!stored)
+        Memo1->appendPlainText(NoSettingsLine);
+}
+
+void TOkRightDlg2::showNoDataNotice()
+{
+    Memo1->clear();
+    for (const char16_t* line : {u"Возможно у вас нет ", u"вопросов для тестирования.",
+                                 u"Или нет данных", u"для контроля."})
+        Memo1->appendPlainText(QString::fromUtf16(line));
+    showModal(*this);
+}
+
+void TOkRightDlg2::startCountdownTimer()
+{
+    Timer1->start();
+}
+
+void TOkRightDlg2::stopCountdownTimer()
+{
+    Timer1->stop();
 }
 
 void TOkRightDlg2::Button2Click()

@@ -20,6 +20,16 @@ class TOkRightDlg2 : public QDialog
 public:
     explicit TOkRightDlg2(QWidget* parent = nullptr);
 
+    // Fills the dialog for an opening from the main window: the bank's size, the previous
+    // settings and the stored time limit. Failures throw.
+    void openFromMainWindow(qint64 bankSize);
+    // Shows the dialog with the notice that there is nothing to test with.
+    void showNoDataNotice();
+
+    // The one-second timer of the test countdown.
+    void startCountdownTimer();
+    void stopCountdownTimer();
+
     void FormCreate();
     void FormActivate();
     void OKBtnClick();
@@ -34,6 +44,20 @@ public:
     // Sets the time-limit controls from TimeLimit when its limit is on; otherwise leaves
     // them as they are: the boxes are only ever ticked from the record, never cleared.
     void showTimeLimitRecord();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+Q_SIGNALS:
+    // The time limit was switched off: the test window empties its time-up notice.
+    void timeLimitSwitchedOff();
+    // A second of the countdown has passed.
+    void countdownTick();
+    // The settings were refused; the notice says why.
+    void settingsRefused();
+
+private:
+    void applyTimeLimitRecord(bool editShowsSpinner);
 
     QLabel* Label1;
     QPlainTextEdit* Memo1;
@@ -67,16 +91,6 @@ public:
     QPushButton* Button2;
 
     QTimer* Timer1;
-
-protected:
-    void showEvent(QShowEvent* event) override;
-
-private:
-    void applyTimeLimitRecord(bool editShowsSpinner);
-
-Q_SIGNALS:
-    // The time limit was switched off: the test window empties its time-up notice.
-    void timeLimitSwitchedOff();
 };
 
 extern TOkRightDlg2* OkRightDlg2;

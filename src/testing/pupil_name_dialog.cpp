@@ -4,15 +4,12 @@
 #include "common/platform.h"
 #include "common/short_text.h"
 #include "common/widgets.h"
-#include "settings/settings_dialog.h"
 #include "settings/settings_records.h"
 #include "testing/test_run.h"
-#include "testing/test_window.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 
 TOKRightDlg* OKRightDlg = nullptr;
 
@@ -62,19 +59,9 @@ void TOKRightDlg::OKBtnClick()
         TestRun.JournalEntry.date = shortText(currentShortDate(), ocenka::DateCapacity);
         TestRun.JournalEntry.pupilName = name;
 
-        QTimer* timer = OkRightDlg2 ? OkRightDlg2->Timer1 : nullptr;
-        if (startCountdown(TimeLimit.minutes)) {
-            if (timer)
-                timer->start();
-            if (Form2) {
-                Form2->Label9->show();
-                Form2->Label10->hide();
-            }
-        } else {
-            if (timer)
-                timer->stop();
-            if (Form2)
-                Form2->Label9->hide();
-        }
+        if (startCountdown(TimeLimit.minutes))
+            Q_EMIT countdownStarted();
+        else
+            Q_EMIT untimedRunStarted();
     });
 }

@@ -18,12 +18,19 @@ public:
     // Keeps the name and the date for the journal and starts the countdown.
     void OKBtnClick();
 
-    QLabel* Label1;
-    QLineEdit* Edit1;
-    QPushButton* OKBtn;
+Q_SIGNALS:
+    // The run is timed: the one-second timer starts and the clock shows.
+    void countdownStarted();
+    // The run has no time limit: no timer runs and no clock shows.
+    void untimedRunStarted();
 
 protected:
     void showEvent(QShowEvent* event) override;
+
+private:
+    QLabel* Label1;
+    QLineEdit* Edit1;
+    QPushButton* OKBtn;
 };
 
 extern TOKRightDlg* OKRightDlg;

@@ -12,9 +12,7 @@
 #include "common/up_down.h"
 #include "common/widgets.h"
 #include "content/bank_files.h"
-#include "settings/settings_dialog.h"
 #include "settings/settings_records.h"
-#include "testing/pupil_name_dialog.h"
 #include "testing/test_run.h"
 
 #include <QCheckBox>
@@ -184,14 +182,15 @@ TForm2::TForm2(QWidget* parent) : QWidget(parent)
     guarded([this] { FormCreate(); });
 }
 
-void TForm2::connectSettingsDialog()
+void TForm2::showClock()
 {
-    if (!OkRightDlg2)
-        return;
-    connect(OkRightDlg2->Timer1, &QTimer::timeout, this, &TForm2::Timer1Timer,
-            Qt::UniqueConnection);
-    connect(OkRightDlg2, &TOkRightDlg2::timeLimitSwitchedOff, this, &TForm2::clearTimeUpNotice,
-            Qt::UniqueConnection);
+    Label9->show();
+    Label10->hide();
+}
+
+void TForm2::hideClock()
+{
+    Label9->hide();
 }
 
 void TForm2::clearTimeUpNotice()
@@ -284,8 +283,7 @@ void TForm2::FormCreate()
 
 void TForm2::finish()
 {
-    if (OkRightDlg2)
-        OkRightDlg2->Timer1->stop();
+    Q_EMIT countdownEnded();
     stopCountdown(TimeLimit.minutes);
 
     appendStatistics();
@@ -368,18 +366,12 @@ void TForm2::Button4Click()
         setCaption(Label9, QString());
 
         // A limit that is on shows in the settings dialog and sets the countdown's counters.
-        OkRightDlg2->restoreTimeLimitFromFile();
+        restoreTimeLimit_();
 
         Program.BankQuestionCount = qint32(countBankQuestions(Files::Bank));
 
         if (countSettingsRecords() == 0 || Program.BankQuestionCount == 0) {
-            if (OkRightDlg2) {
-                OkRightDlg2->Memo1->clear();
-                for (const char16_t* line : {u"Возможно у вас нет ", u"вопросов для тестирования.",
-                                             u"Или нет данных", u"для контроля."})
-                    OkRightDlg2->Memo1->appendPlainText(QString::fromUtf16(line));
-                showModal(*OkRightDlg2);
-            }
+            Q_EMIT noDataToTest();
             // Whatever was set there, this start has nothing to draw from.
             return;
         }
@@ -398,8 +390,7 @@ void TForm2::Button4Click()
             return;
         }
 
-        if (OKRightDlg)
-            showModal(*OKRightDlg);
+        Q_EMIT pupilNameWanted();
 
         // One seed per test start; the draw and every answer order then draw on from it.
         programRandom().seedFromCounter();
@@ -461,8 +452,7 @@ void TForm2::Timer1Timer()
             setCaption(Label9, tick.clock);
         if (!tick.expired)
             return;
-        if (OkRightDlg2)
-            OkRightDlg2->Timer1->stop();
+        Q_EMIT countdownEnded();
         Label10->show();
         warningTone();
         setCaption(Label10, QStringLiteral("Время истекло"));

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 
 class QCheckBox;
 class QLabel;
@@ -40,12 +41,32 @@ public:
     void ShowAnswerControls();
     void ShowReviewItem(qint32 bankPosition, const QStringList& texts);
 
-    // One second of the countdown, on the settings dialog's Timer1.
+    // One second of the countdown.
     void Timer1Timer();
 
-    // Ties the window to the settings dialog's timer and time-limit switch; called once
-    // both windows exist.
-    void connectSettingsDialog();
+    // How a test start reads the stored time limit back (it shows in the settings dialog
+    // and sets the countdown's counters). Failures throw and abandon the start.
+    void setTimeLimitRestore(std::function<void()> restore)
+    {
+        restoreTimeLimit_ = std::move(restore);
+    }
+
+    // The clock of a timed run shows, the time-up notice hides; or the clock hides.
+    void showClock();
+    void hideClock();
+    // The time limit was switched off: the time-up notice is emptied.
+    void clearTimeUpNotice();
+
+Q_SIGNALS:
+    // The countdown is over: finished or run out.
+    void countdownEnded();
+    // A start found no settings or no questions.
+    void noDataToTest();
+    // A start passed its checks; the pupil's name is asked for.
+    void pupilNameWanted();
+
+private:
+    std::function<void()> restoreTimeLimit_ = [] {};
 
     QPlainTextEdit* Memo1;
     QPlainTextEdit* Memo2;
@@ -82,7 +103,6 @@ public:
         return {CheckBox1, CheckBox2, CheckBox3, CheckBox4};
     }
 
-private:
     void radioClick(int k);
     void checkBoxClick(int k);
     void finish();
@@ -91,7 +111,6 @@ private:
     void setMemoColor(const QColor& color);
     void setAnswerMargin(qreal margin);
     void showPicture(const QString& fileName);
-    void clearTimeUpNotice();
 };
 
 extern TForm2* Form2;

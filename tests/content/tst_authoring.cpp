@@ -5,6 +5,7 @@
 #include "content/bank_files.h"
 #include "content/topics.h"
 #include "support/app_fixture.h"
+#include "support/controls.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -40,17 +41,18 @@ void startCreating(AppFixture& fx)
     fx.start();
     fx.modals.expectGate(QStringLiteral("PasswordDlg1"), QString());
     Form1->Panel1Click();
-    QVERIFY(Form1->Memo1->isEnabled());
+    QVERIFY(control<QPlainTextEdit>(Form1, QStringLiteral("Memo1"))->isEnabled());
     fx.boxes.clear();
 }
 
 // Authoring mode: only "Сохранить" is usable.
 bool inAuthoringMode()
 {
-    if (!Form1->Memo1->isEnabled() || !Form1->Panel3->isEnabled())
+    if (!control<QPlainTextEdit>(Form1, QStringLiteral("Memo1"))->isEnabled() ||
+        !control<PanelButton>(Form1, QStringLiteral("Panel3"))->isEnabled())
         return false;
     for (int n = 1; n <= 13; ++n)
-        if (n != 3 && Form1->panel(n)->isEnabled())
+        if (n != 3 && control<PanelButton>(Form1, QStringLiteral("Panel%1").arg(n))->isEnabled())
             return false;
     return true;
 }
@@ -131,7 +133,7 @@ private Q_SLOTS:
 
         AppFixture fx;
         startCreating(fx);
-        Form1->Memo1->setPlainText(text);
+        control<QPlainTextEdit>(Form1, QStringLiteral("Memo1"))->setPlainText(text);
         fx.modals.expectOk(QStringLiteral("OkNameTestDlg"));
         Form1->Panel3Click();
         QVERIFY(fx.modalsAsScripted());
@@ -150,13 +152,15 @@ private Q_SLOTS:
 
         // Back in normal mode; the name dialog came up also after an error box, and its
         // empty name was refused.
-        QVERIFY(!Form1->Memo1->isEnabled());
-        QVERIFY(Form1->Memo1->toPlainText().isEmpty());
-        QVERIFY(!Form1->Panel3->isEnabled());
+        QVERIFY(!control<QPlainTextEdit>(Form1, QStringLiteral("Memo1"))->isEnabled());
+        QVERIFY(control<QPlainTextEdit>(Form1, QStringLiteral("Memo1"))->toPlainText().isEmpty());
+        QVERIFY(!control<PanelButton>(Form1, QStringLiteral("Panel3"))->isEnabled());
         for (int n : {1, 2, 4, 5, 6, 8, 9, 10, 13})
-            QVERIFY2(Form1->panel(n)->isEnabled(), qPrintable(QString::number(n)));
+            QVERIFY2(control<PanelButton>(Form1, QStringLiteral("Panel%1").arg(n))->isEnabled(),
+                     qPrintable(QString::number(n)));
         for (int n : {7, 11, 12})
-            QCOMPARE(Form1->panel(n)->isEnabled(), testingEnabled);
+            QCOMPARE(control<PanelButton>(Form1, QStringLiteral("Panel%1").arg(n))->isEnabled(),
+                     testingEnabled);
         QCOMPARE(fx.boxes.texts(QStringLiteral("information")),
                  QStringList{QStringLiteral("ВВедите имя темы")});
         QCOMPARE(fx.readFile(QStringLiteral("temy.dat")), QByteArray());
@@ -167,7 +171,7 @@ private Q_SLOTS:
         AppFixture fx;
         startCreating(fx);
         const QString question = QString(250, u'ж') + QString(50, u'z');
-        Form1->Memo1->setPlainText(block(question));
+        control<QPlainTextEdit>(Form1, QStringLiteral("Memo1"))->setPlainText(block(question));
         fx.modals.expectOk(QStringLiteral("OkNameTestDlg"));
         Form1->Panel3Click();
         const auto saved = readQuestions(QStringLiteral("danye.dat"));
@@ -197,8 +201,8 @@ private Q_SLOTS:
                                 QStringLiteral("в"),      QStringLiteral("г"), QStringLiteral("2"),
                                 QStringLiteral("n")};
         for (qsizetype i = 0; i < lines.size(); ++i) {
-            Form1->Memo1->insertPlainText(lines[i]);
-            QTest::keyClick(Form1->Memo1, Qt::Key_Return,
+            control<QPlainTextEdit>(Form1, QStringLiteral("Memo1"))->insertPlainText(lines[i]);
+            QTest::keyClick(control<QPlainTextEdit>(Form1, QStringLiteral("Memo1")), Qt::Key_Return,
                             i == 0 ? breakAfterQuestion : Qt::KeyboardModifiers());
         }
         fx.modals.expectOk(QStringLiteral("OkNameTestDlg"));
@@ -221,18 +225,20 @@ private Q_SLOTS:
         fx.writeBank(makeQuestions(2));
         fx.start();
         fx.removeFile(QStringLiteral("danye.dat"));
-        Form1->Memo1->setPlainText(QStringLiteral("старый текст"));
+        control<QPlainTextEdit>(Form1, QStringLiteral("Memo1"))
+            ->setPlainText(QStringLiteral("старый текст"));
 
         fx.boxes.clear();
         fx.modals.expectGate(QStringLiteral("PasswordDlg1"), QString());
         Form1->Panel2Click();
         QVERIFY(fx.modalsAsScripted());
         QCOMPARE(fx.boxes.errors(), QStringList{QStringLiteral("File not found")});
-        QVERIFY(Form1->Memo1->isEnabled());
-        QVERIFY(Form1->Memo1->toPlainText().isEmpty());
-        QVERIFY(!Form1->Panel3->isEnabled());
+        QVERIFY(control<QPlainTextEdit>(Form1, QStringLiteral("Memo1"))->isEnabled());
+        QVERIFY(control<QPlainTextEdit>(Form1, QStringLiteral("Memo1"))->toPlainText().isEmpty());
+        QVERIFY(!control<PanelButton>(Form1, QStringLiteral("Panel3"))->isEnabled());
         for (int n : {1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13})
-            QVERIFY2(Form1->panel(n)->isEnabled(), qPrintable(QString::number(n)));
+            QVERIFY2(control<PanelButton>(Form1, QStringLiteral("Panel%1").arg(n))->isEnabled(),
+                     qPrintable(QString::number(n)));
     }
 
     void conversionErrorOnLineSixKeepsAuthoringMode_data()
@@ -257,7 +263,7 @@ private Q_SLOTS:
         const QString text = block(QStringLiteral("Первый")) + u'\n' +
                              block(QStringLiteral("Второй"), line) + u'\n' +
                              block(QStringLiteral("Третий"));
-        Form1->Memo1->setPlainText(text);
+        control<QPlainTextEdit>(Form1, QStringLiteral("Memo1"))->setPlainText(text);
         Form1->Panel3Click();
 
         QVERIFY(fx.modalsAsScripted()); // no name dialog
@@ -267,17 +273,19 @@ private Q_SLOTS:
         QCOMPARE(saved.size(), size_t(1));
         QCOMPARE(saved[0].question, QStringLiteral("Первый"));
         QVERIFY(inAuthoringMode());
-        QCOMPARE(Form1->Memo1->toPlainText(), text);
+        QCOMPARE(control<QPlainTextEdit>(Form1, QStringLiteral("Memo1"))->toPlainText(), text);
 
         // Corrected, the same text saves whole.
-        QTextCursor cursor(Form1->Memo1->document()->findBlockByNumber(12));
+        QTextCursor cursor(control<QPlainTextEdit>(Form1, QStringLiteral("Memo1"))
+                               ->document()
+                               ->findBlockByNumber(12));
         cursor.select(QTextCursor::LineUnderCursor);
         cursor.insertText(QStringLiteral("2"));
         fx.modals.expectOk(QStringLiteral("OkNameTestDlg"));
         Form1->Panel3Click();
         QVERIFY(fx.modalsAsScripted());
         QCOMPARE(readQuestions(QStringLiteral("danye.dat")).size(), size_t(3));
-        QVERIFY(!Form1->Panel3->isEnabled());
+        QVERIFY(!control<PanelButton>(Form1, QStringLiteral("Panel3"))->isEnabled());
     }
 
     void lineSixIsConvertedBeforeTheBlockIsChecked()
@@ -313,8 +321,10 @@ private Q_SLOTS:
         fx.modals.expectGate(QStringLiteral("PasswordDlg1"), QString());
         Form1->Panel2Click();
         QVERIFY(inAuthoringMode());
-        QCOMPARE(Form1->Memo1->document()->blockCount(), 22); // 21 lines and the last break
-        QCOMPARE(Form1->Label13->text(), QStringLiteral("Физика"));
+        QCOMPARE(control<QPlainTextEdit>(Form1, QStringLiteral("Memo1"))->document()->blockCount(),
+                 22); // 21 lines and the last break
+        QCOMPARE(control<QLabel>(Form1, QStringLiteral("Label13"))->text(),
+                 QStringLiteral("Физика"));
 
         QString shownName;
         bool nameEditable = true;
@@ -339,7 +349,8 @@ private Q_SLOTS:
         QCOMPARE(readBankLineCount(), 21);
         QCOMPARE(readTopics().size(), size_t(1));
         QCOMPARE(readActiveTopicName(), QStringLiteral("Физика"));
-        QCOMPARE(Form1->Label13->text(), QStringLiteral("Физика"));
+        QCOMPARE(control<QLabel>(Form1, QStringLiteral("Label13"))->text(),
+                 QStringLiteral("Физика"));
     }
 
     void aRefusedGateStartsNoAuthoring_data()
@@ -381,16 +392,19 @@ private Q_SLOTS:
             }
         };
         for (auto handler : {&TForm1::Panel2Click, &TForm1::Panel1Click}) {
-            Form1->Memo1->setPlainText(QStringLiteral("текст"));
+            control<QPlainTextEdit>(Form1, QStringLiteral("Memo1"))
+                ->setPlainText(QStringLiteral("текст"));
             expectRefusal();
             (Form1->*handler)();
             // "Создать" empties the text area before it asks.
             if (handler == &TForm1::Panel1Click)
-                QVERIFY(Form1->Memo1->toPlainText().isEmpty());
-            QVERIFY(!Form1->Memo1->isEnabled());
-            QVERIFY(!Form1->Panel3->isEnabled());
-            QVERIFY(Form1->Panel1->isEnabled());
-            QVERIFY(Form1->Panel2->isEnabled());
+                QVERIFY(control<QPlainTextEdit>(Form1, QStringLiteral("Memo1"))
+                            ->toPlainText()
+                            .isEmpty());
+            QVERIFY(!control<QPlainTextEdit>(Form1, QStringLiteral("Memo1"))->isEnabled());
+            QVERIFY(!control<PanelButton>(Form1, QStringLiteral("Panel3"))->isEnabled());
+            QVERIFY(control<PanelButton>(Form1, QStringLiteral("Panel1"))->isEnabled());
+            QVERIFY(control<PanelButton>(Form1, QStringLiteral("Panel2"))->isEnabled());
         }
         QVERIFY(fx.modalsAsScripted());
     }

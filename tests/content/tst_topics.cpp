@@ -74,16 +74,17 @@ void openTopics(AppFixture& fx)
 
 void select(const QString& name)
 {
-    const auto found = FormTemy8->ListBox1->findItems(name, Qt::MatchExactly);
+    const auto found = control<QListWidget>(FormTemy8, QStringLiteral("ListBox1"))
+                           ->findItems(name, Qt::MatchExactly);
     QVERIFY(!found.isEmpty());
-    FormTemy8->ListBox1->setCurrentItem(found.first());
+    control<QListWidget>(FormTemy8, QStringLiteral("ListBox1"))->setCurrentItem(found.first());
 }
 
 QStringList listed()
 {
     QStringList names;
-    for (int i = 0; i < FormTemy8->ListBox1->count(); ++i)
-        names.append(FormTemy8->ListBox1->item(i)->text());
+    for (int i = 0; i < control<QListWidget>(FormTemy8, QStringLiteral("ListBox1"))->count(); ++i)
+        names.append(control<QListWidget>(FormTemy8, QStringLiteral("ListBox1"))->item(i)->text());
     return names;
 }
 
@@ -111,7 +112,7 @@ void createTest(AppFixture& fx, const QString& name, int questions = 1)
         lines << QStringLiteral("Вопрос %1").arg(i) << QStringLiteral("а") << QStringLiteral("б")
               << QStringLiteral("в") << QStringLiteral("г") << QStringLiteral("1")
               << QStringLiteral("n");
-    Form1->Memo1->setPlainText(lines.join(u'\n'));
+    control<QPlainTextEdit>(Form1, QStringLiteral("Memo1"))->setPlainText(lines.join(u'\n'));
     expectName(fx, name);
     Form1->Panel3Click();
 }
@@ -119,7 +120,7 @@ void createTest(AppFixture& fx, const QString& name, int questions = 1)
 // A panel's own state, whatever the main window's state around it.
 bool panelOn(int number)
 {
-    return Form1->panel(number)->isEnabledTo(Form1);
+    return control<PanelButton>(Form1, QStringLiteral("Panel%1").arg(number))->isEnabledTo(Form1);
 }
 
 QByteArray readAny(const QString& path)
@@ -198,7 +199,7 @@ private Q_SLOTS:
         QCOMPARE(fx.readFile(Files::ActiveTopic).size(), 256);
         QCOMPARE(Program.ActiveTopicName, cut);
         QCOMPARE(readBankLineCount(), 14);
-        QCOMPARE(Form1->Label13->text(), cut);
+        QCOMPARE(control<QLabel>(Form1, QStringLiteral("Label13"))->text(), cut);
         QCOMPARE(Form1->windowTitle(), cut);
     }
 
@@ -216,7 +217,7 @@ private Q_SLOTS:
         QVERIFY(fx.modalsAsScripted());
         QCOMPARE(fx.boxes.texts(QStringLiteral("information")),
                  QStringList{QStringLiteral("ВВедите имя темы")});
-        QVERIFY(Form1->Label13->text().isEmpty());
+        QVERIFY(control<QLabel>(Form1, QStringLiteral("Label13"))->text().isEmpty());
         QVERIFY(Form1->windowTitle().isEmpty());
         QCOMPARE(readActiveTopicName(), QStringLiteral("Физика"));
         QCOMPARE(fx.readFile(Files::Topics), temy);
@@ -261,7 +262,7 @@ private Q_SLOTS:
         QVERIFY(!fx.exists(Files::Topics));
         QVERIFY(!fx.exists(topicFileName(1)));
         QCOMPARE(readBankLineCount(), 14);
-        QVERIFY(Form1->Label13->text().isEmpty());
+        QVERIFY(control<QLabel>(Form1, QStringLiteral("Label13"))->text().isEmpty());
     }
 
     void deletingTheLargestNumberFreesIt()
@@ -302,7 +303,7 @@ private Q_SLOTS:
         openTopics(fx);
         QCOMPARE(listed(),
                  (QStringList{QStringLiteral("А"), QStringLiteral("Б"), QStringLiteral("А")}));
-        FormTemy8->ListBox1->setCurrentRow(0);
+        control<QListWidget>(FormTemy8, QStringLiteral("ListBox1"))->setCurrentRow(0);
         FormTemy8->Button3Click();
         QVERIFY(fx.modalsAsScripted());
         QVERIFY(fx.boxes.shown.isEmpty());
@@ -324,7 +325,7 @@ private Q_SLOTS:
         fx.start();
 
         openTopics(fx);
-        FormTemy8->ListBox1->setCurrentRow(0);
+        control<QListWidget>(FormTemy8, QStringLiteral("ListBox1"))->setCurrentRow(0);
         FormTemy8->Button4Click();
         const auto bank = readQuestions(Files::Bank);
         QCOMPARE(bank.size(), size_t(5));
@@ -365,7 +366,7 @@ private Q_SLOTS:
         fx.start();
 
         openTopics(fx);
-        FormTemy8->ListBox1->setCurrentRow(2);
+        control<QListWidget>(FormTemy8, QStringLiteral("ListBox1"))->setCurrentRow(2);
         fx.boxes.confirmAnswers = {true};
         FormTemy8->Button2Click();
         QCOMPARE(fx.boxes.texts(QStringLiteral("confirm")),
@@ -407,7 +408,7 @@ private Q_SLOTS:
         QCOMPARE(fx.readFile(Files::ActiveTopic), QByteArray());
         QCOMPARE(readBankLineCount(), 21);
         QVERIFY(Program.ActiveTopicName.isEmpty());
-        QVERIFY(Form1->Label13->text().isEmpty());
+        QVERIFY(control<QLabel>(Form1, QStringLiteral("Label13"))->text().isEmpty());
         QCOMPARE(Form1->windowTitle(), QStringLiteral("Б"));
         QVERIFY(!fx.exists(QStringLiteral("dannye2.dat")));
         QCOMPARE(listed(), QStringList{QStringLiteral("А")});
@@ -454,9 +455,9 @@ private Q_SLOTS:
         openTopics(fx);
         select(QStringLiteral("Другая"));
         FormTemy8->Button4Click();
-        QVERIFY(!FormTemy8->Button1->isEnabled());
-        QVERIFY(!FormTemy8->Button2->isEnabled());
-        QVERIFY(!FormTemy8->Button3->isEnabled());
+        QVERIFY(!control<QPushButton>(FormTemy8, QStringLiteral("Button1"))->isEnabled());
+        QVERIFY(!control<QPushButton>(FormTemy8, QStringLiteral("Button2"))->isEnabled());
+        QVERIFY(!control<QPushButton>(FormTemy8, QStringLiteral("Button3"))->isEnabled());
         FormTemy8->Button4Click();
         QCOMPARE(readQuestions(Files::Bank).size(), size_t(8));
         QCOMPARE(fx.readFile(QStringLiteral("dannye1.dat")).size(), 2 * vopros::Size);
@@ -473,12 +474,13 @@ private Q_SLOTS:
                  (tema{QStringLiteral("Слияние"), QStringLiteral("dannye3.dat"), 3}));
         QCOMPARE(readActiveTopicName(), QStringLiteral("Слияние"));
         QCOMPARE(readBankLineCount(), 56);
-        QCOMPARE(Form1->Label13->text(), QStringLiteral("Слияние"));
+        QCOMPARE(control<QLabel>(Form1, QStringLiteral("Label13"))->text(),
+                 QStringLiteral("Слияние"));
         QCOMPARE(listed(), (QStringList{QStringLiteral("Активная"), QStringLiteral("Другая"),
                                         QStringLiteral("Слияние")}));
         QVERIFY(!Program.RefreshTopicList);
         QVERIFY(!Program.TopicAdded);
-        QVERIFY(FormTemy8->Button1->isEnabled());
+        QVERIFY(control<QPushButton>(FormTemy8, QStringLiteral("Button1"))->isEnabled());
     }
 
     void missingChoicesAreToldPlainly_data()
@@ -590,7 +592,8 @@ private Q_SLOTS:
         FormTemy8->Button3Click();
         QVERIFY(fx.modalsAsScripted());
         QCOMPARE(readActiveTopicName(), QStringLiteral("Короткая"));
-        QCOMPARE(Form1->Label13->text(), QStringLiteral("Короткая"));
+        QCOMPARE(control<QLabel>(Form1, QStringLiteral("Label13"))->text(),
+                 QStringLiteral("Короткая"));
         QCOMPARE(readQuestions(Files::Bank).size(), size_t(3));
         QCOMPARE(readBankLineCount(), 21);
         for (int n : {1, 2, 4, 5, 7, 9, 10, 11, 12})
@@ -621,7 +624,8 @@ private Q_SLOTS:
         QCOMPARE(fx.readFile(Files::ActiveTopic), active);
         QCOMPARE(readBankLineCount(), 14);
         QCOMPARE(Program.ActiveTopicName, QStringLiteral("Старая"));
-        QCOMPARE(Form1->Label13->text(), QStringLiteral("Старая"));
+        QCOMPARE(control<QLabel>(Form1, QStringLiteral("Label13"))->text(),
+                 QStringLiteral("Старая"));
     }
 
     void aCorrectionWhoseTopicIsNotListedIsReported()
@@ -740,7 +744,8 @@ private Q_SLOTS:
         QCOMPARE(readAny(victimPath), victim);
 
         openTopics(fx);
-        for (auto* button : {FormTemy8->Button3, FormTemy8->Button4}) {
+        for (auto* button : {control<QPushButton>(FormTemy8, QStringLiteral("Button3")),
+                             control<QPushButton>(FormTemy8, QStringLiteral("Button4"))}) {
             select(QStringLiteral("Чужая"));
             fx.boxes.clear();
             button->click();
@@ -749,8 +754,8 @@ private Q_SLOTS:
         }
 
         // Delete: the entry goes, the file stays.
-        FormTemy8->Button1->setEnabled(true);
-        FormTemy8->Button2->setEnabled(true);
+        control<QPushButton>(FormTemy8, QStringLiteral("Button1"))->setEnabled(true);
+        control<QPushButton>(FormTemy8, QStringLiteral("Button2"))->setEnabled(true);
         select(QStringLiteral("Чужая"));
         fx.boxes.clear();
         fx.boxes.confirmAnswers = {true};

@@ -101,8 +101,9 @@ private Q_SLOTS:
     {
         QFETCH(QString, how);
         QVERIFY(enter(QString(), false));
-        Form1->Memo1->setEnabled(true);
-        Form1->Memo1->setPlainText(QStringLiteral("текст"));
+        control<QPlainTextEdit>(Form1, QStringLiteral("Memo1"))->setEnabled(true);
+        control<QPlainTextEdit>(Form1, QStringLiteral("Memo1"))
+            ->setPlainText(QStringLiteral("текст"));
         if (how == QStringLiteral("close"))
             fx->modals.expectCloseBox(Gate);
         else if (how == QStringLiteral("esc"))
@@ -119,8 +120,9 @@ private Q_SLOTS:
         QVERIFY(control<QLineEdit>(PasswordDlg1, QStringLiteral("Password"))->text().isEmpty());
         // Only "Отмена" (and Esc, which acts as it) empties and disables the text area.
         const bool cancelled = how != QStringLiteral("close");
-        QCOMPARE(Form1->Memo1->toPlainText().isEmpty(), cancelled);
-        QCOMPARE(Form1->Memo1->isEnabled(), !cancelled);
+        QCOMPARE(control<QPlainTextEdit>(Form1, QStringLiteral("Memo1"))->toPlainText().isEmpty(),
+                 cancelled);
+        QCOMPARE(control<QPlainTextEdit>(Form1, QStringLiteral("Memo1"))->isEnabled(), !cancelled);
     }
 
     void aMissingPasswordFileGrantsNothing()

@@ -4,6 +4,7 @@
 #include "settings/settings_dialog.h"
 #include "settings/settings_records.h"
 #include "support/app_fixture.h"
+#include "support/controls.h"
 #include "testing/test_run.h"
 #include "testing/test_window.h"
 
@@ -19,6 +20,20 @@
 
 namespace
 {
+
+// Slots 1 to 4 of the test window, counted from 0.
+QPlainTextEdit* answerMemo(size_t slot)
+{
+    return control<QPlainTextEdit>(Form2, QStringLiteral("Memo%1").arg(slot + 2));
+}
+QRadioButton* radioButton(size_t slot)
+{
+    return control<QRadioButton>(Form2, QStringLiteral("RadioButton%1").arg(slot + 1));
+}
+QCheckBox* checkBox(size_t slot)
+{
+    return control<QCheckBox>(Form2, QStringLiteral("CheckBox%1").arg(slot + 1));
+}
 
 std::vector<ocenka> journal(const AppFixture& fx)
 {
@@ -86,13 +101,13 @@ class TestTestWindow : public QObject
     void startRun(const QString& name = QStringLiteral("Иванов Петя"))
     {
         expectName(name);
-        Form2->Button4->click();
+        control<QPushButton>(Form2, QStringLiteral("Button4"))->click();
     }
 
     // The original record of the question on screen, found by its text.
     const vopros& questionOnScreen() const
     {
-        const QString text = lineOf(Form2->Memo1, 1);
+        const QString text = lineOf(control<QPlainTextEdit>(Form2, QStringLiteral("Memo1")), 1);
         for (const vopros& q : bank)
             if (q.question == text)
                 return q;
@@ -106,8 +121,7 @@ class TestTestWindow : public QObject
         QList<int> slots;
         for (const QChar c : QString::number(q.rightAnswerCode))
             for (int slot = 1; slot <= 4; ++slot)
-                if (Form2->answerMemos()[size_t(slot - 1)]->toPlainText() ==
-                    q.answer(c.unicode() - u'0'))
+                if (answerMemo(size_t(slot - 1))->toPlainText() == q.answer(c.unicode() - u'0'))
                     slots.append(slot);
         std::sort(slots.begin(), slots.end());
         return slots;
@@ -118,15 +132,15 @@ class TestTestWindow : public QObject
         QList<int> slots = correctSlots();
         if (slots.size() == 1) {
             const int slot = right ? slots[0] : slots[0] % 4 + 1;
-            Form2->radioButtons()[size_t(slot - 1)]->click();
+            radioButton(size_t(slot - 1))->click();
         } else {
             if (!right)
                 slots.removeLast();
             for (const int slot : slots)
-                Form2->checkBoxes()[size_t(slot - 1)]->click();
+                checkBox(size_t(slot - 1))->click();
         }
-        QVERIFY(Form2->Button1->isEnabled());
-        Form2->Button1->click();
+        QVERIFY(control<QPushButton>(Form2, QStringLiteral("Button1"))->isEnabled());
+        control<QPushButton>(Form2, QStringLiteral("Button1"))->click();
     }
 
 private Q_SLOTS:
@@ -140,42 +154,46 @@ private Q_SLOTS:
         Form1->Panel7Click();
         QVERIFY(Form2->isVisible());
         QCOMPARE(Form2->windowTitle(), QStringLiteral("Дроби"));
-        QVERIFY(!Form2->Button1->isEnabled());
-        QVERIFY(!Form2->Button5->isEnabled());
-        QVERIFY(Form2->Button4->isEnabled());
+        QVERIFY(!control<QPushButton>(Form2, QStringLiteral("Button1"))->isEnabled());
+        QVERIFY(!control<QPushButton>(Form2, QStringLiteral("Button5"))->isEnabled());
+        QVERIFY(control<QPushButton>(Form2, QStringLiteral("Button4"))->isEnabled());
         for (int k = 0; k < 4; ++k) {
-            QVERIFY(!Form2->radioButtons()[size_t(k)]->isHidden());
-            QVERIFY(!Form2->radioButtons()[size_t(k)]->isEnabled());
-            QVERIFY(Form2->checkBoxes()[size_t(k)]->isHidden());
-            QVERIFY(!Form2->checkBoxes()[size_t(k)]->isEnabled());
+            QVERIFY(!radioButton(size_t(k))->isHidden());
+            QVERIFY(!radioButton(size_t(k))->isEnabled());
+            QVERIFY(checkBox(size_t(k))->isHidden());
+            QVERIFY(!checkBox(size_t(k))->isEnabled());
         }
 
         startRun();
         QVERIFY(fx->modalsAsScripted());
-        QVERIFY(!Form2->Button4->isEnabled());
-        QVERIFY(!Form2->Button1->isEnabled());
-        QCOMPARE(lineOf(Form2->Memo1, 0), QStringLiteral("Вопрос 1"));
+        QVERIFY(!control<QPushButton>(Form2, QStringLiteral("Button4"))->isEnabled());
+        QVERIFY(!control<QPushButton>(Form2, QStringLiteral("Button1"))->isEnabled());
+        QCOMPARE(lineOf(control<QPlainTextEdit>(Form2, QStringLiteral("Memo1")), 0),
+                 QStringLiteral("Вопрос 1"));
 
         QStringList asked;
         QStringList correctOfWrong; // as the pupil saw them, top row first
         QList<bool> answers{true, false, true};
         for (int i = 0; i < 3; ++i) {
-            QCOMPARE(lineOf(Form2->Memo1, 0), QStringLiteral("Вопрос %1").arg(i + 1));
+            QCOMPARE(lineOf(control<QPlainTextEdit>(Form2, QStringLiteral("Memo1")), 0),
+                     QStringLiteral("Вопрос %1").arg(i + 1));
             const vopros& q = questionOnScreen();
             asked.append(q.question);
             if (i == 1)
                 for (const int slot : correctSlots())
-                    correctOfWrong.append(Form2->answerMemos()[size_t(slot - 1)]->toPlainText());
+                    correctOfWrong.append(answerMemo(size_t(slot - 1))->toPlainText());
             const bool several = QString::number(q.rightAnswerCode).size() > 1;
-            QCOMPARE(Form2->CheckBox1->isVisible(), several);
-            QCOMPARE(Form2->RadioButton1->isVisible(), !several);
-            QVERIFY(Form2->RadioButton1->isEnabled());
-            QVERIFY(!Form2->Image1->isVisible());
+            QCOMPARE(control<QCheckBox>(Form2, QStringLiteral("CheckBox1"))->isVisible(), several);
+            QCOMPARE(control<QRadioButton>(Form2, QStringLiteral("RadioButton1"))->isVisible(),
+                     !several);
+            QVERIFY(control<QRadioButton>(Form2, QStringLiteral("RadioButton1"))->isEnabled());
+            QVERIFY(!control<QLabel>(Form2, QStringLiteral("Image1"))->isVisible());
             answer(answers[i]);
         }
 
         // The finish: two of three correct gives 4, and the review shows the wrong one.
-        QCOMPARE(Form2->Memo6->toPlainText(), QStringLiteral("4"));
+        QCOMPARE(control<QPlainTextEdit>(Form2, QStringLiteral("Memo6"))->toPlainText(),
+                 QStringLiteral("4"));
         QCOMPARE(statisticsOutcomes(*fx), QStringLiteral("yny"));
         const auto entries = journal(*fx);
         QCOMPARE(entries.size(), size_t(1));
@@ -183,28 +201,34 @@ private Q_SLOTS:
         QCOMPARE(entries[0].date, QStringLiteral("16.12.2026"));
         QCOMPARE(entries[0].mark, QStringLiteral("4"));
 
-        QVERIFY(!Form2->Button1->isEnabled());
-        QVERIFY(!Form2->RadioButton1->isEnabled());
-        QVERIFY(!Form2->CheckBox1->isEnabled());
-        QVERIFY(!Form2->Button4->isEnabled());
-        QVERIFY(Form2->Button5->isEnabled());
-        QCOMPARE(Form2->Label2->text(), QStringLiteral("Правильные ответы"));
-        QCOMPARE(lineOf(Form2->Memo1, 0),
+        QVERIFY(!control<QPushButton>(Form2, QStringLiteral("Button1"))->isEnabled());
+        QVERIFY(!control<QRadioButton>(Form2, QStringLiteral("RadioButton1"))->isEnabled());
+        QVERIFY(!control<QCheckBox>(Form2, QStringLiteral("CheckBox1"))->isEnabled());
+        QVERIFY(!control<QPushButton>(Form2, QStringLiteral("Button4"))->isEnabled());
+        QVERIFY(control<QPushButton>(Form2, QStringLiteral("Button5"))->isEnabled());
+        QCOMPARE(control<QLabel>(Form2, QStringLiteral("Label2"))->text(),
+                 QStringLiteral("Правильные ответы"));
+        QCOMPARE(lineOf(control<QPlainTextEdit>(Form2, QStringLiteral("Memo1")), 0),
                  QStringLiteral("ВОПРОС НА КОТОРЫЙ ВЫ НЕПРАВИЛЬНО ОТВЕТИЛИ"));
         const QString wrongQuestion = asked[1];
-        QCOMPARE(lineOf(Form2->Memo1, 1), wrongQuestion);
+        QCOMPARE(lineOf(control<QPlainTextEdit>(Form2, QStringLiteral("Memo1")), 1), wrongQuestion);
         // The correct answers from the top row down, in red.
         for (int row = 0; row < 4; ++row)
-            QCOMPARE(Form2->answerMemos()[size_t(row)]->toPlainText(), correctOfWrong.value(row));
-        QCOMPARE(Form2->Memo2->palette().color(QPalette::Text), QColor(Qt::red));
+            QCOMPARE(answerMemo(size_t(row))->toPlainText(), correctOfWrong.value(row));
+        QCOMPARE(control<QPlainTextEdit>(Form2, QStringLiteral("Memo2"))
+                     ->palette()
+                     .color(QPalette::Text),
+                 QColor(Qt::red));
 
-        Form2->Button5->click();
-        QCOMPARE(Form2->Memo1->toPlainText(), QStringLiteral("Все"));
-        QVERIFY(Form2->Memo2->toPlainText().isEmpty());
-        QVERIFY(Form2->Label2->text().isEmpty());
-        QVERIFY(!Form2->Button5->isEnabled());
-        QVERIFY(Form2->Button4->isEnabled());
-        QCOMPARE(Form2->Memo6->toPlainText(), QStringLiteral("4"));
+        control<QPushButton>(Form2, QStringLiteral("Button5"))->click();
+        QCOMPARE(control<QPlainTextEdit>(Form2, QStringLiteral("Memo1"))->toPlainText(),
+                 QStringLiteral("Все"));
+        QVERIFY(control<QPlainTextEdit>(Form2, QStringLiteral("Memo2"))->toPlainText().isEmpty());
+        QVERIFY(control<QLabel>(Form2, QStringLiteral("Label2"))->text().isEmpty());
+        QVERIFY(!control<QPushButton>(Form2, QStringLiteral("Button5"))->isEnabled());
+        QVERIFY(control<QPushButton>(Form2, QStringLiteral("Button4"))->isEnabled());
+        QCOMPARE(control<QPlainTextEdit>(Form2, QStringLiteral("Memo6"))->toPlainText(),
+                 QStringLiteral("4"));
 
         // A second start draws anew and the memos turn black again.
         startRun(QString());
@@ -212,8 +236,11 @@ private Q_SLOTS:
         QCOMPARE(TestRun.QuestionIndex, 1);
         QCOMPARE(TestRun.WrongCount, 0);
         QCOMPARE(TestRun.ReviewIndex, 0);
-        QVERIFY(Form2->Memo6->toPlainText().isEmpty());
-        QCOMPARE(Form2->Memo2->palette().color(QPalette::Text), QColor(Qt::black));
+        QVERIFY(control<QPlainTextEdit>(Form2, QStringLiteral("Memo6"))->toPlainText().isEmpty());
+        QCOMPARE(control<QPlainTextEdit>(Form2, QStringLiteral("Memo2"))
+                     ->palette()
+                     .color(QPalette::Text),
+                 QColor(Qt::black));
         QVERIFY(TestRun.JournalEntry.pupilName.isEmpty());
     }
 
@@ -224,21 +251,23 @@ private Q_SLOTS:
         startRun();
         for (int i = 0; i < 4; ++i)
             answer(i == 2);
-        QCOMPARE(Form2->Memo6->toPlainText(), QStringLiteral("2"));
+        QCOMPARE(control<QPlainTextEdit>(Form2, QStringLiteral("Memo6"))->toPlainText(),
+                 QStringLiteral("2"));
         QCOMPARE(statisticsOutcomes(*fx), QStringLiteral("nnyn"));
-        QStringList reviewed{lineOf(Form2->Memo1, 1)};
-        Form2->Button5->click();
-        reviewed.append(lineOf(Form2->Memo1, 1));
-        Form2->Button5->click();
-        reviewed.append(lineOf(Form2->Memo1, 1));
+        QStringList reviewed{lineOf(control<QPlainTextEdit>(Form2, QStringLiteral("Memo1")), 1)};
+        control<QPushButton>(Form2, QStringLiteral("Button5"))->click();
+        reviewed.append(lineOf(control<QPlainTextEdit>(Form2, QStringLiteral("Memo1")), 1));
+        control<QPushButton>(Form2, QStringLiteral("Button5"))->click();
+        reviewed.append(lineOf(control<QPlainTextEdit>(Form2, QStringLiteral("Memo1")), 1));
         QCOMPARE(reviewed.size(), 3);
         for (int k = 0; k < 3; ++k)
             QCOMPARE(reviewed[k],
                      bank[size_t(TestRun.WrongList[size_t(k)].questionNo - 1)].question);
-        QVERIFY(Form2->Button5->isEnabled());
-        Form2->Button5->click();
-        QCOMPARE(Form2->Memo1->toPlainText(), QStringLiteral("Все"));
-        QVERIFY(Form2->Button4->isEnabled());
+        QVERIFY(control<QPushButton>(Form2, QStringLiteral("Button5"))->isEnabled());
+        control<QPushButton>(Form2, QStringLiteral("Button5"))->click();
+        QCOMPARE(control<QPlainTextEdit>(Form2, QStringLiteral("Memo1"))->toPlainText(),
+                 QStringLiteral("Все"));
+        QVERIFY(control<QPushButton>(Form2, QStringLiteral("Button4"))->isEnabled());
     }
 
     void aFiveIsPraisedWithoutReview()
@@ -248,10 +277,12 @@ private Q_SLOTS:
         startRun();
         answer(true);
         answer(true);
-        QCOMPARE(Form2->Memo6->toPlainText(), QStringLiteral("5"));
-        QCOMPARE(Form2->Memo1->toPlainText(), QStringLiteral("           Молодец"));
-        QVERIFY(Form2->Button4->isEnabled());
-        QVERIFY(!Form2->Button5->isEnabled());
+        QCOMPARE(control<QPlainTextEdit>(Form2, QStringLiteral("Memo6"))->toPlainText(),
+                 QStringLiteral("5"));
+        QCOMPARE(control<QPlainTextEdit>(Form2, QStringLiteral("Memo1"))->toPlainText(),
+                 QStringLiteral("           Молодец"));
+        QVERIFY(control<QPushButton>(Form2, QStringLiteral("Button4"))->isEnabled());
+        QVERIFY(!control<QPushButton>(Form2, QStringLiteral("Button5"))->isEnabled());
         QCOMPARE(journal(*fx).at(0).mark, QStringLiteral("5"));
     }
 
@@ -265,10 +296,11 @@ private Q_SLOTS:
         answer(true);
         fx->dates.date = QStringLiteral("17.12.2026");
         fx->modals.expectCloseBox(QStringLiteral("OKRightDlg"));
-        Form2->Button4->click();
+        control<QPushButton>(Form2, QStringLiteral("Button4"))->click();
         QVERIFY(fx->modalsAsScripted());
-        QVERIFY(!Form2->Button4->isEnabled());
-        QCOMPARE(lineOf(Form2->Memo1, 0), QStringLiteral("Вопрос 1"));
+        QVERIFY(!control<QPushButton>(Form2, QStringLiteral("Button4"))->isEnabled());
+        QCOMPARE(lineOf(control<QPlainTextEdit>(Form2, QStringLiteral("Memo1")), 0),
+                 QStringLiteral("Вопрос 1"));
         answer(false);
         const auto entries = journal(*fx);
         QCOMPARE(entries.size(), size_t(2));
@@ -284,13 +316,14 @@ private Q_SLOTS:
         startWith(makeQuestions(2), 1, {"1-1", "0-0", "0-0", "0-0"});
         Form1->Panel7Click();
         expectName(QStringLiteral("Клавиатура"));
-        QTest::keyClick(Form2->Button4, Qt::Key_Return);
+        QTest::keyClick(control<QPushButton>(Form2, QStringLiteral("Button4")), Qt::Key_Return);
         QVERIFY(fx->modalsAsScripted());
-        QVERIFY(!Form2->Button4->isEnabled());
-        Form2->radioButtons()[size_t(correctSlots().at(0) - 1)]->click();
-        QTest::keyClick(Form2->Button1, Qt::Key_Enter);
-        QCOMPARE(Form2->Memo6->toPlainText(), QStringLiteral("5"));
-        QTest::keyClick(Form2->Button3, Qt::Key_Return);
+        QVERIFY(!control<QPushButton>(Form2, QStringLiteral("Button4"))->isEnabled());
+        radioButton(size_t(correctSlots().at(0) - 1))->click();
+        QTest::keyClick(control<QPushButton>(Form2, QStringLiteral("Button1")), Qt::Key_Enter);
+        QCOMPARE(control<QPlainTextEdit>(Form2, QStringLiteral("Memo6"))->toPlainText(),
+                 QStringLiteral("5"));
+        QTest::keyClick(control<QPushButton>(Form2, QStringLiteral("Button3")), Qt::Key_Return);
         QVERIFY(!Form2->isVisible());
     }
 
@@ -310,13 +343,13 @@ private Q_SLOTS:
         startWith(makeQuestions(4), 4);
         Form1->Panel7Click();
         writeBankLineCount(3 * 7);
-        Form2->Button4->click();
+        control<QPushButton>(Form2, QStringLiteral("Button4"))->click();
         QVERIFY(fx->modalsAsScripted());
         QCOMPARE(fx->boxes.errors().size(), 1);
         QVERIFY(fx->boxes.errors().at(0).contains(QStringLiteral("Всего вопросов - 3")));
-        QVERIFY(Form2->Button4->isEnabled());
-        QVERIFY(!Form2->RadioButton1->isEnabled());
-        QVERIFY(!OkRightDlg2->Timer1->isActive());
+        QVERIFY(control<QPushButton>(Form2, QStringLiteral("Button4"))->isEnabled());
+        QVERIFY(!control<QRadioButton>(Form2, QStringLiteral("RadioButton1"))->isEnabled());
+        QVERIFY(!control<QTimer>(OkRightDlg2, QStringLiteral("Timer1"))->isActive());
     }
 
     void noTestRunStartsAfterTheNoDataNotice()
@@ -325,13 +358,13 @@ private Q_SLOTS:
         Form1->Panel7Click();
         fx->writeFile(QStringLiteral("fn.dat"), {});
         fx->modals.expectCloseBox(QStringLiteral("OkRightDlg2"));
-        Form2->Button4->click();
+        control<QPushButton>(Form2, QStringLiteral("Button4"))->click();
         QVERIFY(fx->modalsAsScripted());
-        QCOMPARE(OkRightDlg2->Memo1->toPlainText(),
+        QCOMPARE(control<QPlainTextEdit>(OkRightDlg2, QStringLiteral("Memo1"))->toPlainText(),
                  QStringLiteral("Возможно у вас нет \nвопросов для тестирования.\nИли нет "
                                 "данных\nдля контроля."));
-        QVERIFY(Form2->Button4->isEnabled());
-        QVERIFY(Form2->Memo1->toPlainText().isEmpty());
+        QVERIFY(control<QPushButton>(Form2, QStringLiteral("Button4"))->isEnabled());
+        QVERIFY(control<QPlainTextEdit>(Form2, QStringLiteral("Memo1"))->toPlainText().isEmpty());
     }
 
     void aTimedRunCountsDownAndIsFinishedByExpiry_data()
@@ -353,47 +386,55 @@ private Q_SLOTS:
         startWith(makeQuestions(3), 3, {"3-3", "2-2", "1-1", "0-0"}, limit);
         Form1->Panel7Click();
         startRun();
-        QVERIFY(OkRightDlg2->Timer1->isActive());
-        QVERIFY(OkRightDlg2->CheckBox1->isChecked());
-        QCOMPARE(OkRightDlg2->CheckBox2->isChecked(), showClock);
-        QCOMPARE(OkRightDlg2->Edit1->text(), QStringLiteral("1"));
-        QVERIFY(!Form2->Label9->isHidden());
+        QVERIFY(control<QTimer>(OkRightDlg2, QStringLiteral("Timer1"))->isActive());
+        QVERIFY(control<QCheckBox>(OkRightDlg2, QStringLiteral("CheckBox1"))->isChecked());
+        QCOMPARE(control<QCheckBox>(OkRightDlg2, QStringLiteral("CheckBox2"))->isChecked(),
+                 showClock);
+        QCOMPARE(control<QLineEdit>(OkRightDlg2, QStringLiteral("Edit1"))->text(),
+                 QStringLiteral("1"));
+        QVERIFY(!control<QLabel>(Form2, QStringLiteral("Label9"))->isHidden());
 
         answer(true);
         // A radio selection without "Дальше" still counts.
-        Form2->radioButtons()[size_t(correctSlots().at(0) - 1)]->click();
+        radioButton(size_t(correctSlots().at(0) - 1))->click();
 
         // The timer's own signal drives the window.
-        QVERIFY(QMetaObject::invokeMethod(OkRightDlg2->Timer1, "timeout"));
-        QCOMPARE(Form2->Label9->text(), shown);
+        QVERIFY(QMetaObject::invokeMethod(control<QTimer>(OkRightDlg2, QStringLiteral("Timer1")),
+                                          "timeout"));
+        QCOMPARE(control<QLabel>(Form2, QStringLiteral("Label9"))->text(), shown);
         // Leaving the window does not stop the clock.
-        Form2->Button3->click();
+        control<QPushButton>(Form2, QStringLiteral("Button3"))->click();
         QVERIFY(!Form2->isVisible());
-        QVERIFY(Form2->Label9->text().isEmpty());
+        QVERIFY(control<QLabel>(Form2, QStringLiteral("Label9"))->text().isEmpty());
         for (int tick = 2; tick <= 60; ++tick)
-            QVERIFY(QMetaObject::invokeMethod(OkRightDlg2->Timer1, "timeout"));
-        QCOMPARE(Form2->Label9->text(), last);
+            QVERIFY(QMetaObject::invokeMethod(
+                control<QTimer>(OkRightDlg2, QStringLiteral("Timer1")), "timeout"));
+        QCOMPARE(control<QLabel>(Form2, QStringLiteral("Label9"))->text(), last);
         QCOMPARE(fx->tone.count, 0);
-        QVERIFY(QMetaObject::invokeMethod(OkRightDlg2->Timer1, "timeout"));
+        QVERIFY(QMetaObject::invokeMethod(control<QTimer>(OkRightDlg2, QStringLiteral("Timer1")),
+                                          "timeout"));
 
         QCOMPARE(fx->tone.count, 1);
         QCOMPARE(fx->tone.lastHertz, 1000);
-        QVERIFY(!OkRightDlg2->Timer1->isActive());
-        QCOMPARE(Form2->Label10->text(), QStringLiteral("Время истекло"));
-        QVERIFY(!Form2->Label10->isHidden());
-        QVERIFY(Form2->Label9->isHidden());
-        QCOMPARE(Form2->Memo6->toPlainText(), QStringLiteral("4"));
+        QVERIFY(!control<QTimer>(OkRightDlg2, QStringLiteral("Timer1"))->isActive());
+        QCOMPARE(control<QLabel>(Form2, QStringLiteral("Label10"))->text(),
+                 QStringLiteral("Время истекло"));
+        QVERIFY(!control<QLabel>(Form2, QStringLiteral("Label10"))->isHidden());
+        QVERIFY(control<QLabel>(Form2, QStringLiteral("Label9"))->isHidden());
+        QCOMPARE(control<QPlainTextEdit>(Form2, QStringLiteral("Memo6"))->toPlainText(),
+                 QStringLiteral("4"));
         QCOMPARE(statisticsOutcomes(*fx), QStringLiteral("yyy"));
         QCOMPARE(journal(*fx).size(), size_t(1));
         // No wrong answers, mark 4: the review ends at once.
-        QCOMPARE(Form2->Memo1->toPlainText(), QStringLiteral("Все"));
-        QVERIFY(Form2->Button4->isEnabled());
+        QCOMPARE(control<QPlainTextEdit>(Form2, QStringLiteral("Memo1"))->toPlainText(),
+                 QStringLiteral("Все"));
+        QVERIFY(control<QPushButton>(Form2, QStringLiteral("Button4"))->isEnabled());
         QCOMPARE(Program.MinutesLeft, 1);
         QCOMPARE(Program.SecondsLeft, 1);
 
         // Switching the limit off in the settings empties the notice.
         Q_EMIT OkRightDlg2->timeLimitSwitchedOff();
-        QVERIFY(Form2->Label10->text().isEmpty());
+        QVERIFY(control<QLabel>(Form2, QStringLiteral("Label10"))->text().isEmpty());
     }
 
     void aRunWithoutLimitLeavesTheTimerOff()
@@ -401,11 +442,12 @@ private Q_SLOTS:
         startWith(makeQuestions(2), 1, {"1-1", "0-0", "0-0", "0-0"});
         Form1->Panel7Click();
         startRun();
-        QVERIFY(!OkRightDlg2->Timer1->isActive());
-        QVERIFY(Form2->Label9->isHidden());
+        QVERIFY(!control<QTimer>(OkRightDlg2, QStringLiteral("Timer1"))->isActive());
+        QVERIFY(control<QLabel>(Form2, QStringLiteral("Label9"))->isHidden());
         answer(true);
-        QVERIFY(!OkRightDlg2->Timer1->isActive());
-        QCOMPARE(Form2->Memo6->toPlainText(), QStringLiteral("5"));
+        QVERIFY(!control<QTimer>(OkRightDlg2, QStringLiteral("Timer1"))->isActive());
+        QCOMPARE(control<QPlainTextEdit>(Form2, QStringLiteral("Memo6"))->toPlainText(),
+                 QStringLiteral("5"));
     }
 
     void aMissingFileAtTheFinish_data()
@@ -432,11 +474,11 @@ private Q_SLOTS:
         answer(false);
         QCOMPARE(fx->boxes.errors(), QStringList{QStringLiteral("File not found")});
         QVERIFY(!fx->exists(missing));
-        QCOMPARE(Form2->Memo6->toPlainText(), mark);
+        QCOMPARE(control<QPlainTextEdit>(Form2, QStringLiteral("Memo6"))->toPlainText(), mark);
         QCOMPARE(statisticsOutcomes(*fx), outcomes);
         QVERIFY(journal(*fx).empty());
-        QVERIFY(!Form2->Button5->isEnabled());
-        QVERIFY(Form2->Memo1->toPlainText().isEmpty());
+        QVERIFY(!control<QPushButton>(Form2, QStringLiteral("Button5"))->isEnabled());
+        QVERIFY(control<QPlainTextEdit>(Form2, QStringLiteral("Memo1"))->toPlainText().isEmpty());
     }
 
     void aQuestionsPictureIsShown_data()
@@ -459,11 +501,13 @@ private Q_SLOTS:
         image.save(fx->path(QStringLiteral("pic.bmp")), "BMP");
         Form1->Panel7Click();
         startRun();
-        QCOMPARE(Form2->Image1->isVisible(), visible);
+        QCOMPARE(control<QLabel>(Form2, QStringLiteral("Image1"))->isVisible(), visible);
         QCOMPARE(fx->boxes.errors(), errors);
-        QCOMPARE(lineOf(Form2->Memo1, 1), QStringLiteral("Вопрос 1"));
+        QCOMPARE(lineOf(control<QPlainTextEdit>(Form2, QStringLiteral("Memo1")), 1),
+                 QStringLiteral("Вопрос 1"));
         answer(true);
-        QCOMPARE(Form2->Memo6->toPlainText(), QStringLiteral("5"));
+        QCOMPARE(control<QPlainTextEdit>(Form2, QStringLiteral("Memo6"))->toPlainText(),
+                 QStringLiteral("5"));
     }
 };
 
