@@ -144,7 +144,9 @@ void replaceFileContents(const QString& fileName, const QByteArray& contents)
 {
     QSaveFile file(fileName);
     errno = 0;
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered, so that a short write (a full disk) shows here: through the buffer it
+    // would only cut the file short, and commit() would still rename it over the old one.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw ioErrorFromErrno(errno ? errno : EACCES);
     if (file.write(contents) != contents.size()) {
         const int err = errno;
