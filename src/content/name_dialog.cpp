@@ -1,4 +1,5 @@
 #include "content/name_dialog.h"
+#include "ui_name_dialog.h"
 
 #include "common/handler.h"
 #include "common/messages.h"
@@ -13,26 +14,25 @@
 
 TOkNameTestDlg* OkNameTestDlg = nullptr;
 
-TOkNameTestDlg::TOkNameTestDlg(QWidget* parent) : QDialog(parent)
+TOkNameTestDlg::TOkNameTestDlg(QWidget* parent)
+    : QDialog(parent), ui(std::make_unique<Ui::TOkNameTestDlg>())
 {
-    designDialog(this, QStringLiteral("OkNameTestDlg"), QStringLiteral("Имя теста"), 384, 179);
+    ui->setupUi(this);
+    Edit1 = ui->Edit1;
+    OKBtn = ui->OKBtn;
+    designDialog(this, objectName(), windowTitle(), width(), height());
+    applyDesignedFonts(this);
     // A dialog frame without a close box: the dialog is left through "OK" only.
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                    Qt::WindowTitleHint);
 
-    Edit1 = new QLineEdit(this);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setGeometry(16, 51, 353, 21);
-
-    OKBtn = new QPushButton(QStringLiteral("OK"), this);
-    OKBtn->setObjectName(QStringLiteral("OKBtn"));
-    OKBtn->setGeometry(148, 121, 75, 25);
-    OKBtn->setDefault(true);
     connect(OKBtn, &QPushButton::clicked, this, [this] {
         OKBtnClick();
         accept();
     });
 }
+
+TOkNameTestDlg::~TOkNameTestDlg() = default;
 
 void TOkNameTestDlg::openAfterSave()
 {

@@ -2,8 +2,15 @@
 
 #include <QDialog>
 
+#include <memory>
+
 class QLineEdit;
 class QPushButton;
+
+namespace Ui
+{
+class TOkNameTestDlg;
+}
 
 // Asks for the name of a saved test (or of a merged set of topics) and files it as a topic;
 // for a corrected test it copies the bank back over the active topic's file.
@@ -13,6 +20,7 @@ class TOkNameTestDlg : public QDialog
 
 public:
     explicit TOkNameTestDlg(QWidget* parent = nullptr);
+    ~TOkNameTestDlg() override;
 
     // The opening after a save of the test text: a correction shows the active topic's name
     // in a disabled field, a new test an empty field.
@@ -34,6 +42,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    std::unique_ptr<Ui::TOkNameTestDlg> ui;
     QLineEdit* Edit1;
     QPushButton* OKBtn;
 };

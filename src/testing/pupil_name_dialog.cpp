@@ -1,4 +1,5 @@
 #include "testing/pupil_name_dialog.h"
+#include "ui_pupil_name_dialog.h"
 
 #include "common/handler.h"
 #include "common/platform.h"
@@ -13,31 +14,23 @@
 
 TOKRightDlg* OKRightDlg = nullptr;
 
-TOKRightDlg::TOKRightDlg(QWidget* parent) : QDialog(parent)
+TOKRightDlg::TOKRightDlg(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TOKRightDlg>())
 {
-    designDialog(this, QStringLiteral("OKRightDlg"), QStringLiteral("Фамилия, имя ученика"), 364,
-                 143);
-
-    Label1 = new QLabel(QStringLiteral("Введите фамилю, имя и  нажмите ОК"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setFont(tahoma(13, true));
-    Label1->move(40, 16);
+    ui->setupUi(this);
+    Label1 = ui->Label1;
+    Edit1 = ui->Edit1;
+    OKBtn = ui->OKBtn;
+    designDialog(this, objectName(), windowTitle(), width(), height());
+    applyDesignedFonts(this);
     Label1->adjustSize();
 
-    Edit1 = new QLineEdit(this);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setGeometry(40, 48, 284, 24);
-
-    OKBtn = new QPushButton(QStringLiteral("OK"), this);
-    OKBtn->setObjectName(QStringLiteral("OKBtn"));
-    OKBtn->setFont(tahoma(11, true));
-    OKBtn->setGeometry(145, 96, 75, 25);
-    OKBtn->setDefault(true);
     connect(OKBtn, &QPushButton::clicked, this, [this] {
         OKBtnClick();
         accept();
     });
 }
+
+TOKRightDlg::~TOKRightDlg() = default;
 
 void TOKRightDlg::showEvent(QShowEvent* event)
 {

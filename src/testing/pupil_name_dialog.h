@@ -2,9 +2,16 @@
 
 #include <QDialog>
 
+#include <memory>
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
+
+namespace Ui
+{
+class TOKRightDlg;
+}
 
 // Asks for the pupil's surname and name at the start of a test run.
 class TOKRightDlg : public QDialog
@@ -13,6 +20,7 @@ class TOKRightDlg : public QDialog
 
 public:
     explicit TOKRightDlg(QWidget* parent = nullptr);
+    ~TOKRightDlg() override;
 
     void FormActivate();
     // Keeps the name and the date for the journal and starts the countdown.
@@ -28,6 +36,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    std::unique_ptr<Ui::TOKRightDlg> ui;
     QLabel* Label1;
     QLineEdit* Edit1;
     QPushButton* OKBtn;
