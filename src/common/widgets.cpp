@@ -1,8 +1,12 @@
 #include "common/widgets.h"
 
+#include "common/errors.h"
+
 #include <QDialog>
+#include <QFile>
 #include <QGuiApplication>
 #include <QPalette>
+#include <QPixmap>
 #include <QScreen>
 #include <QVariant>
 #include <QWidget>
@@ -58,6 +62,16 @@ void designDialog(QDialog* dialog, const QString& objectName, const QString& cap
     setBackground(dialog, color);
     dialog->setFont(tahoma(11));
     centerOnScreen(dialog);
+}
+
+QPixmap loadPicture(const QString& fileName, const char* format)
+{
+    if (!QFile::exists(fileName))
+        throw AppError(IoText::FileNotFound);
+    QPixmap picture;
+    if (!picture.load(fileName, format))
+        throw AppError(QStringLiteral("Bitmap image is not valid"));
+    return picture;
 }
 
 void centerOnScreen(QWidget* window)

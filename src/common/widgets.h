@@ -5,6 +5,7 @@
 #include <QString>
 
 class QDialog;
+class QPixmap;
 class QWidget;
 
 // The colours the windows were designed with.
@@ -35,6 +36,10 @@ void setHint(QWidget* widget, const QString& hint);
 // and the program's font. The object name is the window's instance name.
 void designDialog(QDialog* dialog, const QString& objectName, const QString& caption, int width,
                   int height, const QColor& color = Colors::SkyBlue);
+
+// Loads a picture file, in the given format or as its contents say. A missing file fails
+// with "File not found", an unreadable one with "Bitmap image is not valid".
+QPixmap loadPicture(const QString& fileName, const char* format = nullptr);
 
 // Places a top-level window in the middle of the primary screen.
 void centerOnScreen(QWidget* window);

@@ -160,12 +160,7 @@ TOkRightDlg2::TOkRightDlg2(QWidget* parent) : QDialog(parent)
 
 void TOkRightDlg2::FormCreate()
 {
-    if (!QFile::exists(Files::ClockPicture))
-        throwIo(IoText::FileNotFound);
-    QPixmap clock;
-    if (!clock.load(Files::ClockPicture, "BMP"))
-        throw AppError(QStringLiteral("Bitmap image is not valid"));
-    Image1->setPixmap(clock);
+    Image1->setPixmap(loadPicture(Files::ClockPicture, "BMP"));
 
     TimeLimit = readTimeLimitRecord();
     applyTimeLimitRecord(true);

@@ -238,12 +238,7 @@ void TForm2::showPicture(const QString& fileName)
 {
     Image1->setVisible(true);
     Image1->clear();
-    if (!QFile::exists(fileName))
-        throw AppError(IoText::FileNotFound);
-    QPixmap picture;
-    if (!picture.load(fileName))
-        throw AppError(QStringLiteral("Bitmap image is not valid"));
-    Image1->setPixmap(picture);
+    Image1->setPixmap(loadPicture(fileName));
 }
 
 void TForm2::FormCreate()
