@@ -33,24 +33,6 @@ public:
 
     void setRequests(MainWindowRequests requests) { requests_ = std::move(requests); }
 
-    void FormCreate();
-
-    // The button bar. Handlers of panels whose features live in another subsystem are
-    // defined in that subsystem's folder.
-    void Panel1Click();  // "Создать"
-    void Panel2Click();  // "Корректировать "
-    void Panel3Click();  // "Сохранить"
-    void Panel4Click();  // "Пароль"
-    void Panel5Click();  // "Журнал"
-    void Panel6Click();  // "Темы"
-    void Panel7Click();  // "Тестировать"
-    void Panel8Click();  // " Выход"
-    void Panel9Click();  // "О программе"
-    void Panel10Click(); // "Статистика"
-    void Panel11Click(); // "Настройка"
-    void Panel12Click(); // "Генератор"
-    void Panel13Click(); // "Справка"
-
     void setPanelsEnabled(std::initializer_list<int> numbers, bool enabled);
 
     // Shows the active topic's name in Label13 and the window caption.
@@ -71,6 +53,24 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void FormCreate();
+
+    // The button bar. The handlers of a subsystem's panels are defined in
+    // main_window_<subsystem>.cpp beside this file.
+    void Panel1Click();  // "Создать"
+    void Panel2Click();  // "Корректировать "
+    void Panel3Click();  // "Сохранить"
+    void Panel4Click();  // "Пароль"
+    void Panel5Click();  // "Журнал"
+    void Panel6Click();  // "Темы"
+    void Panel7Click();  // "Тестировать"
+    void Panel8Click();  // " Выход"
+    void Panel9Click();  // "О программе"
+    void Panel10Click(); // "Статистика"
+    void Panel11Click(); // "Настройка"
+    void Panel12Click(); // "Генератор"
+    void Panel13Click(); // "Справка"
+
     // Panel by its number, 1 to 13.
     PanelButton* panel(int number) const;
 

@@ -14,14 +14,6 @@ class TFormTemy8 : public QWidget
 public:
     explicit TFormTemy8(QWidget* parent = nullptr);
 
-    void FormCreate();
-    void ListBox1Click();
-    void Button1Click(); // "Выход"
-    void Button2Click(); // "Удалить"
-    void Button3Click(); // activate
-    void Button4Click(); // "Добавить"
-    void Button5Click(); // "Сохранить"
-
     // Fills ListBox1 with the names of every entry of "temy.dat", in file order.
     void fillTopicList();
     // The selected row, or -1 when no entry is selected.
@@ -45,6 +37,14 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void FormCreate();
+    void ListBox1Click();
+    void Button1Click(); // "Выход"
+    void Button2Click(); // "Удалить"
+    void Button3Click(); // activate
+    void Button4Click(); // "Добавить"
+    void Button5Click(); // "Сохранить"
+
     QListWidget* ListBox1;
     QPushButton* Button1;
     QPushButton* Button2;

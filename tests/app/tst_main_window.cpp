@@ -178,6 +178,36 @@ private Q_SLOTS:
         QVERIFY(fx.boxes.shown.isEmpty());
         QVERIFY(fx.modalsAsScripted());
     }
+
+    // Pressed with the mouse, each guarded panel asks for its own gate; left by its close
+    // box, the gate grants nothing and the main window is usable again.
+    void aPanelOpensItsGate_data()
+    {
+        QTest::addColumn<QString>("panel");
+        QTest::addColumn<QString>("gate");
+        QTest::newRow("Создать") << QStringLiteral("Panel1") << QStringLiteral("PasswordDlg1");
+        QTest::newRow("Корректировать")
+            << QStringLiteral("Panel2") << QStringLiteral("PasswordDlg1");
+        QTest::newRow("Темы") << QStringLiteral("Panel6") << QStringLiteral("OkPasswordTemy");
+        QTest::newRow("Настройка")
+            << QStringLiteral("Panel11") << QStringLiteral("PasswordDlg1234");
+    }
+
+    void aPanelOpensItsGate()
+    {
+        QFETCH(QString, panel);
+        QFETCH(QString, gate);
+        AppFixture fx;
+        fx.installFreshData();
+        fx.writeBank(makeQuestions(2));
+        fx.start();
+        fx.modals.expectCloseBox(gate);
+        press(Form1, panel);
+        QCOMPARE(fx.modals.shown, QStringList{gate});
+        QVERIFY(fx.modalsAsScripted());
+        QVERIFY(Form1->isEnabled());
+        QVERIFY(!control<PanelButton>(Form1, QStringLiteral("Panel3"))->isEnabled());
+    }
 };
 
 QTEST_MAIN(TestMainWindow)

@@ -40,7 +40,7 @@ void startCreating(AppFixture& fx)
     fx.installFreshData();
     fx.start();
     fx.modals.expectGate(QStringLiteral("PasswordDlg1"), QString());
-    Form1->Panel1Click();
+    press(Form1, QStringLiteral("Panel1"));
     QVERIFY(control<QPlainTextEdit>(Form1, QStringLiteral("Memo1"))->isEnabled());
     fx.boxes.clear();
 }
@@ -135,7 +135,7 @@ private Q_SLOTS:
         startCreating(fx);
         control<QPlainTextEdit>(Form1, QStringLiteral("Memo1"))->setPlainText(text);
         fx.modals.expectOk(QStringLiteral("OkNameTestDlg"));
-        Form1->Panel3Click();
+        press(Form1, QStringLiteral("Panel3"));
         QVERIFY(fx.modalsAsScripted());
 
         const auto saved = readQuestions(QStringLiteral("danye.dat"));
@@ -173,7 +173,7 @@ private Q_SLOTS:
         const QString question = QString(250, u'ж') + QString(50, u'z');
         control<QPlainTextEdit>(Form1, QStringLiteral("Memo1"))->setPlainText(block(question));
         fx.modals.expectOk(QStringLiteral("OkNameTestDlg"));
-        Form1->Panel3Click();
+        press(Form1, QStringLiteral("Panel3"));
         const auto saved = readQuestions(QStringLiteral("danye.dat"));
         QCOMPARE(saved.size(), size_t(1));
         QCOMPARE(saved[0].question, question.left(255));
@@ -206,7 +206,7 @@ private Q_SLOTS:
                             i == 0 ? breakAfterQuestion : Qt::KeyboardModifiers());
         }
         fx.modals.expectOk(QStringLiteral("OkNameTestDlg"));
-        Form1->Panel3Click();
+        press(Form1, QStringLiteral("Panel3"));
         QVERIFY(fx.modalsAsScripted());
 
         QVERIFY(fx.boxes.errors().isEmpty());
@@ -230,7 +230,7 @@ private Q_SLOTS:
 
         fx.boxes.clear();
         fx.modals.expectGate(QStringLiteral("PasswordDlg1"), QString());
-        Form1->Panel2Click();
+        press(Form1, QStringLiteral("Panel2"));
         QVERIFY(fx.modalsAsScripted());
         QCOMPARE(fx.boxes.errors(), QStringList{QStringLiteral("File not found")});
         QVERIFY(control<QPlainTextEdit>(Form1, QStringLiteral("Memo1"))->isEnabled());
@@ -264,7 +264,7 @@ private Q_SLOTS:
                              block(QStringLiteral("Второй"), line) + u'\n' +
                              block(QStringLiteral("Третий"));
         control<QPlainTextEdit>(Form1, QStringLiteral("Memo1"))->setPlainText(text);
-        Form1->Panel3Click();
+        press(Form1, QStringLiteral("Panel3"));
 
         QVERIFY(fx.modalsAsScripted()); // no name dialog
         QCOMPARE(fx.boxes.errors(), QStringList{error});
@@ -282,7 +282,7 @@ private Q_SLOTS:
         cursor.select(QTextCursor::LineUnderCursor);
         cursor.insertText(QStringLiteral("2"));
         fx.modals.expectOk(QStringLiteral("OkNameTestDlg"));
-        Form1->Panel3Click();
+        press(Form1, QStringLiteral("Panel3"));
         QVERIFY(fx.modalsAsScripted());
         QCOMPARE(readQuestions(QStringLiteral("danye.dat")).size(), size_t(3));
         QVERIFY(!control<PanelButton>(Form1, QStringLiteral("Panel3"))->isEnabled());
@@ -319,7 +319,7 @@ private Q_SLOTS:
         fx.start();
 
         fx.modals.expectGate(QStringLiteral("PasswordDlg1"), QString());
-        Form1->Panel2Click();
+        press(Form1, QStringLiteral("Panel2"));
         QVERIFY(inAuthoringMode());
         QCOMPARE(control<QPlainTextEdit>(Form1, QStringLiteral("Memo1"))->document()->blockCount(),
                  22); // 21 lines and the last break
@@ -335,7 +335,7 @@ private Q_SLOTS:
             clickButton(dialog, QStringLiteral("OKBtn"));
             return dialog.result();
         });
-        Form1->Panel3Click();
+        press(Form1, QStringLiteral("Panel3"));
         QVERIFY(fx.modalsAsScripted());
         QVERIFY(fx.boxes.errors().isEmpty());
         QCOMPARE(shownName, QStringLiteral("Физика"));
@@ -373,10 +373,10 @@ private Q_SLOTS:
 
         // An earlier opening accepted the password...
         fx.modals.expectGate(QStringLiteral("PasswordDlg1"), QStringLiteral("секрет"));
-        Form1->Panel2Click();
+        press(Form1, QStringLiteral("Panel2"));
         QVERIFY(inAuthoringMode());
         fx.modals.expectOk(QStringLiteral("OkNameTestDlg"));
-        Form1->Panel3Click();
+        press(Form1, QStringLiteral("Panel3"));
         QVERIFY(!inAuthoringMode());
 
         // ...which does not carry over to this one.
@@ -391,13 +391,13 @@ private Q_SLOTS:
                 fx.modals.expectOk(QStringLiteral("OKRightDlg1"));
             }
         };
-        for (auto handler : {&TForm1::Panel2Click, &TForm1::Panel1Click}) {
+        for (const QString& panel : {QStringLiteral("Panel2"), QStringLiteral("Panel1")}) {
             control<QPlainTextEdit>(Form1, QStringLiteral("Memo1"))
                 ->setPlainText(QStringLiteral("текст"));
             expectRefusal();
-            (Form1->*handler)();
+            press(Form1, panel);
             // "Создать" empties the text area before it asks.
-            if (handler == &TForm1::Panel1Click)
+            if (panel == u"Panel1")
                 QVERIFY(control<QPlainTextEdit>(Form1, QStringLiteral("Memo1"))
                             ->toPlainText()
                             .isEmpty());

@@ -67,7 +67,7 @@ void openTopics(AppFixture& fx)
 {
     fx.boxes.clear();
     fx.modals.expectGate(QStringLiteral("OkPasswordTemy"), QString());
-    Form1->Panel6Click();
+    press(Form1, QStringLiteral("Panel6"));
     QVERIFY(FormTemy8->isVisible());
     QVERIFY(!Form1->isEnabled());
 }
@@ -106,7 +106,7 @@ void expectName(AppFixture& fx, const QString& name)
 void createTest(AppFixture& fx, const QString& name, int questions = 1)
 {
     fx.modals.expectGate(QStringLiteral("PasswordDlg1"), QString());
-    Form1->Panel1Click();
+    press(Form1, QStringLiteral("Panel1"));
     QStringList lines;
     for (int i = 1; i <= questions; ++i)
         lines << QStringLiteral("Вопрос %1").arg(i) << QStringLiteral("а") << QStringLiteral("б")
@@ -114,7 +114,7 @@ void createTest(AppFixture& fx, const QString& name, int questions = 1)
               << QStringLiteral("n");
     control<QPlainTextEdit>(Form1, QStringLiteral("Memo1"))->setPlainText(lines.join(u'\n'));
     expectName(fx, name);
-    Form1->Panel3Click();
+    press(Form1, QStringLiteral("Panel3"));
 }
 
 // A panel's own state, whatever the main window's state around it.
@@ -227,14 +227,14 @@ private Q_SLOTS:
         // A correction then names the earlier topic and copies the new text over its file.
         QString shownName;
         fx.modals.expectGate(QStringLiteral("PasswordDlg1"), QString());
-        Form1->Panel2Click();
+        press(Form1, QStringLiteral("Panel2"));
         fx.modals.expect(QStringLiteral("OkNameTestDlg"), [&shownName](QDialog& dialog) {
             shownName = dialog.findChild<QLineEdit*>(QStringLiteral("Edit1"))->text();
             clickButton(dialog, QStringLiteral("OKBtn"));
             return dialog.result();
         });
         fx.boxes.clear();
-        Form1->Panel3Click();
+        press(Form1, QStringLiteral("Panel3"));
         QVERIFY(fx.modalsAsScripted());
         QVERIFY(fx.boxes.shown.isEmpty());
         QCOMPARE(shownName, QStringLiteral("Физика"));
@@ -277,9 +277,9 @@ private Q_SLOTS:
         openTopics(fx);
         select(QStringLiteral("В"));
         fx.boxes.confirmAnswers = {true};
-        FormTemy8->Button2Click();
+        press(FormTemy8, QStringLiteral("Button2"));
         QVERIFY(!fx.exists(QStringLiteral("dannye3.dat")));
-        FormTemy8->Button1Click();
+        press(FormTemy8, QStringLiteral("Button1"));
         QVERIFY(Form1->isEnabled());
         QVERIFY(!FormTemy8->isVisible());
 
@@ -304,7 +304,7 @@ private Q_SLOTS:
         QCOMPARE(listed(),
                  (QStringList{QStringLiteral("А"), QStringLiteral("Б"), QStringLiteral("А")}));
         control<QListWidget>(FormTemy8, QStringLiteral("ListBox1"))->setCurrentRow(0);
-        FormTemy8->Button3Click();
+        press(FormTemy8, QStringLiteral("Button3"));
         QVERIFY(fx.modalsAsScripted());
         QVERIFY(fx.boxes.shown.isEmpty());
         QCOMPARE(fx.readFile(Files::Bank), fx.readFile(QStringLiteral("dannye3.dat")));
@@ -326,7 +326,7 @@ private Q_SLOTS:
 
         openTopics(fx);
         control<QListWidget>(FormTemy8, QStringLiteral("ListBox1"))->setCurrentRow(0);
-        FormTemy8->Button4Click();
+        press(FormTemy8, QStringLiteral("Button4"));
         const auto bank = readQuestions(Files::Bank);
         QCOMPARE(bank.size(), size_t(5));
         QCOMPARE(bank[2].question, questionOf(QStringLiteral("dannye3.dat"), 0));
@@ -345,9 +345,9 @@ private Q_SLOTS:
         fx.start();
 
         fx.modals.expectGate(QStringLiteral("PasswordDlg1"), QString());
-        Form1->Panel2Click();
+        press(Form1, QStringLiteral("Panel2"));
         fx.modals.expectOk(QStringLiteral("OkNameTestDlg"));
-        Form1->Panel3Click();
+        press(Form1, QStringLiteral("Panel3"));
         QVERIFY(fx.modalsAsScripted());
         QVERIFY(fx.boxes.errors().isEmpty());
         QCOMPARE(fx.readFile(QStringLiteral("dannye3.dat")), fx.readFile(Files::Bank));
@@ -368,7 +368,7 @@ private Q_SLOTS:
         openTopics(fx);
         control<QListWidget>(FormTemy8, QStringLiteral("ListBox1"))->setCurrentRow(2);
         fx.boxes.confirmAnswers = {true};
-        FormTemy8->Button2Click();
+        press(FormTemy8, QStringLiteral("Button2"));
         QCOMPARE(fx.boxes.texts(QStringLiteral("confirm")),
                  QStringList{QStringLiteral("Вы действительно хотите удалить?")});
         QVERIFY(!fx.exists(QStringLiteral("dannye1.dat")));
@@ -399,7 +399,7 @@ private Q_SLOTS:
         select(QStringLiteral("Б"));
         fx.boxes.clear();
         fx.boxes.confirmAnswers = {true};
-        FormTemy8->Button2Click();
+        press(FormTemy8, QStringLiteral("Button2"));
 
         QCOMPARE(fx.boxes.texts(QStringLiteral("yes")),
                  QStringList{QStringLiteral("Вы удалите активную тему.\n\rДля продолжения "
@@ -429,13 +429,13 @@ private Q_SLOTS:
         openTopics(fx);
         select(QStringLiteral("Одна"));
         fx.boxes.confirmAnswers = {false};
-        FormTemy8->Button2Click();
+        press(FormTemy8, QStringLiteral("Button2"));
         QCOMPARE(topicsOnDisk().size(), size_t(1));
         QVERIFY(fx.exists(QStringLiteral("dannye1.dat")));
 
         select(QStringLiteral("Одна"));
         fx.boxes.confirmAnswers = {true};
-        FormTemy8->Button2Click();
+        press(FormTemy8, QStringLiteral("Button2"));
         QVERIFY(listed().isEmpty());
         QCOMPARE(fx.readFile(Files::Topics), QByteArray());
         QCOMPARE(fx.readFile(Files::ActiveTopic), QByteArray());
@@ -454,16 +454,16 @@ private Q_SLOTS:
 
         openTopics(fx);
         select(QStringLiteral("Другая"));
-        FormTemy8->Button4Click();
+        press(FormTemy8, QStringLiteral("Button4"));
         QVERIFY(!control<QPushButton>(FormTemy8, QStringLiteral("Button1"))->isEnabled());
         QVERIFY(!control<QPushButton>(FormTemy8, QStringLiteral("Button2"))->isEnabled());
         QVERIFY(!control<QPushButton>(FormTemy8, QStringLiteral("Button3"))->isEnabled());
-        FormTemy8->Button4Click();
+        press(FormTemy8, QStringLiteral("Button4"));
         QCOMPARE(readQuestions(Files::Bank).size(), size_t(8));
         QCOMPARE(fx.readFile(QStringLiteral("dannye1.dat")).size(), 2 * vopros::Size);
 
         expectName(fx, QStringLiteral("Слияние"));
-        FormTemy8->Button5Click();
+        press(FormTemy8, QStringLiteral("Button5"));
         QVERIFY(fx.modalsAsScripted());
         QVERIFY(fx.boxes.shown.isEmpty());
 
@@ -564,7 +564,7 @@ private Q_SLOTS:
             mainDisabledMeanwhile = true;
         }
         fx.boxes.clear();
-        Form1->Panel6Click();
+        press(Form1, QStringLiteral("Panel6"));
 
         QVERIFY(fx.modalsAsScripted());
         QVERIFY(mainDisabledMeanwhile);
@@ -589,7 +589,7 @@ private Q_SLOTS:
         openTopics(fx);
         select(QStringLiteral("Короткая"));
         fx.modals.expectOk(QStringLiteral("sootKvKvtes"));
-        FormTemy8->Button3Click();
+        press(FormTemy8, QStringLiteral("Button3"));
         QVERIFY(fx.modalsAsScripted());
         QCOMPARE(readActiveTopicName(), QStringLiteral("Короткая"));
         QCOMPARE(control<QLabel>(Form1, QStringLiteral("Label13"))->text(),
@@ -618,7 +618,7 @@ private Q_SLOTS:
 
         openTopics(fx);
         select(QStringLiteral("Пропавшая"));
-        FormTemy8->Button3Click();
+        press(FormTemy8, QStringLiteral("Button3"));
         QCOMPARE(fx.boxes.errors(), QStringList{QStringLiteral("File not found")});
         QCOMPARE(fx.readFile(Files::Bank), bank);
         QCOMPARE(fx.readFile(Files::ActiveTopic), active);
@@ -639,10 +639,10 @@ private Q_SLOTS:
         fx.start();
 
         fx.modals.expectGate(QStringLiteral("PasswordDlg1"), QString());
-        Form1->Panel2Click();
+        press(Form1, QStringLiteral("Panel2"));
         fx.modals.expectOk(QStringLiteral("OkNameTestDlg"));
         fx.boxes.clear();
-        Form1->Panel3Click();
+        press(Form1, QStringLiteral("Panel3"));
         QVERIFY(fx.modalsAsScripted());
         QCOMPARE(fx.boxes.errors(),
                  QStringList{QStringLiteral("Тема \"Забытая\" не найдена в \"temy.dat\"")});
@@ -664,14 +664,14 @@ private Q_SLOTS:
 
         // The bank vanishes while the correction waits for its name.
         fx.modals.expectGate(QStringLiteral("PasswordDlg1"), QString());
-        Form1->Panel2Click();
+        press(Form1, QStringLiteral("Panel2"));
         fx.modals.expect(QStringLiteral("OkNameTestDlg"), [&fx](QDialog& dialog) {
             fx.removeFile(Files::Bank);
             clickButton(dialog, QStringLiteral("OKBtn"));
             return dialog.result();
         });
         fx.boxes.clear();
-        Form1->Panel3Click();
+        press(Form1, QStringLiteral("Panel3"));
         QVERIFY(fx.modalsAsScripted());
         QCOMPARE(fx.boxes.errors(), QStringList{QStringLiteral("File not found")});
         QCOMPARE(fx.readFile(QStringLiteral("dannye1.dat")), topicFile);
@@ -681,7 +681,7 @@ private Q_SLOTS:
         const QByteArray bank = fx.readFile(Files::Bank);
         openTopics(fx);
         select(QStringLiteral("Пропавшая"));
-        FormTemy8->Button4Click();
+        press(FormTemy8, QStringLiteral("Button4"));
         QCOMPARE(fx.boxes.errors(), QStringList{QStringLiteral("File not found")});
         QCOMPARE(fx.readFile(Files::Bank), bank);
     }
@@ -736,10 +736,10 @@ private Q_SLOTS:
 
         // Correction: the bank is not copied over it.
         fx.modals.expectGate(QStringLiteral("PasswordDlg1"), QString());
-        Form1->Panel2Click();
+        press(Form1, QStringLiteral("Panel2"));
         fx.modals.expectOk(QStringLiteral("OkNameTestDlg"));
         fx.boxes.clear();
-        Form1->Panel3Click();
+        press(Form1, QStringLiteral("Panel3"));
         QCOMPARE(fx.boxes.errors(), QStringList{refused});
         QCOMPARE(readAny(victimPath), victim);
 
@@ -759,7 +759,7 @@ private Q_SLOTS:
         select(QStringLiteral("Чужая"));
         fx.boxes.clear();
         fx.boxes.confirmAnswers = {true};
-        FormTemy8->Button2Click();
+        press(FormTemy8, QStringLiteral("Button2"));
         QCOMPARE(fx.boxes.errors(), QStringList{refused});
         QVERIFY(QFileInfo::exists(victimPath));
         QCOMPARE(readAny(victimPath), victim);

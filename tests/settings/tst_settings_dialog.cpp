@@ -377,7 +377,7 @@ private Q_SLOTS:
             clickButton(dialog, "OKBtn");
             return dialog.result();
         });
-        Form1->Panel11Click();
+        press(Form1, QStringLiteral("Panel11"));
         QVERIFY(fx.modalsAsScripted());
         QCOMPARE(control<QLabel>(OkRightDlg2, QStringLiteral("Label1"))->text(),
                  QStringLiteral("Всего вопросов - 20"));
@@ -413,7 +413,7 @@ private Q_SLOTS:
             clickButton(dialog, "OKBtn");
             return dialog.result();
         });
-        Form1->Panel11Click();
+        press(Form1, QStringLiteral("Panel11"));
         QVERIFY(fx.modalsAsScripted());
         QVERIFY(gateVisibleBehind);
         QCOMPARE(fx.tone.count, 1);
@@ -429,7 +429,7 @@ private Q_SLOTS:
         fx.writeBank(makeQuestions(3));
         fx.start();
         fx.modals.expectCloseBox("PasswordDlg1234");
-        Form1->Panel11Click();
+        press(Form1, QStringLiteral("Panel11"));
         QVERIFY(fx.modalsAsScripted());
         QCOMPARE(control<QLabel>(OkRightDlg2, QStringLiteral("Label1"))->text(),
                  QStringLiteral("Всего вопросов - 3"));
@@ -476,7 +476,7 @@ private Q_SLOTS:
         fx.start();
         control<QPlainTextEdit>(OkRightDlg2, QStringLiteral("Memo1"))->setPlainText("old memo");
         fx.removeFile(missing);
-        Form1->Panel11Click();
+        press(Form1, QStringLiteral("Panel11"));
         QVERIFY(fx.modalsAsScripted());
         QVERIFY(fx.modals.shown.isEmpty());
         QCOMPARE(fx.boxes.errors(), QStringList{error});

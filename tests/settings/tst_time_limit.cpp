@@ -251,7 +251,7 @@ private Q_SLOTS:
         control<QCheckBox>(&d, QStringLiteral("CheckBox2"))->click();
         clickButton(d, "Button2");
         s.fx.modals.expectCloseBox("PasswordDlg1234");
-        Form1->Panel11Click();
+        press(Form1, QStringLiteral("Panel11"));
         QVERIFY(control<QCheckBox>(&d, QStringLiteral("CheckBox1"))->isChecked());
         QVERIFY(control<QCheckBox>(&d, QStringLiteral("CheckBox2"))->isChecked());
         // The file's record replaced the unapplied switches in memory.
@@ -259,7 +259,7 @@ private Q_SLOTS:
 
         s.fx.writeFile("timdat.dat", record(12, 1, 1, 0, Fill));
         s.fx.modals.expectCloseBox("PasswordDlg1234");
-        Form1->Panel11Click();
+        press(Form1, QStringLiteral("Panel11"));
         QCOMPARE(control<QLineEdit>(&d, QStringLiteral("Edit1"))->text(), QStringLiteral("12"));
         QCOMPARE(Program.MinutesLeft, 12);
         QCOMPARE(Program.SecondsLeft, 1);

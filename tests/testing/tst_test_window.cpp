@@ -151,7 +151,7 @@ private Q_SLOTS:
     {
         startWith({makeQuestion(1, 2), makeQuestion(2, 24), makeQuestion(3, 3)}, 3);
         QVERIFY(!Form2->isVisible());
-        Form1->Panel7Click();
+        press(Form1, QStringLiteral("Panel7"));
         QVERIFY(Form2->isVisible());
         QCOMPARE(Form2->windowTitle(), QStringLiteral("Дроби"));
         QVERIFY(!control<QPushButton>(Form2, QStringLiteral("Button1"))->isEnabled());
@@ -247,7 +247,7 @@ private Q_SLOTS:
     void threeWrongAnswersAreReviewedOneAPress()
     {
         startWith(makeQuestions(4), 4, {"4-4", "3-3", "2-2", "0-1"});
-        Form1->Panel7Click();
+        press(Form1, QStringLiteral("Panel7"));
         startRun();
         for (int i = 0; i < 4; ++i)
             answer(i == 2);
@@ -273,7 +273,7 @@ private Q_SLOTS:
     void aFiveIsPraisedWithoutReview()
     {
         startWith(makeQuestions(3), 2, {"2-2", "1-1", "0-0", "0-0"});
-        Form1->Panel7Click();
+        press(Form1, QStringLiteral("Panel7"));
         startRun();
         answer(true);
         answer(true);
@@ -291,7 +291,7 @@ private Q_SLOTS:
     void aNameDialogClosedWithoutOkKeepsThePreviousNameAndTheRunGoesOn()
     {
         startWith(makeQuestions(2), 1, {"1-1", "0-0", "0-0", "0-0"});
-        Form1->Panel7Click();
+        press(Form1, QStringLiteral("Panel7"));
         startRun(QStringLiteral("Сидоров"));
         answer(true);
         fx->dates.date = QStringLiteral("17.12.2026");
@@ -314,7 +314,7 @@ private Q_SLOTS:
     void theFocusedButtonAnswersEnter()
     {
         startWith(makeQuestions(2), 1, {"1-1", "0-0", "0-0", "0-0"});
-        Form1->Panel7Click();
+        press(Form1, QStringLiteral("Panel7"));
         expectName(QStringLiteral("Клавиатура"));
         QTest::keyClick(control<QPushButton>(Form2, QStringLiteral("Button4")), Qt::Key_Return);
         QVERIFY(fx->modalsAsScripted());
@@ -331,7 +331,7 @@ private Q_SLOTS:
     {
         startWith(makeQuestions(3), 4);
         fx->modals.expectOk(QStringLiteral("sootKvKvtes"));
-        Form1->Panel7Click();
+        press(Form1, QStringLiteral("Panel7"));
         QVERIFY(fx->modalsAsScripted());
         QVERIFY(!Form2->isVisible());
     }
@@ -341,7 +341,7 @@ private Q_SLOTS:
     void aStartWithTooFewQuestionsIsRefused()
     {
         startWith(makeQuestions(4), 4);
-        Form1->Panel7Click();
+        press(Form1, QStringLiteral("Panel7"));
         writeBankLineCount(3 * 7);
         control<QPushButton>(Form2, QStringLiteral("Button4"))->click();
         QVERIFY(fx->modalsAsScripted());
@@ -355,7 +355,7 @@ private Q_SLOTS:
     void noTestRunStartsAfterTheNoDataNotice()
     {
         startWith(makeQuestions(3), 3);
-        Form1->Panel7Click();
+        press(Form1, QStringLiteral("Panel7"));
         fx->writeFile(QStringLiteral("fn.dat"), {});
         fx->modals.expectCloseBox(QStringLiteral("OkRightDlg2"));
         control<QPushButton>(Form2, QStringLiteral("Button4"))->click();
@@ -384,7 +384,7 @@ private Q_SLOTS:
         limit.limitSwitch = 1;
         limit.showClock = showClock ? 1 : 0;
         startWith(makeQuestions(3), 3, {"3-3", "2-2", "1-1", "0-0"}, limit);
-        Form1->Panel7Click();
+        press(Form1, QStringLiteral("Panel7"));
         startRun();
         QVERIFY(control<QTimer>(OkRightDlg2, QStringLiteral("Timer1"))->isActive());
         QVERIFY(control<QCheckBox>(OkRightDlg2, QStringLiteral("CheckBox1"))->isChecked());
@@ -440,7 +440,7 @@ private Q_SLOTS:
     void aRunWithoutLimitLeavesTheTimerOff()
     {
         startWith(makeQuestions(2), 1, {"1-1", "0-0", "0-0", "0-0"});
-        Form1->Panel7Click();
+        press(Form1, QStringLiteral("Panel7"));
         startRun();
         QVERIFY(!control<QTimer>(OkRightDlg2, QStringLiteral("Timer1"))->isActive());
         QVERIFY(control<QLabel>(Form2, QStringLiteral("Label9"))->isHidden());
@@ -468,7 +468,7 @@ private Q_SLOTS:
         QFETCH(QString, mark);
         QFETCH(QString, outcomes);
         startWith(makeQuestions(2), 1, {"1-1", "0-0", "0-0", "0-0"});
-        Form1->Panel7Click();
+        press(Form1, QStringLiteral("Panel7"));
         startRun();
         fx->removeFile(missing);
         answer(false);
@@ -495,16 +495,18 @@ private Q_SLOTS:
         QFETCH(QString, picture);
         QFETCH(bool, visible);
         QFETCH(QStringList, errors);
-        startWith({makeQuestion(1, 1, picture)}, 1, {"1-1", "0-0", "0-0", "0-0"});
+        // Two questions, so that "Тестировать" is enabled; either is drawn, both show it.
+        startWith({makeQuestion(1, 1, picture), makeQuestion(2, 1, picture)}, 1,
+                  {"1-1", "0-0", "0-0", "0-0"});
         QImage image(8, 8, QImage::Format_RGB32);
         image.fill(Qt::green);
         image.save(fx->path(QStringLiteral("pic.bmp")), "BMP");
-        Form1->Panel7Click();
+        press(Form1, QStringLiteral("Panel7"));
         startRun();
         QCOMPARE(control<QLabel>(Form2, QStringLiteral("Image1"))->isVisible(), visible);
         QCOMPARE(fx->boxes.errors(), errors);
-        QCOMPARE(lineOf(control<QPlainTextEdit>(Form2, QStringLiteral("Memo1")), 1),
-                 QStringLiteral("Вопрос 1"));
+        QVERIFY(lineOf(control<QPlainTextEdit>(Form2, QStringLiteral("Memo1")), 1)
+                    .startsWith(QStringLiteral("Вопрос ")));
         answer(true);
         QCOMPARE(control<QPlainTextEdit>(Form2, QStringLiteral("Memo6"))->toPlainText(),
                  QStringLiteral("5"));
