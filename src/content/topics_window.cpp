@@ -1,4 +1,5 @@
 #include "content/topics_window.h"
+#include "ui_topics_window.h"
 
 #include "common/convert.h"
 #include "common/errors.h"
@@ -26,14 +27,6 @@ TFormTemy8* FormTemy8 = nullptr;
 namespace
 {
 
-QPushButton* button(QWidget* parent, const char* name, const QString& caption, int left, int width)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setGeometry(left, 392, width, 25);
-    return b;
-}
-
 // The file of a topic about to be deleted. A name that does not stay in the data folder is
 // reported and left alone; a file that cannot be deleted is of no further concern.
 void deleteTopicFile(const QString& fileName)
@@ -52,29 +45,22 @@ void deleteTopicFile(const QString& fileName)
 
 } // namespace
 
-TFormTemy8::TFormTemy8(QWidget* parent) : QWidget(parent)
+TFormTemy8::TFormTemy8(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::TFormTemy8>())
 {
-    setObjectName(QStringLiteral("FormTemy8"));
-    setWindowTitle(QStringLiteral("Темы"));
+    ui->setupUi(this);
+    ListBox1 = ui->ListBox1;
+    Button1 = ui->Button1;
+    Button2 = ui->Button2;
+    Button3 = ui->Button3;
+    Button4 = ui->Button4;
+    Button5 = ui->Button5;
     // No title-bar buttons: the window is left through "Выход".
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setFixedSize(692, 466);
+    setFixedSize(size());
     centerOnScreen(this);
     setBackground(this, Colors::SkyBlue);
     setFont(tahoma(11));
-
-    ListBox1 = new QListWidget(this);
-    ListBox1->setObjectName(QStringLiteral("ListBox1"));
-    ListBox1->setGeometry(30, 48, 635, 297);
-    ListBox1->setFont(tahoma(13));
-    ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
-    ListBox1->setUniformItemSizes(true);
-
-    Button3 = button(this, "Button3", QStringLiteral("\"ОК\"  Выбор темы"), 94, 99);
-    Button2 = button(this, "Button2", QStringLiteral("Удалить"), 208, 89);
-    Button4 = button(this, "Button4", QStringLiteral("Добавить"), 313, 73);
-    Button5 = button(this, "Button5", QStringLiteral("Сохранить"), 402, 73);
-    Button1 = button(this, "Button1", QStringLiteral("Выход"), 512, 57);
+    applyDesignedFonts(this);
 
     connect(ListBox1, &QListWidget::itemSelectionChanged, this, [this] { ListBox1Click(); });
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
@@ -85,6 +71,8 @@ TFormTemy8::TFormTemy8(QWidget* parent) : QWidget(parent)
 
     guarded([this] { FormCreate(); });
 }
+
+TFormTemy8::~TFormTemy8() = default;
 
 void TFormTemy8::FormCreate()
 {

@@ -2,8 +2,15 @@
 
 #include <QWidget>
 
+#include <memory>
+
 class QListWidget;
 class QPushButton;
+
+namespace Ui
+{
+class TFormTemy8;
+}
 
 // The topics window: activate, delete and merge the topics of "temy.dat". It is shown
 // without being modal; the main window stays disabled until "Выход".
@@ -13,6 +20,7 @@ class TFormTemy8 : public QWidget
 
 public:
     explicit TFormTemy8(QWidget* parent = nullptr);
+    ~TFormTemy8() override;
 
     // Fills ListBox1 with the names of every entry of "temy.dat", in file order.
     void fillTopicList();
@@ -45,6 +53,7 @@ private:
     void Button4Click(); // "Добавить"
     void Button5Click(); // "Сохранить"
 
+    std::unique_ptr<Ui::TFormTemy8> ui;
     QListWidget* ListBox1;
     QPushButton* Button1;
     QPushButton* Button2;
