@@ -5,11 +5,17 @@
 #include <array>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 
 class PanelButton;
 class QFrame;
 class QLabel;
 class QPlainTextEdit;
+
+namespace Ui
+{
+class TForm1;
+}
 
 // What the main window asks of other windows where it needs an answer or where a failure
 // must abandon the rest of its handler; the program's wiring fills them in.
@@ -30,6 +36,7 @@ class TForm1 : public QWidget
 
 public:
     explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
 
     void setRequests(MainWindowRequests requests) { requests_ = std::move(requests); }
 
@@ -74,6 +81,7 @@ private:
     // Panel by its number, 1 to 13.
     PanelButton* panel(int number) const;
 
+    std::unique_ptr<Ui::TForm1> ui;
     MainWindowRequests requests_;
 
     QLabel* Label3;
