@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include <memory>
+
 class QCheckBox;
 class QGroupBox;
 class QLabel;
@@ -11,6 +13,11 @@ class QPushButton;
 class QTimer;
 class UpDown;
 
+namespace Ui
+{
+class TOkRightDlg2;
+}
+
 // The settings dialog: the question count and the four mark intervals, the time-limit
 // group, and the one-second timer that drives the test countdown.
 class TOkRightDlg2 : public QDialog
@@ -19,6 +26,7 @@ class TOkRightDlg2 : public QDialog
 
 public:
     explicit TOkRightDlg2(QWidget* parent = nullptr);
+    ~TOkRightDlg2() override;
 
     // Fills the dialog for an opening from the main window: the bank's size, the previous
     // settings and the stored time limit. Failures throw.
@@ -58,6 +66,8 @@ Q_SIGNALS:
 
 private:
     void applyTimeLimitRecord(bool editShowsSpinner);
+
+    std::unique_ptr<Ui::TOkRightDlg2> ui;
 
     QLabel* Label1;
     QPlainTextEdit* Memo1;
