@@ -5,12 +5,18 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 
 class QCheckBox;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
+
+namespace Ui
+{
+class TForm2;
+}
 
 // The test window: one drawn question at a time, the mark, the review of wrong answers and
 // the clock of a timed test run.
@@ -20,6 +26,7 @@ class TForm2 : public QWidget
 
 public:
     explicit TForm2(QWidget* parent = nullptr);
+    ~TForm2() override;
 
     // The step routine: shows the question at QuestionIndex, or finishes the test run once
     // QuestionIndex has passed the last question.
@@ -66,6 +73,7 @@ Q_SIGNALS:
     void pupilNameWanted();
 
 private:
+    std::unique_ptr<Ui::TForm2> ui;
     std::function<void()> restoreTimeLimit_ = [] {};
 
     QPlainTextEdit* Memo1;
