@@ -77,8 +77,9 @@ void BM_StartTestRunInTheWindow(benchmark::State& state)
     });
     createWindows();
     for (auto _ : state) {
-        Form2->findChild<QPushButton*>(QStringLiteral("Button4"))->setEnabled(true);
-        Form2->Button4Click();
+        auto* start = Form2->findChild<QPushButton*>(QStringLiteral("Button4"));
+        start->setEnabled(true);
+        start->click();
         if (TestRun.QuestionIndex != 1 ||
             Form2->findChild<QPushButton*>(QStringLiteral("Button4"))->isEnabled())
             state.SkipWithError("the test run did not start");

@@ -28,9 +28,6 @@ public:
     // The opening of a merge: the field keeps whatever it held last.
     void openForMerge();
 
-    void FormActivate();
-    void OKBtnClick();
-
 Q_SIGNALS:
     // A new test was filed as a topic and made the active one.
     void newTopicFiled();
@@ -42,6 +39,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void FormActivate();
+    void OKBtnClick();
+
     std::unique_ptr<Ui::TOkNameTestDlg> ui;
     QLineEdit* Edit1;
     QPushButton* OKBtn;

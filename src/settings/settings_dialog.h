@@ -38,14 +38,6 @@ public:
     void startCountdownTimer();
     void stopCountdownTimer();
 
-    void FormCreate();
-    void FormActivate();
-    void OKBtnClick();
-    void CheckBox1Click();
-    void CheckBox2Click();
-    void Button1Click(); // "Применить"
-    void Button2Click(); // "Выход"
-
     // Reads "timdat.dat" into TimeLimit again and, where it says the limit is on, sets the
     // time-limit controls from it (opening from the main window). Failures throw.
     void restoreTimeLimitFromFile();
@@ -65,6 +57,14 @@ Q_SIGNALS:
     void settingsRefused();
 
 private:
+    void FormCreate();
+    void FormActivate();
+    void OKBtnClick();
+    void CheckBox1Click();
+    void CheckBox2Click();
+    void Button1Click(); // "Применить"
+    void Button2Click(); // "Выход"
+
     void applyTimeLimitRecord(bool editShowsSpinner);
 
     std::unique_ptr<Ui::TOkRightDlg2> ui;

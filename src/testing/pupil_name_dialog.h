@@ -22,10 +22,6 @@ public:
     explicit TOKRightDlg(QWidget* parent = nullptr);
     ~TOKRightDlg() override;
 
-    void FormActivate();
-    // Keeps the name and the date for the journal and starts the countdown.
-    void OKBtnClick();
-
 Q_SIGNALS:
     // The run is timed: the one-second timer starts and the clock shows.
     void countdownStarted();
@@ -36,6 +32,10 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void FormActivate();
+    // Keeps the name and the date for the journal and starts the countdown.
+    void OKBtnClick();
+
     std::unique_ptr<Ui::TOKRightDlg> ui;
     QLabel* Label1;
     QLineEdit* Edit1;

@@ -28,26 +28,6 @@ public:
     explicit TForm2(QWidget* parent = nullptr);
     ~TForm2() override;
 
-    // The step routine: shows the question at QuestionIndex, or finishes the test run once
-    // QuestionIndex has passed the last question.
-    void FormCreate();
-
-    void Button1Click(); // "Дальше"
-    void Button3Click(); // "Выход"
-    void Button4Click(); // "Начать тестировать"
-    void Button5Click(); // "Просмотр правильных ответов"
-    void RadioButton1Click() { radioClick(1); }
-    void RadioButton2Click() { radioClick(2); }
-    void RadioButton3Click() { radioClick(3); }
-    void RadioButton4Click() { radioClick(4); }
-    void CheckBox1Click() { checkBoxClick(1); }
-    void CheckBox2Click() { checkBoxClick(2); }
-    void CheckBox3Click() { checkBoxClick(3); }
-    void CheckBox4Click() { checkBoxClick(4); }
-
-    void ShowAnswerControls();
-    void ShowReviewItem(qint32 bankPosition, const QStringList& texts);
-
     // One second of the countdown.
     void Timer1Timer();
 
@@ -73,6 +53,26 @@ Q_SIGNALS:
     void pupilNameWanted();
 
 private:
+    // The step routine: shows the question at QuestionIndex, or finishes the test run once
+    // QuestionIndex has passed the last question.
+    void FormCreate();
+
+    void Button1Click(); // "Дальше"
+    void Button3Click(); // "Выход"
+    void Button4Click(); // "Начать тестировать"
+    void Button5Click(); // "Просмотр правильных ответов"
+    void RadioButton1Click() { radioClick(1); }
+    void RadioButton2Click() { radioClick(2); }
+    void RadioButton3Click() { radioClick(3); }
+    void RadioButton4Click() { radioClick(4); }
+    void CheckBox1Click() { checkBoxClick(1); }
+    void CheckBox2Click() { checkBoxClick(2); }
+    void CheckBox3Click() { checkBoxClick(3); }
+    void CheckBox4Click() { checkBoxClick(4); }
+
+    void ShowAnswerControls();
+    void ShowReviewItem(qint32 bankPosition, const QStringList& texts);
+
     std::unique_ptr<Ui::TForm2> ui;
     std::function<void()> restoreTimeLimit_ = [] {};
 
