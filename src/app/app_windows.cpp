@@ -22,6 +22,19 @@
 
 #include <vector>
 
+TForm1* Form1 = nullptr;
+TPasswordDlg1* PasswordDlg1 = nullptr;
+TForm2* Form2 = nullptr;
+TOKRightDlg* OKRightDlg = nullptr;
+TOKRightDlg1* OKRightDlg1 = nullptr;
+TsootKvKvtes* sootKvKvtes = nullptr;
+TOkRightDlg2* OkRightDlg2 = nullptr;
+TOKRightDlg12* OKRightDlg12 = nullptr;
+TPasswordDlg1234* PasswordDlg1234 = nullptr;
+TOkNameTestDlg* OkNameTestDlg = nullptr;
+TFormTemy8* FormTemy8 = nullptr;
+TOkPasswordTemy* OkPasswordTemy = nullptr;
+
 namespace
 {
 

@@ -16,8 +16,6 @@
 #include <QPlainTextEdit>
 #include <QToolTip>
 
-TForm1* Form1 = nullptr;
-
 TForm1::TForm1(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::TForm1>())
 {
     ui->setupUi(this);

@@ -104,5 +104,3 @@ private:
 
     std::array<PanelButton*, 13> panels_{};
 };
-
-extern TForm1* Form1;

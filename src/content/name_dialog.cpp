@@ -12,8 +12,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-TOkNameTestDlg* OkNameTestDlg = nullptr;
-
 TOkNameTestDlg::TOkNameTestDlg(QWidget* parent)
     : QDialog(parent), ui(std::make_unique<Ui::TOkNameTestDlg>())
 {

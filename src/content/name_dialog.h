@@ -46,5 +46,3 @@ private:
     QLineEdit* Edit1;
     QPushButton* OKBtn;
 };
-
-extern TOkNameTestDlg* OkNameTestDlg;

@@ -22,8 +22,6 @@
 #include <QListWidget>
 #include <QPushButton>
 
-TFormTemy8* FormTemy8 = nullptr;
-
 namespace
 {
 

@@ -61,5 +61,3 @@ private:
     QPushButton* Button4;
     QPushButton* Button5;
 };
-
-extern TFormTemy8* FormTemy8;

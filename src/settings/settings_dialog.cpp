@@ -22,8 +22,6 @@
 #include <QPushButton>
 #include <QTimer>
 
-TOkRightDlg2* OkRightDlg2 = nullptr;
-
 TOkRightDlg2::TOkRightDlg2(QWidget* parent)
     : QDialog(parent), ui(std::make_unique<Ui::TOkRightDlg2>())
 {

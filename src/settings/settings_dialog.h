@@ -102,5 +102,3 @@ private:
 
     QTimer* Timer1;
 };
-
-extern TOkRightDlg2* OkRightDlg2;

@@ -12,8 +12,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-TOKRightDlg* OKRightDlg = nullptr;
-
 TOKRightDlg::TOKRightDlg(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TOKRightDlg>())
 {
     ui->setupUi(this);

@@ -41,5 +41,3 @@ private:
     QLineEdit* Edit1;
     QPushButton* OKBtn;
 };
-
-extern TOKRightDlg* OKRightDlg;

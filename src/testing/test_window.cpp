@@ -27,8 +27,6 @@
 #include <QTextDocument>
 #include <QTimer>
 
-TForm2* Form2 = nullptr;
-
 namespace
 {
 

@@ -120,5 +120,3 @@ private:
     void setAnswerMargin(qreal margin);
     void showPicture(const QString& fileName);
 };
-
-extern TForm2* Form2;

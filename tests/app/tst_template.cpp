@@ -1,4 +1,5 @@
 // The data folder a newcomer starts with must give a working test program at once.
+#include "app/app_windows.h"
 #include "app/main_window.h"
 #include "common/panel_button.h"
 #include "common/program_state.h"

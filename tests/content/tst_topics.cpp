@@ -1,3 +1,4 @@
+#include "app/app_windows.h"
 #include "app/main_window.h"
 #include "common/file_names.h"
 #include "common/panel_button.h"

@@ -1,3 +1,4 @@
+#include "app/app_windows.h"
 #include "app/main_window.h"
 #include "common/program_state.h"
 #include "common/up_down.h"
