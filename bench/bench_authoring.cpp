@@ -4,6 +4,7 @@
 #include "app/main_window.h"
 #include "common/messages.h"
 #include "common/modal.h"
+#include "common/panel_button.h"
 #include "content/bank_files.h"
 #include "content/topics.h"
 #include "password/password_store.h"
@@ -18,6 +19,17 @@
 #include <QTemporaryDir>
 
 #include "sample_bank.h"
+
+namespace
+{
+
+// The panel's click, whether or not the panel is enabled at that moment.
+void pressPanel(int number)
+{
+    Q_EMIT Form1->findChild<PanelButton*>(QStringLiteral("Panel%1").arg(number))->clicked();
+}
+
+} // namespace
 
 #include <benchmark/benchmark.h>
 
@@ -74,12 +86,14 @@ BenchApp* app = nullptr;
 void BM_CorrectFillsMemo(benchmark::State& state)
 {
     for (auto _ : state) {
-        Form1->Panel2Click();
-        benchmark::DoNotOptimize(Form1->Memo1->document()->blockCount());
+        pressPanel(2);
+        benchmark::DoNotOptimize(
+            Form1->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))->document()->blockCount());
     }
-    if (Form1->Memo1->document()->blockCount() != 7 * BankSize + 1)
+    if (Form1->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))->document()->blockCount() !=
+        7 * BankSize + 1)
         state.SkipWithError("the memo does not hold the bank");
-    Form1->Panel3Click();
+    pressPanel(3);
 }
 BENCHMARK(BM_CorrectFillsMemo)->Unit(benchmark::kMillisecond);
 
@@ -87,9 +101,9 @@ void BM_SaveParsesAndWrites(benchmark::State& state)
 {
     for (auto _ : state) {
         state.PauseTiming();
-        Form1->Panel2Click();
+        pressPanel(2);
         state.ResumeTiming();
-        Form1->Panel3Click();
+        pressPanel(3);
     }
     if (countBankQuestions(QStringLiteral("danye.dat")) != BankSize)
         state.SkipWithError("the save lost questions");

@@ -77,9 +77,11 @@ void BM_StartTestRunInTheWindow(benchmark::State& state)
     });
     createWindows();
     for (auto _ : state) {
-        Form2->Button4->setEnabled(true);
-        Form2->Button4Click();
-        if (TestRun.QuestionIndex != 1 || Form2->Button4->isEnabled())
+        auto* start = Form2->findChild<QPushButton*>(QStringLiteral("Button4"));
+        start->setEnabled(true);
+        start->click();
+        if (TestRun.QuestionIndex != 1 ||
+            Form2->findChild<QPushButton*>(QStringLiteral("Button4"))->isEnabled())
             state.SkipWithError("the test run did not start");
     }
     destroyWindows();

@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Zachet and runs every test twice: plainly, and built
-# with AddressSanitizer and UndefinedBehaviorSanitizer, where any report fails the run.
+# Installs what is missing, checks the sources' format, builds Zachet and runs every test
+# twice: plainly, and built with AddressSanitizer and UndefinedBehaviorSanitizer, where any
+# report fails the run.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 jobs="$(nproc)"
 
 "$root/scripts/setup.sh"
+
+echo "== Format"
+"$root/scripts/check-format.sh"
 
 export QT_QPA_PLATFORM=offscreen
 

@@ -1,6 +1,7 @@
 #include "app/app_windows.h"
 
 #include "app/main_window.h"
+#include "common/handler.h"
 #include "common/modal.h"
 #include "common/program_state.h"
 #include "content/name_dialog.h"
@@ -35,16 +36,37 @@
 
 #include <vector>
 
-namespace
-{
-
+TForm1* Form1 = nullptr;
+TPasswordDlg* PasswordDlg = nullptr;
+TPasswordDlg1* PasswordDlg1 = nullptr;
 TPasswordDlg2* PasswordDlg2 = nullptr;
+TForm2* Form2 = nullptr;
+TOKRightDlg* OKRightDlg = nullptr;
 TForm3* Form3 = nullptr;
-TForm7* Form7 = nullptr;
+TOKRightDlg1* OKRightDlg1 = nullptr;
+TOKRightDlg3_1* OKRightDlg3_1 = nullptr;
 Tdanavtora* danavtora = nullptr;
 TPasswordDlg12* PasswordDlg12 = nullptr;
+TsootKvKvtes* sootKvKvtes = nullptr;
+TForm5* Form5 = nullptr;
+TPasswordDlg123* PasswordDlg123 = nullptr;
+TOkRightDlg2* OkRightDlg2 = nullptr;
+TOKRightDlg12* OKRightDlg12 = nullptr;
+TPasswordDlg1234* PasswordDlg1234 = nullptr;
+TForm6* Form6 = nullptr;
+TFormRedaktor* FormRedaktor = nullptr;
+TPasswordDlgTtxtRedak* PasswordDlgTtxtRedak = nullptr;
+TOKRightDlg123* OKRightDlg123 = nullptr;
+TForm7* Form7 = nullptr;
 TProverkaTekPar* ProverkaTekPar = nullptr;
 TSovpadeniePar* SovpadeniePar = nullptr;
+TOkNameTestDlg* OkNameTestDlg = nullptr;
+TFormTemy8* FormTemy8 = nullptr;
+TOkPasswordTemy* OkPasswordTemy = nullptr;
+TFormDiagram* FormDiagram = nullptr;
+
+namespace
+{
 
 // Every created window with the global that names it, so that destroying them also
 // forgets them.
@@ -67,16 +89,42 @@ template <typename Window> void create(Window*& instance)
     created().push_back({instance, [] { *slot = nullptr; }});
 }
 
-void connectGates()
+// Every link between windows: what one window's event does to another.
+void connectWindows()
 {
     for (GateDialog* gate : std::initializer_list<GateDialog*>{
              PasswordDlg, PasswordDlg1, PasswordDlg123, PasswordDlg1234, OkPasswordTemy})
         gate->setWrongPasswordNotice(OKRightDlg1);
 
-    QObject::connect(PasswordDlg1, &GateDialog::cancelled, Form1, [] {
-        Form1->Memo1->clear();
-        Form1->Memo1->setEnabled(false);
+    // The main window.
+    Form1->setRequests({
+        .authoringPassword = [] { return PasswordDlg1->runGate(); },
+        .openTopics =
+            [] {
+                const bool filled = guarded([] { FormTemy8->fillTopicList(); });
+                if (filled)
+                    OkPasswordTemy->runGate();
+                return FormTemy8->isVisible();
+            },
+        .openSettings =
+            [](qint64 bankSize) {
+                OkRightDlg2->openFromMainWindow(bankSize);
+                PasswordDlg1234->runGate();
+            },
     });
+    QObject::connect(Form1, &TForm1::testTextSaved, OkNameTestDlg,
+                     [] { OkNameTestDlg->openAfterSave(); });
+    QObject::connect(Form1, &TForm1::testRunRequested, Form2, [] {
+        Form2->show();
+        Form2->activateWindow();
+        Form2->setWindowTitle(Program.ActiveTopicName);
+        FormTemy8->setWindowTitle(Program.ActiveTopicName);
+    });
+    QObject::connect(Form1, &TForm1::tooFewQuestionsForTest, sootKvKvtes,
+                     [] { sootKvKvtes->showNotice(); });
+
+    // The gates.
+    QObject::connect(PasswordDlg1, &GateDialog::cancelled, Form1, &TForm1::discardTestText);
     QObject::connect(PasswordDlg1234, &GateDialog::passwordAccepted, OkRightDlg2,
                      [] { showModal(*OkRightDlg2); });
     QObject::connect(OkPasswordTemy, &GateDialog::passwordAccepted, FormTemy8,
@@ -85,13 +133,50 @@ void connectGates()
     for (const auto signal :
          {&GateDialog::passwordRefused, &GateDialog::cancelled, &GateDialog::closedByCloseBox})
         QObject::connect(OkPasswordTemy, signal, Form1, [] { Form1->setEnabled(true); });
-}
 
-// The paper-test windows are known to nobody but the wiring below.
-TForm6* Form6 = nullptr;
-TFormRedaktor* FormRedaktor = nullptr;
-TPasswordDlgTtxtRedak* PasswordDlgTtxtRedak = nullptr;
-TOKRightDlg123* OKRightDlg123 = nullptr;
+    // The topics window and the naming of a test.
+    QObject::connect(FormTemy8, &TFormTemy8::topicsWindowLeft, Form1,
+                     [] { Form1->setEnabled(true); });
+    QObject::connect(FormTemy8, &TFormTemy8::activeTopicChanged, Form1, &TForm1::showActiveTopic);
+    QObject::connect(FormTemy8, &TFormTemy8::topicActivated, Form1, [] {
+        Form1->setPanelsEnabled({1, 2, 4, 5, 7, 9, 10, 11, 12}, true);
+    });
+    QObject::connect(FormTemy8, &TFormTemy8::tooFewQuestionsForTest, sootKvKvtes,
+                     [] { sootKvKvtes->showNotice(); });
+    QObject::connect(FormTemy8, &TFormTemy8::activeTopicDeleted, Form1,
+                     &TForm1::clearActiveTopicLabel);
+    QObject::connect(FormTemy8, &TFormTemy8::activeTopicForgotten, Form1, [] {
+        Form1->setPanelsEnabled({2, 4, 5, 7, 9, 10, 11, 12}, false);
+    });
+    QObject::connect(FormTemy8, &TFormTemy8::mergeReadyForName, OkNameTestDlg,
+                     [] { OkNameTestDlg->openForMerge(); });
+    QObject::connect(OkNameTestDlg, &TOkNameTestDlg::newTopicFiled, Form1,
+                     &TForm1::showActiveTopic);
+    // The last step of the naming: a failure shows its box like the naming's own.
+    QObject::connect(OkNameTestDlg, &TOkNameTestDlg::topicListOutdated, FormTemy8,
+                     [] { guarded([] { FormTemy8->fillTopicList(); }); });
+
+    // The settings dialog and the test run: the countdown runs on the settings dialog's
+    // timer, as designed.
+    QObject::connect(OkRightDlg2, &TOkRightDlg2::settingsRefused, OKRightDlg12,
+                     [] { OKRightDlg12->showNotice(); });
+    QObject::connect(OkRightDlg2, &TOkRightDlg2::countdownTick, Form2, &TForm2::Timer1Timer);
+    QObject::connect(OkRightDlg2, &TOkRightDlg2::timeLimitSwitchedOff, Form2,
+                     &TForm2::clearTimeUpNotice);
+    Form2->setTimeLimitRestore([] { OkRightDlg2->restoreTimeLimitFromFile(); });
+    QObject::connect(Form2, &TForm2::countdownEnded, OkRightDlg2,
+                     &TOkRightDlg2::stopCountdownTimer);
+    QObject::connect(Form2, &TForm2::noDataToTest, OkRightDlg2, &TOkRightDlg2::showNoDataNotice);
+    QObject::connect(Form2, &TForm2::pupilNameWanted, OKRightDlg, [] { showModal(*OKRightDlg); });
+    QObject::connect(OKRightDlg, &TOKRightDlg::countdownStarted, OkRightDlg2, [] {
+        OkRightDlg2->startCountdownTimer();
+        Form2->showClock();
+    });
+    QObject::connect(OKRightDlg, &TOKRightDlg::untimedRunStarted, OkRightDlg2, [] {
+        OkRightDlg2->stopCountdownTimer();
+        Form2->hideClock();
+    });
+}
 
 // "Генератор": the main window's tasks go to the parameter dialog behind the gate, whose
 // paragraphs go to the editor.
@@ -190,9 +275,7 @@ void createWindows()
     QObject::connect(PasswordDlg2, &TPasswordDlg2::currentPasswordWrong, ProverkaTekPar,
                      &TProverkaTekPar::showNotice);
 
-    // The countdown runs on the settings dialog's timer, created after the test window.
-    Form2->connectSettingsDialog();
-    connectGates();
+    connectWindows();
     connectPaperTestWindows();
     connectResultsWindows();
 }

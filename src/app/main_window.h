@@ -5,12 +5,30 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <initializer_list>
+#include <memory>
 
 class PanelButton;
 class QFrame;
 class QLabel;
 class QPlainTextEdit;
+
+namespace Ui
+{
+class TForm1;
+}
+
+// What the main window asks of other windows where it needs an answer or where a failure
+// must abandon the rest of its handler; the program's wiring fills them in.
+struct MainWindowRequests {
+    // The create/correct gate: true when the teacher may go on.
+    std::function<bool()> authoringPassword = [] { return false; };
+    // Fills and offers the topics window behind its gate; true when the window is up.
+    std::function<bool()> openTopics = [] { return false; };
+    // Fills the settings dialog for a bank of this size and opens it behind its gate.
+    std::function<void(qint64)> openSettings = [](qint64) {};
+};
 
 // The main window: the button bar of thirteen panels, the active topic's name and the
 // test text area. Closing it ends the program.
@@ -20,11 +38,43 @@ class TForm1 : public QWidget
 
 public:
     explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
 
+    void setRequests(MainWindowRequests requests) { requests_ = std::move(requests); }
+
+    void setPanelsEnabled(std::initializer_list<int> numbers, bool enabled);
+
+    // Shows the active topic's name in Label13 and the window caption.
+    void showActiveTopic();
+    // The active topic was deleted: its name leaves Label13, the caption stays.
+    void clearActiveTopicLabel();
+    // A refused authoring gate: the text area is emptied and closed.
+    void discardTestText();
+    // Shows a test author's topic in Label13, in red.
+    void showAuthorTopic(const QString& topic);
+
+Q_SIGNALS:
+    // "Сохранить" filed the text; the name of the test is asked next.
+    void testTextSaved();
+    // "Тестировать" found enough questions: the test window opens on the active topic.
+    void testRunRequested();
+    void tooFewQuestionsForTest();
+    void passwordChangeRequested(); // "Пароль"
+    void journalRequested();        // "Журнал"
+    void aboutRequested();          // "О программе"
+    void statisticsRequested();     // "Статистика"
+    void helpRequested();           // "Справка"
+    // "Генератор" read the bank into the paper tasks; the generator's gate comes next.
+    void paperTasksBuilt(const PaperTaskTable& tasks);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
     void FormCreate();
 
-    // The button bar. Handlers of panels whose features live in another subsystem are
-    // defined in that subsystem's folder.
+    // The button bar. The handlers of a subsystem's panels are defined in
+    // main_window_<subsystem>.cpp beside this file.
     void Panel1Click();  // "Создать"
     void Panel2Click();  // "Корректировать "
     void Panel3Click();  // "Сохранить"
@@ -41,12 +91,9 @@ public:
 
     // Panel by its number, 1 to 13.
     PanelButton* panel(int number) const;
-    void setPanelsEnabled(std::initializer_list<int> numbers, bool enabled);
 
-    // Shows the active topic's name in Label13 and the window caption.
-    void showActiveTopic();
-    // Shows a test author's topic in Label13, in red.
-    void showAuthorTopic(const QString& topic);
+    std::unique_ptr<Ui::TForm1> ui;
+    MainWindowRequests requests_;
 
     QLabel* Label3;
     QLabel* Label13;
@@ -66,20 +113,5 @@ public:
     PanelButton* Panel12;
     PanelButton* Panel13;
 
-Q_SIGNALS:
-    void passwordChangeRequested(); // "Пароль"
-    void aboutRequested();          // "О программе"
-    void helpRequested();           // "Справка"
-    // "Генератор" read the bank into the paper tasks; the generator's gate comes next.
-    void paperTasksBuilt(const PaperTaskTable& tasks);
-    void journalRequested();    // "Журнал"
-    void statisticsRequested(); // "Статистика"
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
-
-private:
     std::array<PanelButton*, 13> panels_{};
 };
-
-extern TForm1* Form1;

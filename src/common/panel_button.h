@@ -9,6 +9,8 @@
 class PanelButton : public QFrame
 {
     Q_OBJECT
+    // Set by the forms that place the panel.
+    Q_PROPERTY(QString caption READ caption WRITE setCaption)
 
 public:
     explicit PanelButton(QWidget* parent = nullptr);

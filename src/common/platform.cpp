@@ -50,7 +50,8 @@ bool SystemFileOps::copyOver(const QString& source, const QString& target)
     if (!in.open(QIODevice::ReadOnly))
         return false;
     QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly))
+    // Unbuffered for the same reason as replaceFileContents(): a short write must fail.
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return false;
     char buffer[64 * 1024];
     for (;;) {

@@ -172,7 +172,9 @@ void replaceFileContents(const QString& fileName, const QByteArray& contents)
 {
     QSaveFile file(fileName);
     errno = 0;
-    if (!file.open(QIODevice::WriteOnly)) {
+    // Unbuffered, so that a short write (a full disk) shows here: through the buffer it
+    // would only cut the file short, and commit() would still rename it over the old one.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         const int err = errno;
         // The new contents go into a temporary file beside the old one: a folder that
         // refuses new files refuses every save, however writable the file itself is.

@@ -6,6 +6,13 @@
 
 #include <optional>
 
+// Which primitive serves which case:
+// - reading: RecordFile (open, read, count) or readFirstRecord/countRecords;
+// - appending to the shared result files: RecordFile opened under the result files' lock,
+//   so that a clearing or an append from another computer never cuts in;
+// - every rewrite of a file, whole or emptied, however small: replaceFileContents(), a
+//   temporary file renamed over the old one, so that a failed write leaves the old file.
+//
 // A file of fixed-size records with no header: n records are n times the record size
 // long, and a trailing fragment is neither counted nor read. Every failure throws the
 // runtime's input/output error (errors.h).

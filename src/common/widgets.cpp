@@ -1,8 +1,12 @@
 #include "common/widgets.h"
 
+#include "common/errors.h"
+
 #include <QDialog>
+#include <QFile>
 #include <QGuiApplication>
 #include <QPalette>
+#include <QPixmap>
 #include <QScreen>
 #include <QVariant>
 #include <QWidget>

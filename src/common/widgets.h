@@ -5,6 +5,7 @@
 #include <QString>
 
 class QDialog;
+class QPixmap;
 class QWidget;
 
 // The colours the windows were designed with.

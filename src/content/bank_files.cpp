@@ -32,11 +32,11 @@ std::vector<vopros> readQuestions(const QString& fileName)
 
 void writeQuestions(const QString& fileName, const std::vector<vopros>& questions)
 {
-    RecordFile file(fileName, vopros::Size);
-    file.rewrite();
+    QByteArray records;
+    records.reserve(qsizetype(questions.size()) * vopros::Size);
     for (const auto& q : questions)
-        file.write(q.encode());
-    file.close();
+        records += q.encode();
+    replaceFileContents(fileName, records);
 }
 
 qint32 readBankLineCount()
@@ -48,10 +48,7 @@ void writeBankLineCount(qint32 lines)
 {
     QByteArray record(KvRecordSize, '\0');
     putInt32(record.data(), lines);
-    RecordFile file(Files::BankLines, KvRecordSize);
-    file.rewrite();
-    file.write(record);
-    file.close();
+    replaceFileContents(Files::BankLines, record);
 }
 
 QString readActiveTopicName()
@@ -71,15 +68,10 @@ void writeActiveTopicName(const QString& name)
 {
     QByteArray record(FatRecordSize, '\0');
     putShortText(record.data(), FatRecordSize - 1, name);
-    RecordFile file(Files::ActiveTopic, FatRecordSize);
-    file.rewrite();
-    file.write(record);
-    file.close();
+    replaceFileContents(Files::ActiveTopic, record);
 }
 
 void clearActiveTopicName()
 {
-    RecordFile file(Files::ActiveTopic, FatRecordSize);
-    file.rewrite();
-    file.close();
+    replaceFileContents(Files::ActiveTopic, {});
 }

@@ -1,6 +1,6 @@
 #include "content/name_dialog.h"
+#include "ui_name_dialog.h"
 
-#include "app/main_window.h"
 #include "common/handler.h"
 #include "common/messages.h"
 #include "common/modal.h"
@@ -8,13 +8,10 @@
 #include "common/short_text.h"
 #include "common/widgets.h"
 #include "content/topics.h"
-#include "content/topics_window.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
-
-TOkNameTestDlg* OkNameTestDlg = nullptr;
 
 namespace
 {
@@ -22,27 +19,26 @@ namespace
 bool nameToBeFixed = false;
 } // namespace
 
-TOkNameTestDlg::TOkNameTestDlg(QWidget* parent) : QDialog(parent)
+TOkNameTestDlg::TOkNameTestDlg(QWidget* parent)
+    : QDialog(parent), ui(std::make_unique<Ui::TOkNameTestDlg>())
 {
-    designDialog(this, QStringLiteral("OkNameTestDlg"), QStringLiteral("Имя теста"), 384, 179);
+    ui->setupUi(this);
+    Edit1 = ui->Edit1;
+    OKBtn = ui->OKBtn;
+    designDialog(this, objectName(), windowTitle(), width(), height());
+    applyDesignedFonts(this);
     // A dialog frame without a close box: the dialog is left through "OK" only.
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                    Qt::WindowTitleHint);
 
-    Edit1 = new QLineEdit(this);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setGeometry(16, 51, 353, 21);
-
-    OKBtn = new QPushButton(QStringLiteral("OK"), this);
-    OKBtn->setObjectName(QStringLiteral("OKBtn"));
-    OKBtn->setGeometry(148, 121, 75, 25);
-    OKBtn->setDefault(true);
     connect(OKBtn, &QPushButton::clicked, this, [this] {
         OKBtnClick();
         if (!nameToBeFixed)
             accept();
     });
 }
+
+TOkNameTestDlg::~TOkNameTestDlg() = default;
 
 void TOkNameTestDlg::openAfterSave()
 {
@@ -81,12 +77,12 @@ void TOkNameTestDlg::OKBtnClick()
                     return;
             }
             fileNewTopic(Edit1->text());
-            Form1->showActiveTopic();
+            Q_EMIT newTopicFiled();
         } else {
             saveCorrectedTopic(Program.ActiveTopicName);
         }
         if (Program.RefreshTopicList)
-            FormTemy8->fillTopicList();
+            Q_EMIT topicListOutdated();
     });
 }
 

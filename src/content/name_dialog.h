@@ -2,8 +2,15 @@
 
 #include <QDialog>
 
+#include <memory>
+
 class QLineEdit;
 class QPushButton;
+
+namespace Ui
+{
+class TOkNameTestDlg;
+}
 
 // Asks for the name of a saved test (or of a merged set of topics) and files it as a topic;
 // for a corrected test it copies the bank back over the active topic's file.
@@ -13,6 +20,7 @@ class TOkNameTestDlg : public QDialog
 
 public:
     explicit TOkNameTestDlg(QWidget* parent = nullptr);
+    ~TOkNameTestDlg() override;
 
     // The opening after a save of the test text: a correction shows the active topic's name
     // in a disabled field, a new test an empty field.
@@ -20,15 +28,21 @@ public:
     // The opening of a merge: the field keeps whatever it held last.
     void openForMerge();
 
-    void FormActivate();
-    void OKBtnClick();
-
-    QLineEdit* Edit1;
-    QPushButton* OKBtn;
+Q_SIGNALS:
+    // A new test was filed as a topic and made the active one.
+    void newTopicFiled();
+    // The list of topics changed under the topics window.
+    void topicListOutdated();
 
 protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-};
 
-extern TOkNameTestDlg* OkNameTestDlg;
+private:
+    void FormActivate();
+    void OKBtnClick();
+
+    std::unique_ptr<Ui::TOkNameTestDlg> ui;
+    QLineEdit* Edit1;
+    QPushButton* OKBtn;
+};

@@ -153,13 +153,12 @@ void removeTopicEntry(qint64 index)
     const qint64 n = file.count();
     if (index < 0 || index >= n)
         return;
-    file.seek(n - 1);
-    const QByteArray last = file.read();
-    file.seek(index);
-    file.write(last);
-    file.seek(n - 1);
-    file.truncate();
+    QByteArray records = file.readAll();
     file.close();
+    // The last entry takes the place of the deleted one.
+    records.replace(index * tema::Size, tema::Size, records.mid((n - 1) * tema::Size, tema::Size));
+    records.truncate((n - 1) * tema::Size);
+    replaceFileContents(Files::Topics, records);
 }
 
 bool isTopicFileName(const QString& fileName)

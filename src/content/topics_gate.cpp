@@ -2,8 +2,6 @@
 
 #include <QLineEdit>
 
-TOkPasswordTemy* OkPasswordTemy = nullptr;
-
 TOkPasswordTemy::TOkPasswordTemy(QWidget* parent)
     : GateDialog(
           GateRules{

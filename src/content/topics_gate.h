@@ -11,5 +11,3 @@ class TOkPasswordTemy : public GateDialog
 public:
     explicit TOkPasswordTemy(QWidget* parent = nullptr);
 };
-
-extern TOkPasswordTemy* OkPasswordTemy;

@@ -1,6 +1,6 @@
 #include "content/topics_window.h"
+#include "ui_topics_window.h"
 
-#include "app/main_window.h"
 #include "common/convert.h"
 #include "common/errors.h"
 #include "common/file_names.h"
@@ -13,12 +13,10 @@
 #include "common/short_text.h"
 #include "common/widgets.h"
 #include "content/bank_files.h"
-#include "content/name_dialog.h"
 #include "content/question_record.h"
 #include "content/topic_exchange_window.h"
 #include "content/topics.h"
 #include "settings/settings_records.h"
-#include "testing/count_notice.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -26,18 +24,8 @@
 #include <QListWidget>
 #include <QPushButton>
 
-TFormTemy8* FormTemy8 = nullptr;
-
 namespace
 {
-
-QPushButton* button(QWidget* parent, const char* name, const QString& caption, int left, int width)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setGeometry(left, 392, width, 25);
-    return b;
-}
 
 // The file of a topic about to be deleted. A name that does not stay in the data folder is
 // reported and left alone; a file that cannot be deleted is of no further concern.
@@ -57,29 +45,22 @@ void deleteTopicFile(const QString& fileName)
 
 } // namespace
 
-TFormTemy8::TFormTemy8(QWidget* parent) : QWidget(parent)
+TFormTemy8::TFormTemy8(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::TFormTemy8>())
 {
-    setObjectName(QStringLiteral("FormTemy8"));
-    setWindowTitle(QStringLiteral("Темы"));
+    ui->setupUi(this);
+    ListBox1 = ui->ListBox1;
+    Button1 = ui->Button1;
+    Button2 = ui->Button2;
+    Button3 = ui->Button3;
+    Button4 = ui->Button4;
+    Button5 = ui->Button5;
     // No title-bar buttons: the window is left through "Выход".
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setFixedSize(692, 466);
+    setFixedSize(size());
     centerOnScreen(this);
     setBackground(this, Colors::SkyBlue);
     setFont(tahoma(11));
-
-    ListBox1 = new QListWidget(this);
-    ListBox1->setObjectName(QStringLiteral("ListBox1"));
-    ListBox1->setGeometry(30, 48, 635, 297);
-    ListBox1->setFont(tahoma(13));
-    ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
-    ListBox1->setUniformItemSizes(true);
-
-    Button3 = button(this, "Button3", QStringLiteral("\"ОК\"  Выбор темы"), 94, 99);
-    Button2 = button(this, "Button2", QStringLiteral("Удалить"), 208, 89);
-    Button4 = button(this, "Button4", QStringLiteral("Добавить"), 313, 73);
-    Button5 = button(this, "Button5", QStringLiteral("Сохранить"), 402, 73);
-    Button1 = button(this, "Button1", QStringLiteral("Выход"), 512, 57);
+    applyDesignedFonts(this);
 
     // Exchange with other quiz tools sits in the list's context menu, so the designed
     // buttons stay as they are.
@@ -109,6 +90,8 @@ TFormTemy8::TFormTemy8(QWidget* parent) : QWidget(parent)
 
     guarded([this] { FormCreate(); });
 }
+
+TFormTemy8::~TFormTemy8() = default;
 
 void TFormTemy8::FormCreate()
 {
@@ -146,7 +129,7 @@ void TFormTemy8::ListBox1Click()
 
 void TFormTemy8::Button1Click()
 {
-    Form1->setEnabled(true);
+    Q_EMIT topicsWindowLeft();
     hide();
 }
 
@@ -162,11 +145,11 @@ void TFormTemy8::Button3Click()
             activateTopic(ListBox1->item(row)->text());
         } catch (const AppError&) {
             // The name may already be filed as active when a later step failed.
-            Form1->showActiveTopic();
+            Q_EMIT activeTopicChanged();
             throw;
         }
-        Form1->showActiveTopic();
-        Form1->setPanelsEnabled({1, 2, 4, 5, 7, 9, 10, 11, 12}, true);
+        Q_EMIT activeTopicChanged();
+        Q_EMIT topicActivated();
 
         const qint64 questions = countBankQuestions(Files::Bank);
         Settings = readSettingsRecord();
@@ -176,7 +159,7 @@ void TFormTemy8::Button3Click()
             activateWindow();
             setWindowTitle(Program.ActiveTopicName);
         } else {
-            sootKvKvtes->showNotice();
+            Q_EMIT tooFewQuestionsForTest();
         }
     });
 }
@@ -200,10 +183,10 @@ void TFormTemy8::Button2Click()
                     QStringLiteral("Вы удалите активную тему.\n\rДля продолжения тестирования "
                                    "\n\rвыбирите новую тему"));
                 writeQuestions(Files::Bank, {});
-                Form1->Label13->clear();
+                Q_EMIT activeTopicDeleted();
                 Program.ActiveTopicName.clear();
                 clearActiveTopicName();
-                Form1->setPanelsEnabled({2, 4, 5, 7, 9, 10, 11, 12}, false);
+                Q_EMIT activeTopicForgotten();
             }
             removeTopicEntry(*index);
         }
@@ -245,7 +228,7 @@ void TFormTemy8::Button5Click()
         Button1->setEnabled(true);
         Button2->setEnabled(true);
         Button3->setEnabled(true);
-        OkNameTestDlg->openForMerge();
+        Q_EMIT mergeReadyForName();
     });
 }
 

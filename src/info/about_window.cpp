@@ -4,6 +4,7 @@
 #include "common/errors.h"
 #include "common/file_names.h"
 #include "common/handler.h"
+#include "common/picture_file.h"
 #include "common/widgets.h"
 
 #include <QFile>
@@ -47,12 +48,7 @@ void TForm3::showAbout()
 
 void TForm3::FormCreate()
 {
-    if (!QFile::exists(Files::SchoolPicture))
-        throwIo(IoText::FileNotFound);
-    QPixmap picture;
-    if (!picture.load(Files::SchoolPicture, "BMP"))
-        throw AppError(QStringLiteral("Bitmap image is not valid"));
-    ui->Image1->setPixmap(picture);
+    ui->Image1->setPixmap(QPixmap::fromImage(loadPicture(Files::SchoolPicture)));
 
     ui->Label1->setText(QStringLiteral("Зачет — тестирование учащихся, версия 1.0"));
     ui->Label2->setText(QStringLiteral("Авторы: команда разработчиков программы Зачет"));

@@ -2,8 +2,6 @@
 
 #include "common/program_state.h"
 
-TPasswordDlg1* PasswordDlg1 = nullptr;
-
 TPasswordDlg1::TPasswordDlg1(QWidget* parent)
     : GateDialog(
           GateRules{

@@ -16,5 +16,3 @@ protected:
     void successAction() override;
     void cancelAction() override;
 };
-
-extern TPasswordDlg1* PasswordDlg1;

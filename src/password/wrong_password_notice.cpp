@@ -3,8 +3,6 @@
 
 #include "common/handler.h"
 
-TOKRightDlg1* OKRightDlg1 = nullptr;
-
 TOKRightDlg1::TOKRightDlg1(QWidget* parent)
     : NoticeDialog(parent), ui(std::make_unique<Ui::TOKRightDlg1>())
 {

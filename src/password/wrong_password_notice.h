@@ -25,5 +25,3 @@ private:
 
     std::unique_ptr<Ui::TOKRightDlg1> ui;
 };
-
-extern TOKRightDlg1* OKRightDlg1;

@@ -18,8 +18,6 @@
 #include <QSaveFile>
 #include <QValueAxis>
 
-TFormDiagram* FormDiagram = nullptr;
-
 namespace
 {
 

@@ -38,5 +38,3 @@ private:
 
     std::unique_ptr<Ui::DiagramWindow> ui;
 };
-
-extern TFormDiagram* FormDiagram;

@@ -12,8 +12,6 @@
 #include <QAction>
 #include <QMenu>
 
-TOKRightDlg3_1* OKRightDlg3_1 = nullptr;
-
 namespace
 {
 QFont listFont()

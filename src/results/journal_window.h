@@ -40,5 +40,3 @@ private:
     std::unique_ptr<Ui::JournalWindow> ui;
     QAction* saveCsvAction_;
 };
-
-extern TOKRightDlg3_1* OKRightDlg3_1;

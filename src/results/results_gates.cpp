@@ -2,9 +2,6 @@
 
 #include "results/result_records.h"
 
-TPasswordDlg* PasswordDlg = nullptr;
-TPasswordDlg123* PasswordDlg123 = nullptr;
-
 TPasswordDlg::TPasswordDlg(QWidget* parent)
     : GateDialog(
           GateRules{

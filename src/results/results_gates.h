@@ -33,5 +33,4 @@ protected:
     void successAction() override;
 };
 
-extern TPasswordDlg* PasswordDlg;
 extern TPasswordDlg123* PasswordDlg123;

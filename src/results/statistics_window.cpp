@@ -12,8 +12,6 @@
 #include <QAction>
 #include <QMenu>
 
-TForm5* Form5 = nullptr;
-
 namespace
 {
 QFont listFont()

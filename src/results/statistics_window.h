@@ -58,5 +58,3 @@ private:
     QAction* diagramAction_;
     std::vector<QuestionResult> QuestionResults;
 };
-
-extern TForm5* Form5;

@@ -5,8 +5,6 @@
 namespace
 {
 
-constexpr int MaxQuestionsPerTest = 30;
-
 // A side of an interval: digits only. A further dash (as in 1-2-3) is not a number.
 qint32 boundValue(const QString& part)
 {

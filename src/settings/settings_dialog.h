@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include <memory>
+
 class QCheckBox;
 class QGroupBox;
 class QLabel;
@@ -11,6 +13,11 @@ class QPushButton;
 class QTimer;
 class UpDown;
 
+namespace Ui
+{
+class TOkRightDlg2;
+}
+
 // The settings dialog: the question count and the four mark intervals, the time-limit
 // group, and the one-second timer that drives the test countdown.
 class TOkRightDlg2 : public QDialog
@@ -19,7 +26,37 @@ class TOkRightDlg2 : public QDialog
 
 public:
     explicit TOkRightDlg2(QWidget* parent = nullptr);
+    ~TOkRightDlg2() override;
 
+    // Fills the dialog for an opening from the main window: the bank's size, the previous
+    // settings and the stored time limit. Failures throw.
+    void openFromMainWindow(qint64 bankSize);
+    // Shows the dialog with the notice that there is nothing to test with.
+    void showNoDataNotice();
+
+    // The one-second timer of the test countdown.
+    void startCountdownTimer();
+    void stopCountdownTimer();
+
+    // Reads "timdat.dat" into TimeLimit again and, where it says the limit is on, sets the
+    // time-limit controls from it (opening from the main window). Failures throw.
+    void restoreTimeLimitFromFile();
+    // Sets the time-limit controls from TimeLimit when its limit is on; otherwise leaves
+    // them as they are: the boxes are only ever ticked from the record, never cleared.
+    void showTimeLimitRecord();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+Q_SIGNALS:
+    // The time limit was switched off: the test window empties its time-up notice.
+    void timeLimitSwitchedOff();
+    // A second of the countdown has passed.
+    void countdownTick();
+    // The settings were refused; the notice says why.
+    void settingsRefused();
+
+private:
     void FormCreate();
     void FormActivate();
     void OKBtnClick();
@@ -28,12 +65,9 @@ public:
     void Button1Click(); // "Применить"
     void Button2Click(); // "Выход"
 
-    // Reads "timdat.dat" into TimeLimit again and, where it says the limit is on, sets the
-    // time-limit controls from it (opening from the main window). Failures throw.
-    void restoreTimeLimitFromFile();
-    // Sets the time-limit controls from TimeLimit when its limit is on; otherwise leaves
-    // them as they are: the boxes are only ever ticked from the record, never cleared.
-    void showTimeLimitRecord();
+    void applyTimeLimitRecord(bool editShowsSpinner);
+
+    std::unique_ptr<Ui::TOkRightDlg2> ui;
 
     QLabel* Label1;
     QPlainTextEdit* Memo1;
@@ -67,16 +101,4 @@ public:
     QPushButton* Button2;
 
     QTimer* Timer1;
-
-protected:
-    void showEvent(QShowEvent* event) override;
-
-private:
-    void applyTimeLimitRecord(bool editShowsSpinner);
-
-Q_SIGNALS:
-    // The time limit was switched off: the test window empties its time-up notice.
-    void timeLimitSwitchedOff();
 };
-
-extern TOkRightDlg2* OkRightDlg2;

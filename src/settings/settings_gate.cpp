@@ -1,7 +1,5 @@
 #include "settings/settings_gate.h"
 
-TPasswordDlg1234* PasswordDlg1234 = nullptr;
-
 TPasswordDlg1234::TPasswordDlg1234(QWidget* parent)
     : GateDialog(
           GateRules{

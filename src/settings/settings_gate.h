@@ -10,5 +10,3 @@ class TPasswordDlg1234 : public GateDialog
 public:
     explicit TPasswordDlg1234(QWidget* parent = nullptr);
 };
-
-extern TPasswordDlg1234* PasswordDlg1234;

@@ -3,8 +3,6 @@
 
 #include "common/handler.h"
 
-TOKRightDlg12* OKRightDlg12 = nullptr;
-
 TOKRightDlg12::TOKRightDlg12(QWidget* parent)
     : NoticeDialog(parent), ui(std::make_unique<Ui::TOKRightDlg12>())
 {

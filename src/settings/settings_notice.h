@@ -23,5 +23,3 @@ private:
 
     std::unique_ptr<Ui::TOKRightDlg12> ui;
 };
-
-extern TOKRightDlg12* OKRightDlg12;

@@ -5,6 +5,9 @@
 
 // The question count and the four mark intervals: the one record of "fn.dat", five short
 // texts of capacity 10.
+// The most questions one test run may ask.
+inline constexpr qint32 MaxQuestionsPerTest = 30;
+
 struct nastroika {
     static constexpr int Size = 55;
     static constexpr int FieldCapacity = 10;

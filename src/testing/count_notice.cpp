@@ -1,8 +1,6 @@
 #include "testing/count_notice.h"
 #include "ui_count_notice.h"
 
-TsootKvKvtes* sootKvKvtes = nullptr;
-
 TsootKvKvtes::TsootKvKvtes(QWidget* parent)
     : NoticeDialog(parent), ui(std::make_unique<Ui::TsootKvKvtes>())
 {

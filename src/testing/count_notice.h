@@ -21,5 +21,3 @@ public:
 private:
     std::unique_ptr<Ui::TsootKvKvtes> ui;
 };
-
-extern TsootKvKvtes* sootKvKvtes;

@@ -5,13 +5,9 @@
 #include "common/record_file.h"
 #include "content/authoring.h"
 #include "content/bank_files.h"
+#include "settings/settings_records.h"
 
 #include <algorithm>
-
-namespace
-{
-constexpr qint32 MaxQuestionsPerTest = 30;
-} // namespace
 
 TestBank readTestBank()
 {

@@ -1,21 +1,17 @@
 #include "testing/pupil_name_dialog.h"
+#include "ui_pupil_name_dialog.h"
 
 #include "common/handler.h"
 #include "common/messages.h"
 #include "common/platform.h"
 #include "common/short_text.h"
 #include "common/widgets.h"
-#include "settings/settings_dialog.h"
 #include "settings/settings_records.h"
 #include "testing/test_run.h"
-#include "testing/test_window.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
-
-TOKRightDlg* OKRightDlg = nullptr;
 
 namespace
 {
@@ -23,32 +19,24 @@ namespace
 bool nameToBeFixed = false;
 } // namespace
 
-TOKRightDlg::TOKRightDlg(QWidget* parent) : QDialog(parent)
+TOKRightDlg::TOKRightDlg(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TOKRightDlg>())
 {
-    designDialog(this, QStringLiteral("OKRightDlg"), QStringLiteral("Фамилия, имя ученика"), 364,
-                 143);
-
-    Label1 = new QLabel(QStringLiteral("Введите фамилю, имя и  нажмите ОК"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setFont(tahoma(13, true));
-    Label1->move(40, 16);
+    ui->setupUi(this);
+    Label1 = ui->Label1;
+    Edit1 = ui->Edit1;
+    OKBtn = ui->OKBtn;
+    designDialog(this, objectName(), windowTitle(), width(), height());
+    applyDesignedFonts(this);
     Label1->adjustSize();
 
-    Edit1 = new QLineEdit(this);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setGeometry(40, 48, 284, 24);
-
-    OKBtn = new QPushButton(QStringLiteral("OK"), this);
-    OKBtn->setObjectName(QStringLiteral("OKBtn"));
-    OKBtn->setFont(tahoma(11, true));
-    OKBtn->setGeometry(145, 96, 75, 25);
-    OKBtn->setDefault(true);
     connect(OKBtn, &QPushButton::clicked, this, [this] {
         OKBtnClick();
         if (!nameToBeFixed)
             accept();
     });
 }
+
+TOKRightDlg::~TOKRightDlg() = default;
 
 void TOKRightDlg::showEvent(QShowEvent* event)
 {
@@ -77,19 +65,9 @@ void TOKRightDlg::OKBtnClick()
         TestRun.JournalEntry.date = shortText(currentShortDate(), ocenka::DateCapacity);
         TestRun.JournalEntry.pupilName = name;
 
-        QTimer* timer = OkRightDlg2 ? OkRightDlg2->Timer1 : nullptr;
-        if (startCountdown(TimeLimit.minutes)) {
-            if (timer)
-                timer->start();
-            if (Form2) {
-                Form2->Label9->show();
-                Form2->Label10->hide();
-            }
-        } else {
-            if (timer)
-                timer->stop();
-            if (Form2)
-                Form2->Label9->hide();
-        }
+        if (startCountdown(TimeLimit.minutes))
+            Q_EMIT countdownStarted();
+        else
+            Q_EMIT untimedRunStarted();
     });
 }

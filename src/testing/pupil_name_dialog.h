@@ -2,9 +2,16 @@
 
 #include <QDialog>
 
+#include <memory>
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
+
+namespace Ui
+{
+class TOKRightDlg;
+}
 
 // Asks for the pupil's surname and name at the start of a test run.
 class TOKRightDlg : public QDialog
@@ -13,17 +20,24 @@ class TOKRightDlg : public QDialog
 
 public:
     explicit TOKRightDlg(QWidget* parent = nullptr);
+    ~TOKRightDlg() override;
 
+Q_SIGNALS:
+    // The run is timed: the one-second timer starts and the clock shows.
+    void countdownStarted();
+    // The run has no time limit: no timer runs and no clock shows.
+    void untimedRunStarted();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
     void FormActivate();
     // Keeps the name and the date for the journal and starts the countdown.
     void OKBtnClick();
 
+    std::unique_ptr<Ui::TOKRightDlg> ui;
     QLabel* Label1;
     QLineEdit* Edit1;
     QPushButton* OKBtn;
-
-protected:
-    void showEvent(QShowEvent* event) override;
 };
-
-extern TOKRightDlg* OKRightDlg;

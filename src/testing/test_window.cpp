@@ -1,4 +1,5 @@
 #include "testing/test_window.h"
+#include "ui_test_window.h"
 
 #include "common/convert.h"
 #include "common/errors.h"
@@ -13,9 +14,7 @@
 #include "common/up_down.h"
 #include "common/widgets.h"
 #include "content/bank_files.h"
-#include "settings/settings_dialog.h"
 #include "settings/settings_records.h"
-#include "testing/pupil_name_dialog.h"
 #include "testing/recording.h"
 #include "testing/test_run.h"
 
@@ -30,60 +29,13 @@
 #include <QTextDocument>
 #include <QTimer>
 
-TForm2* Form2 = nullptr;
-
 namespace
 {
 
-constexpr int AnswerTops[4] = {282, 363, 444, 525};
-constexpr int ChoiceTops[4] = {318, 395, 475, 555};
 // Room above the first correct answer for the "Правильные ответы" heading, which sits
 // over the top of the first answer row.
 constexpr qreal ReviewMargin = 22;
 constexpr qreal PlainMargin = 4;
-
-template <typename W> W* place(QWidget* parent, const char* name, int left, int top)
-{
-    auto* w = new W(parent);
-    w->setObjectName(QString::fromLatin1(name));
-    w->move(left, top);
-    return w;
-}
-
-QPlainTextEdit* memo(QWidget* parent, const char* name, QRect geometry, QFont font)
-{
-    auto* m = place<QPlainTextEdit>(parent, name, geometry.left(), geometry.top());
-    m->resize(geometry.size());
-    m->setReadOnly(true);
-    m->setFrameShape(QFrame::NoFrame);
-    m->setFont(font);
-    QPalette p = m->palette();
-    p.setColor(QPalette::Base, Colors::Window);
-    p.setColor(QPalette::Text, Colors::Black);
-    m->setPalette(p);
-    return m;
-}
-
-QLabel* label(QWidget* parent, const char* name, int left, int top, const QString& text, QFont font)
-{
-    auto* l = place<QLabel>(parent, name, left, top);
-    l->setFont(font);
-    l->setText(text);
-    l->adjustSize();
-    return l;
-}
-
-QPushButton* button(QWidget* parent, const char* name, QRect geometry, const QString& text,
-                    QFont font)
-{
-    auto* b = place<QPushButton>(parent, name, geometry.left(), geometry.top());
-    b->resize(geometry.size());
-    b->setText(text);
-    b->setFont(font);
-    // Outside a dialog a button would take Space only; the pupil also presses Enter.
-    b->setAutoDefault(true);
-    return b;
-}
 
 // A label's caption grows it to fit, as the designed auto-sized labels do.
 void setCaption(QLabel* label, const QString& text)
@@ -99,67 +51,44 @@ void appendLine(QPlainTextEdit* memo, const QString& line)
 
 } // namespace
 
-TForm2::TForm2(QWidget* parent) : QWidget(parent)
+TForm2::TForm2(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::TForm2>())
 {
-    setObjectName(QStringLiteral("Form2"));
-    setWindowTitle(QStringLiteral("Тест"));
-    resize(1016, 706);
-    setMaximumSize(1024, 740);
+    ui->setupUi(this);
     setBackground(this, Colors::SkyBlue);
     setFont(tahoma(11));
+    applyDesignedFonts(this);
     centerOnScreen(this);
 
-    Memo1 = memo(this, "Memo1", {71, 58, 595, 222}, tahoma(16));
-    const char* memoNames[4] = {"Memo2", "Memo3", "Memo4", "Memo5"};
-    const char* radioNames[4] = {"RadioButton1", "RadioButton2", "RadioButton3", "RadioButton4"};
-    const char* checkNames[4] = {"CheckBox1", "CheckBox2", "CheckBox3", "CheckBox4"};
-    std::array<QPlainTextEdit*, 4> memos{};
-    std::array<QRadioButton*, 4> radios{};
-    std::array<QCheckBox*, 4> checks{};
-    for (int i = 0; i < 4; ++i) {
-        memos[size_t(i)] = memo(this, memoNames[i], {71, AnswerTops[i], 922, 79}, tahoma(16));
-        radios[size_t(i)] = place<QRadioButton>(this, radioNames[i], 48, ChoiceTops[i]);
-        radios[size_t(i)]->resize(17, 17);
-        checks[size_t(i)] = place<QCheckBox>(this, checkNames[i], 48, ChoiceTops[i]);
-        checks[size_t(i)]->resize(17, 17);
-    }
-    Memo2 = memos[0];
-    Memo3 = memos[1];
-    Memo4 = memos[2];
-    Memo5 = memos[3];
-    RadioButton1 = radios[0];
-    RadioButton2 = radios[1];
-    RadioButton3 = radios[2];
-    RadioButton4 = radios[3];
-    CheckBox1 = checks[0];
-    CheckBox2 = checks[1];
-    CheckBox3 = checks[2];
-    CheckBox4 = checks[3];
+    Memo1 = ui->Memo1;
+    Memo2 = ui->Memo2;
+    Memo3 = ui->Memo3;
+    Memo4 = ui->Memo4;
+    Memo5 = ui->Memo5;
+    Memo6 = ui->Memo6;
+    RadioButton1 = ui->RadioButton1;
+    RadioButton2 = ui->RadioButton2;
+    RadioButton3 = ui->RadioButton3;
+    RadioButton4 = ui->RadioButton4;
+    CheckBox1 = ui->CheckBox1;
+    CheckBox2 = ui->CheckBox2;
+    CheckBox3 = ui->CheckBox3;
+    CheckBox4 = ui->CheckBox4;
+    Image1 = ui->Image1;
+    Label1 = ui->Label1;
+    Label2 = ui->Label2;
+    Label9 = ui->Label9;
+    Label10 = ui->Label10;
+    Button1 = ui->Button1;
+    Button3 = ui->Button3;
+    Button4 = ui->Button4;
+    Button5 = ui->Button5;
+    const std::array<QRadioButton*, 4> radios = radioButtons();
+    const std::array<QCheckBox*, 4> checks = checkBoxes();
 
-    Image1 = place<QLabel>(this, "Image1", 672, 3);
-    Image1->resize(321, 273);
-    Image1->setScaledContents(true);
-
-    Label1 = label(this, "Label1", 71, 626, QStringLiteral("ОЦЕНКА"), tahoma(16, true));
-    Memo6 = memo(this, "Memo6", {160, 619, 41, 33}, tahoma(21, true));
+    // The captions size their labels, as in the design.
+    for (QLabel* label : {Label1, Label2, Label9, Label10})
+        label->adjustSize();
     Memo6->document()->setDefaultTextOption(QTextOption(Qt::AlignHCenter));
-    Memo6->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Memo6->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-
-    Button1 =
-        button(this, "Button1", {249, 619, 72, 33}, QStringLiteral("Дальше"), tahoma(13, true));
-    Button1->setEnabled(false);
-    Button4 = button(this, "Button4", {384, 619, 146, 33}, QStringLiteral("Начать тестировать"),
-                     tahoma(13, true));
-    Button5 = button(this, "Button5", {597, 619, 193, 33},
-                     QStringLiteral("Просмотр правильных ответов"), tahoma(11, true));
-    Button5->setEnabled(false);
-    Button3 =
-        button(this, "Button3", {846, 619, 67, 33}, QStringLiteral("Выход"), tahoma(13, true));
-
-    Label9 = label(this, "Label9", 88, 21, QString(), tahoma(16, true));
-    Label10 = label(this, "Label10", 88, 21, QString(), tahoma(13, true));
-    Label2 = label(this, "Label2", 80, 286, QString(), tahoma(16, true));
     Label2->raise();
 
     connect(Button1, &QPushButton::clicked, this, &TForm2::Button1Click);
@@ -186,14 +115,17 @@ TForm2::TForm2(QWidget* parent) : QWidget(parent)
     guarded([this] { FormCreate(); });
 }
 
-void TForm2::connectSettingsDialog()
+TForm2::~TForm2() = default;
+
+void TForm2::showClock()
 {
-    if (!OkRightDlg2)
-        return;
-    connect(OkRightDlg2->Timer1, &QTimer::timeout, this, &TForm2::Timer1Timer,
-            Qt::UniqueConnection);
-    connect(OkRightDlg2, &TOkRightDlg2::timeLimitSwitchedOff, this, &TForm2::clearTimeUpNotice,
-            Qt::UniqueConnection);
+    Label9->show();
+    Label10->hide();
+}
+
+void TForm2::hideClock()
+{
+    Label9->hide();
 }
 
 void TForm2::clearTimeUpNotice()
@@ -281,8 +213,7 @@ void TForm2::FormCreate()
 
 void TForm2::finish()
 {
-    if (OkRightDlg2)
-        OkRightDlg2->Timer1->stop();
+    Q_EMIT countdownEnded();
     stopCountdown(TimeLimit.minutes);
     if (!claimFinish())
         return;
@@ -368,18 +299,12 @@ void TForm2::Button4Click()
         setCaption(Label9, QString());
 
         // A limit that is on shows in the settings dialog and sets the countdown's counters.
-        OkRightDlg2->restoreTimeLimitFromFile();
+        restoreTimeLimit_();
 
         Program.BankQuestionCount = qint32(countBankQuestions(Files::Bank));
 
         if (countSettingsRecords() == 0 || Program.BankQuestionCount == 0) {
-            if (OkRightDlg2) {
-                OkRightDlg2->Memo1->clear();
-                for (const char16_t* line : {u"Возможно у вас нет ", u"вопросов для тестирования.",
-                                             u"Или нет данных", u"для контроля."})
-                    OkRightDlg2->Memo1->appendPlainText(QString::fromUtf16(line));
-                showModal(*OkRightDlg2);
-            }
+            Q_EMIT noDataToTest();
             // Whatever was set there, this start has nothing to draw from.
             return;
         }
@@ -400,8 +325,7 @@ void TForm2::Button4Click()
             return;
         }
 
-        if (OKRightDlg)
-            showModal(*OKRightDlg);
+        Q_EMIT pupilNameWanted();
 
         // One seed per test start; the draw and every answer order then draw on from it.
         programRandom().seedFromCounter();
@@ -463,8 +387,7 @@ void TForm2::Timer1Timer()
             setCaption(Label9, tick.clock);
         if (!tick.expired)
             return;
-        if (OkRightDlg2)
-            OkRightDlg2->Timer1->stop();
+        Q_EMIT countdownEnded();
         Label10->show();
         warningTone();
         setCaption(Label10, QStringLiteral("Время истекло"));

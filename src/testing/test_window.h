@@ -4,12 +4,19 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
+#include <memory>
 
 class QCheckBox;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
+
+namespace Ui
+{
+class TForm2;
+}
 
 // The test window: one drawn question at a time, the mark, the review of wrong answers and
 // the clock of a timed test run.
@@ -19,7 +26,33 @@ class TForm2 : public QWidget
 
 public:
     explicit TForm2(QWidget* parent = nullptr);
+    ~TForm2() override;
 
+    // One second of the countdown.
+    void Timer1Timer();
+
+    // How a test start reads the stored time limit back (it shows in the settings dialog
+    // and sets the countdown's counters). Failures throw and abandon the start.
+    void setTimeLimitRestore(std::function<void()> restore)
+    {
+        restoreTimeLimit_ = std::move(restore);
+    }
+
+    // The clock of a timed run shows, the time-up notice hides; or the clock hides.
+    void showClock();
+    void hideClock();
+    // The time limit was switched off: the time-up notice is emptied.
+    void clearTimeUpNotice();
+
+Q_SIGNALS:
+    // The countdown is over: finished or run out.
+    void countdownEnded();
+    // A start found no settings or no questions.
+    void noDataToTest();
+    // A start passed its checks; the pupil's name is asked for.
+    void pupilNameWanted();
+
+private:
     // The step routine: shows the question at QuestionIndex, or finishes the test run once
     // QuestionIndex has passed the last question.
     void FormCreate();
@@ -40,12 +73,8 @@ public:
     void ShowAnswerControls();
     void ShowReviewItem(qint32 bankPosition, const QStringList& texts);
 
-    // One second of the countdown, on the settings dialog's Timer1.
-    void Timer1Timer();
-
-    // Ties the window to the settings dialog's timer and time-limit switch; called once
-    // both windows exist.
-    void connectSettingsDialog();
+    std::unique_ptr<Ui::TForm2> ui;
+    std::function<void()> restoreTimeLimit_ = [] {};
 
     QPlainTextEdit* Memo1;
     QPlainTextEdit* Memo2;
@@ -82,7 +111,6 @@ public:
         return {CheckBox1, CheckBox2, CheckBox3, CheckBox4};
     }
 
-private:
     void radioClick(int k);
     void checkBoxClick(int k);
     void finish();
@@ -91,7 +119,4 @@ private:
     void setMemoColor(const QColor& color);
     void setAnswerMargin(qreal margin);
     void showPicture(const QString& fileName);
-    void clearTimeUpNotice();
 };
-
-extern TForm2* Form2;

@@ -1,9 +1,11 @@
+#include "app/app_windows.h"
 #include "app/main_window.h"
 #include "common/panel_button.h"
 #include "common/program_state.h"
 #include "common/widgets.h"
 #include "content/bank_files.h"
 #include "support/app_fixture.h"
+#include "support/controls.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -19,7 +21,7 @@ QString enabledPanels()
 {
     QStringList on;
     for (int n = 1; n <= 13; ++n)
-        if (Form1->panel(n)->isEnabled())
+        if (control<PanelButton>(Form1, QStringLiteral("Panel%1").arg(n))->isEnabled())
             on << QString::number(n);
     return on.join(u',');
 }
@@ -56,7 +58,7 @@ private Q_SLOTS:
         QCOMPARE(fx.boxes.errors(), errors);
         QCOMPARE(Program.BankQuestionCount, questions);
         QCOMPARE(enabledPanels(), enabled);
-        QVERIFY(!Form1->Memo1->isEnabled());
+        QVERIFY(!control<QPlainTextEdit>(Form1, QStringLiteral("Memo1"))->isEnabled());
         QVERIFY(fx.modalsAsScripted());
     }
 
@@ -70,7 +72,8 @@ private Q_SLOTS:
         QCOMPARE(fx.boxes.errors(), QStringList{QStringLiteral("File not found")});
         QCOMPARE(Program.BankQuestionCount, 0);
         QCOMPARE(enabledPanels(), QStringLiteral("1,2,4,5,6,7,8,9,10,12,13"));
-        QCOMPARE(Form1->Label13->text(), QString()); // fat.dat is never reached
+        QCOMPARE(control<QLabel>(Form1, QStringLiteral("Label13"))->text(),
+                 QString()); // fat.dat is never reached
     }
 
     void aMissingTopicFileLeavesTheNameEmpty()
@@ -82,7 +85,7 @@ private Q_SLOTS:
         fx.start();
         QCOMPARE(fx.boxes.errors(), QStringList{QStringLiteral("File not found")});
         QCOMPARE(enabledPanels(), QStringLiteral("1,2,4,5,6,7,8,9,10,11,12,13"));
-        QCOMPARE(Form1->Label13->text(), QString());
+        QCOMPARE(control<QLabel>(Form1, QStringLiteral("Label13"))->text(), QString());
         QCOMPARE(Form1->windowTitle(), QString());
     }
 
@@ -101,7 +104,8 @@ private Q_SLOTS:
         fx.writeFile(QStringLiteral("fat.dat"), fat);
         fx.start();
         QCOMPARE(Program.ActiveTopicName, QStringLiteral("Тема 3"));
-        QCOMPARE(Form1->Label13->text(), QStringLiteral("Тема 3"));
+        QCOMPARE(control<QLabel>(Form1, QStringLiteral("Label13"))->text(),
+                 QStringLiteral("Тема 3"));
         QCOMPARE(Form1->windowTitle(), QStringLiteral("Тема 3"));
     }
 
@@ -130,16 +134,17 @@ private Q_SLOTS:
             QCOMPARE(p->geometry(), QRect(e.left, 12, e.width, 25));
             QCOMPARE(p->caption(), QString::fromUtf16(e.caption));
         }
-        QCOMPARE(Form1->Memo1->geometry(), QRect(21, 160, 985, 518));
-        QCOMPARE(Form1->Label3->text(), QStringLiteral("Тема:"));
-        QCOMPARE(Form1->Panel11->toolTip(),
+        QCOMPARE(control<QPlainTextEdit>(Form1, QStringLiteral("Memo1"))->geometry(),
+                 QRect(21, 160, 985, 518));
+        QCOMPARE(control<QLabel>(Form1, QStringLiteral("Label3"))->text(), QStringLiteral("Тема:"));
+        QCOMPARE(control<PanelButton>(Form1, QStringLiteral("Panel11"))->toolTip(),
                  QStringLiteral("Количество вопросов.\nКритерии отметки.\nВремя тестирования."));
-        QCOMPARE(Form1->Panel10->toolTip(),
+        QCOMPARE(control<PanelButton>(Form1, QStringLiteral("Panel10"))->toolTip(),
                  QStringLiteral("Количество (в %) учащихся,\nверно  "
                                 "ответивших  на\nпредложенный  вопрос."));
-        QCOMPARE(Form1->Panel6->toolTip(),
+        QCOMPARE(control<PanelButton>(Form1, QStringLiteral("Panel6"))->toolTip(),
                  QStringLiteral("Выбор темы для тестирования.\nУдаление, объединение тем."));
-        QCOMPARE(Form1->Panel1->toolTip(),
+        QCOMPARE(control<PanelButton>(Form1, QStringLiteral("Panel1"))->toolTip(),
                  QStringLiteral("При нажатие на кнопку можно создать новый тест."));
     }
 
@@ -151,13 +156,14 @@ private Q_SLOTS:
         fx.start();
         Form1->show();
         QVERIFY(QTest::qWaitForWindowExposed(Form1));
-        QTest::mouseMove(Form1->Panel7, QPoint(5, 5));
-        QCOMPARE(Form1->Panel7->color(), Colors::InfoBk);
+        QTest::mouseMove(control<PanelButton>(Form1, QStringLiteral("Panel7")), QPoint(5, 5));
+        QCOMPARE(control<PanelButton>(Form1, QStringLiteral("Panel7"))->color(), Colors::InfoBk);
         QEvent leave(QEvent::Leave);
-        QCoreApplication::sendEvent(Form1->Panel7, &leave);
-        QCOMPARE(Form1->Panel7->color(), Colors::SkyBlue);
-        QTest::mouseMove(Form1->Panel3, QPoint(5, 5)); // disabled as designed
-        QCOMPARE(Form1->Panel3->color(), Colors::SkyBlue);
+        QCoreApplication::sendEvent(control<PanelButton>(Form1, QStringLiteral("Panel7")), &leave);
+        QCOMPARE(control<PanelButton>(Form1, QStringLiteral("Panel7"))->color(), Colors::SkyBlue);
+        QTest::mouseMove(control<PanelButton>(Form1, QStringLiteral("Panel3")),
+                         QPoint(5, 5)); // disabled as designed
+        QCOMPARE(control<PanelButton>(Form1, QStringLiteral("Panel3"))->color(), Colors::SkyBlue);
     }
 
     void exitClosesTheMainWindowAtOnce()
@@ -167,10 +173,41 @@ private Q_SLOTS:
         fx.start();
         Form1->show();
         fx.boxes.clear();
-        QTest::mouseClick(Form1->Panel8, Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::mouseClick(control<PanelButton>(Form1, QStringLiteral("Panel8")), Qt::LeftButton, {},
+                          QPoint(5, 5));
         QVERIFY(!Form1->isVisible());
         QVERIFY(fx.boxes.shown.isEmpty());
         QVERIFY(fx.modalsAsScripted());
+    }
+
+    // Pressed with the mouse, each guarded panel asks for its own gate; left by its close
+    // box, the gate grants nothing and the main window is usable again.
+    void aPanelOpensItsGate_data()
+    {
+        QTest::addColumn<QString>("panel");
+        QTest::addColumn<QString>("gate");
+        QTest::newRow("Создать") << QStringLiteral("Panel1") << QStringLiteral("PasswordDlg1");
+        QTest::newRow("Корректировать")
+            << QStringLiteral("Panel2") << QStringLiteral("PasswordDlg1");
+        QTest::newRow("Темы") << QStringLiteral("Panel6") << QStringLiteral("OkPasswordTemy");
+        QTest::newRow("Настройка")
+            << QStringLiteral("Panel11") << QStringLiteral("PasswordDlg1234");
+    }
+
+    void aPanelOpensItsGate()
+    {
+        QFETCH(QString, panel);
+        QFETCH(QString, gate);
+        AppFixture fx;
+        fx.installFreshData();
+        fx.writeBank(makeQuestions(2));
+        fx.start();
+        fx.modals.expectCloseBox(gate);
+        press(Form1, panel);
+        QCOMPARE(fx.modals.shown, QStringList{gate});
+        QVERIFY(fx.modalsAsScripted());
+        QVERIFY(Form1->isEnabled());
+        QVERIFY(!control<PanelButton>(Form1, QStringLiteral("Panel3"))->isEnabled());
     }
 };
 

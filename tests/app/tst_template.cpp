@@ -1,4 +1,5 @@
 // The data folder a newcomer starts with must give a working test program at once.
+#include "app/app_windows.h"
 #include "app/main_window.h"
 #include "common/panel_button.h"
 #include "common/program_state.h"
@@ -8,6 +9,7 @@
 #include "password/password_store.h"
 #include "settings/settings_records.h"
 #include "support/app_fixture.h"
+#include "support/controls.h"
 
 #include <QDir>
 #include <QFile>
@@ -43,9 +45,10 @@ private Q_SLOTS:
         fx->start();
         QCOMPARE(fx->boxes.shown.size(), 0);
         QVERIFY(fx->modalsAsScripted());
-        QCOMPARE(Form1->Label13->text(), QStringLiteral("Физика. 7 класс"));
-        QVERIFY(Form1->Panel7->isEnabled());
-        QVERIFY(Form1->Panel11->isEnabled());
+        QCOMPARE(control<QLabel>(Form1, QStringLiteral("Label13"))->text(),
+                 QStringLiteral("Физика. 7 класс"));
+        QVERIFY(control<PanelButton>(Form1, QStringLiteral("Panel7"))->isEnabled());
+        QVERIFY(control<PanelButton>(Form1, QStringLiteral("Panel11"))->isEnabled());
         QVERIFY(Program.BankQuestionCount >= 12);
     }
 

@@ -1,3 +1,4 @@
+#include "app/app_windows.h"
 #include "app/main_window.h"
 #include "common/panel_button.h"
 #include "common/program_state.h"
@@ -5,6 +6,7 @@
 #include "content/bank_files.h"
 #include "content/topics.h"
 #include "support/app_fixture.h"
+#include "support/controls.h"
 
 #include <QDir>
 #include <QFile>
@@ -58,18 +60,19 @@ void startCreating(AppFixture& fx)
     fx.installFreshData();
     fx.start();
     fx.modals.expectGate(QStringLiteral("PasswordDlg1"), QString());
-    Form1->Panel1Click();
-    QVERIFY(Form1->Memo1->isEnabled());
+    press(Form1, QStringLiteral("Panel1"));
+    QVERIFY(control<QPlainTextEdit>(Form1, QStringLiteral("Memo1"))->isEnabled());
     fx.boxes.clear();
 }
 
 // Authoring mode: only "Сохранить" is usable.
 bool inAuthoringMode()
 {
-    if (!Form1->Memo1->isEnabled() || !Form1->Panel3->isEnabled())
+    if (!control<QPlainTextEdit>(Form1, QStringLiteral("Memo1"))->isEnabled() ||
+        !control<PanelButton>(Form1, QStringLiteral("Panel3"))->isEnabled())
         return false;
     for (int n = 1; n <= 13; ++n)
-        if (n != 3 && Form1->panel(n)->isEnabled())
+        if (n != 3 && control<PanelButton>(Form1, QStringLiteral("Panel%1").arg(n))->isEnabled())
             return false;
     return true;
 }
@@ -130,9 +133,9 @@ private Q_SLOTS:
 
         AppFixture fx;
         startCreating(fx);
-        Form1->Memo1->setPlainText(text);
+        control<QPlainTextEdit>(Form1, QStringLiteral("Memo1"))->setPlainText(text);
         fx.modals.expectOk(QStringLiteral("OkNameTestDlg"));
-        Form1->Panel3Click();
+        press(Form1, QStringLiteral("Panel3"));
         QVERIFY(fx.modalsAsScripted());
 
         const auto saved = readQuestions(QStringLiteral("danye.dat"));
@@ -148,13 +151,15 @@ private Q_SLOTS:
         QVERIFY(fx.boxes.errors().isEmpty());
 
         // Back in normal mode; the name dialog came up, and its empty name was refused.
-        QVERIFY(!Form1->Memo1->isEnabled());
-        QVERIFY(Form1->Memo1->toPlainText().isEmpty());
-        QVERIFY(!Form1->Panel3->isEnabled());
+        QVERIFY(!control<QPlainTextEdit>(Form1, QStringLiteral("Memo1"))->isEnabled());
+        QVERIFY(control<QPlainTextEdit>(Form1, QStringLiteral("Memo1"))->toPlainText().isEmpty());
+        QVERIFY(!control<PanelButton>(Form1, QStringLiteral("Panel3"))->isEnabled());
         for (int n : {1, 2, 4, 5, 6, 8, 9, 10, 13})
-            QVERIFY2(Form1->panel(n)->isEnabled(), qPrintable(QString::number(n)));
+            QVERIFY2(control<PanelButton>(Form1, QStringLiteral("Panel%1").arg(n))->isEnabled(),
+                     qPrintable(QString::number(n)));
         for (int n : {7, 11, 12})
-            QCOMPARE(Form1->panel(n)->isEnabled(), testingEnabled);
+            QCOMPARE(control<PanelButton>(Form1, QStringLiteral("Panel%1").arg(n))->isEnabled(),
+                     testingEnabled);
         QCOMPARE(fx.boxes.texts(QStringLiteral("information")),
                  QStringList{QStringLiteral("ВВедите имя темы")});
         QCOMPARE(fx.readFile(QStringLiteral("temy.dat")), QByteArray());
@@ -165,9 +170,9 @@ private Q_SLOTS:
         AppFixture fx;
         startCreating(fx);
         const QString question = QString(250, u'ж') + QString(50, u'z');
-        Form1->Memo1->setPlainText(block(question));
+        control<QPlainTextEdit>(Form1, QStringLiteral("Memo1"))->setPlainText(block(question));
         fx.modals.expectOk(QStringLiteral("OkNameTestDlg"));
-        Form1->Panel3Click();
+        press(Form1, QStringLiteral("Panel3"));
         const auto saved = readQuestions(QStringLiteral("danye.dat"));
         QCOMPARE(saved.size(), size_t(1));
         QCOMPARE(saved[0].question, question.left(255));
@@ -195,12 +200,12 @@ private Q_SLOTS:
                                 QStringLiteral("в"),      QStringLiteral("г"), QStringLiteral("2"),
                                 QStringLiteral("n")};
         for (qsizetype i = 0; i < lines.size(); ++i) {
-            Form1->Memo1->insertPlainText(lines[i]);
-            QTest::keyClick(Form1->Memo1, Qt::Key_Return,
+            control<QPlainTextEdit>(Form1, QStringLiteral("Memo1"))->insertPlainText(lines[i]);
+            QTest::keyClick(control<QPlainTextEdit>(Form1, QStringLiteral("Memo1")), Qt::Key_Return,
                             i == 0 ? breakAfterQuestion : Qt::KeyboardModifiers());
         }
         fx.modals.expectOk(QStringLiteral("OkNameTestDlg"));
-        Form1->Panel3Click();
+        press(Form1, QStringLiteral("Panel3"));
         QVERIFY(fx.modalsAsScripted());
 
         QVERIFY(fx.boxes.errors().isEmpty());
@@ -219,18 +224,20 @@ private Q_SLOTS:
         fx.writeBank(makeQuestions(2));
         fx.start();
         fx.removeFile(QStringLiteral("danye.dat"));
-        Form1->Memo1->setPlainText(QStringLiteral("старый текст"));
+        control<QPlainTextEdit>(Form1, QStringLiteral("Memo1"))
+            ->setPlainText(QStringLiteral("старый текст"));
 
         fx.boxes.clear();
         fx.modals.expectGate(QStringLiteral("PasswordDlg1"), QString());
-        Form1->Panel2Click();
+        press(Form1, QStringLiteral("Panel2"));
         QVERIFY(fx.modalsAsScripted());
         QCOMPARE(fx.boxes.errors(), QStringList{QStringLiteral("File not found")});
-        QVERIFY(Form1->Memo1->isEnabled());
-        QVERIFY(Form1->Memo1->toPlainText().isEmpty());
-        QVERIFY(!Form1->Panel3->isEnabled());
+        QVERIFY(control<QPlainTextEdit>(Form1, QStringLiteral("Memo1"))->isEnabled());
+        QVERIFY(control<QPlainTextEdit>(Form1, QStringLiteral("Memo1"))->toPlainText().isEmpty());
+        QVERIFY(!control<PanelButton>(Form1, QStringLiteral("Panel3"))->isEnabled());
         for (int n : {1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13})
-            QVERIFY2(Form1->panel(n)->isEnabled(), qPrintable(QString::number(n)));
+            QVERIFY2(control<PanelButton>(Form1, QStringLiteral("Panel%1").arg(n))->isEnabled(),
+                     qPrintable(QString::number(n)));
     }
 
     void aFaultyTextSavesNothing_data()
@@ -303,35 +310,40 @@ private Q_SLOTS:
         fx.modals.expectGate(QStringLiteral("PasswordDlg1"), QString());
         QString original;
         if (mode == u"correct") {
-            Form1->Panel2Click();
-            QTextCursor cursor(Form1->Memo1->document()->findBlockByNumber(line));
+            press(Form1, QStringLiteral("Panel2"));
+            QTextCursor cursor(control<QPlainTextEdit>(Form1, QStringLiteral("Memo1"))
+                                   ->document()
+                                   ->findBlockByNumber(line));
             original = cursor.block().text();
             cursor.select(QTextCursor::LineUnderCursor);
             cursor.insertText(text);
         } else {
-            Form1->Panel1Click();
-            Form1->Memo1->setPlainText(text);
+            press(Form1, QStringLiteral("Panel1"));
+            control<QPlainTextEdit>(Form1, QStringLiteral("Memo1"))->setPlainText(text);
         }
-        const QString typed = Form1->Memo1->toPlainText();
+        const QString typed =
+            control<QPlainTextEdit>(Form1, QStringLiteral("Memo1"))->toPlainText();
         fx.boxes.clear();
-        Form1->Panel3Click();
+        press(Form1, QStringLiteral("Panel3"));
 
         QVERIFY(fx.modalsAsScripted()); // no name dialog
         QCOMPARE(fx.boxes.errors(), QStringList{box});
         for (qsizetype i = 0; i < files.size(); ++i)
             QVERIFY2(fx.readFile(files[i]) == before[i], qPrintable(files[i]));
         QVERIFY(inAuthoringMode());
-        QCOMPARE(Form1->Memo1->toPlainText(), typed);
+        QCOMPARE(control<QPlainTextEdit>(Form1, QStringLiteral("Memo1"))->toPlainText(), typed);
 
         if (mode != u"correct")
             return;
         // Fixed, the same text saves whole into the bank and the topic.
-        QTextCursor cursor(Form1->Memo1->document()->findBlockByNumber(line));
+        QTextCursor cursor(control<QPlainTextEdit>(Form1, QStringLiteral("Memo1"))
+                               ->document()
+                               ->findBlockByNumber(line));
         cursor.select(QTextCursor::LineUnderCursor);
         cursor.insertText(original);
         fx.modals.expectOk(QStringLiteral("OkNameTestDlg"));
         fx.boxes.clear();
-        Form1->Panel3Click();
+        press(Form1, QStringLiteral("Panel3"));
         QVERIFY(fx.modalsAsScripted());
         QVERIFY(fx.boxes.shown.isEmpty());
         QCOMPARE(readQuestions(QStringLiteral("danye.dat")), bank);
@@ -360,11 +372,11 @@ private Q_SLOTS:
         const QByteArray lines = fx.readFile(QStringLiteral("kv.dat"));
 
         fx.modals.expectGate(QStringLiteral("PasswordDlg1"), QString());
-        Form1->Panel1Click();
-        QVERIFY(Form1->Label13->text().isEmpty());
-        Form1->Memo1->setPlainText(text);
+        press(Form1, QStringLiteral("Panel1"));
+        QVERIFY(control<QLabel>(Form1, QStringLiteral("Label13"))->text().isEmpty());
+        control<QPlainTextEdit>(Form1, QStringLiteral("Memo1"))->setPlainText(text);
         fx.boxes.clear();
-        Form1->Panel3Click();
+        press(Form1, QStringLiteral("Panel3"));
 
         QVERIFY(fx.modalsAsScripted()); // no name dialog
         QCOMPARE(fx.boxes.errors(), QStringList{NoQuestionsMessage});
@@ -373,9 +385,11 @@ private Q_SLOTS:
         QCOMPARE(fx.readFile(QStringLiteral("danye.dat")), bank);
         QCOMPARE(fx.readFile(QStringLiteral("kv.dat")), lines);
         QVERIFY(!inAuthoringMode());
-        QCOMPARE(Form1->Label13->text(), QStringLiteral("Физика"));
+        QCOMPARE(control<QLabel>(Form1, QStringLiteral("Label13"))->text(),
+                 QStringLiteral("Физика"));
         for (int n : {1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13})
-            QVERIFY2(Form1->panel(n)->isEnabled(), qPrintable(QString::number(n)));
+            QVERIFY2(control(Form1, QStringLiteral("Panel%1").arg(n))->isEnabled(),
+                     qPrintable(QString::number(n)));
     }
 
     void aReadOnlyFolderIsNamedAndNothingIsWritten()
@@ -390,8 +404,9 @@ private Q_SLOTS:
         if (QFileInfo(fx.dir.path()).isWritable())
             QSKIP("this user may write into any folder");
 
-        Form1->Memo1->setPlainText(block(QStringLiteral("Первый")));
-        Form1->Panel3Click();
+        control<QPlainTextEdit>(Form1, QStringLiteral("Memo1"))
+            ->setPlainText(block(QStringLiteral("Первый")));
+        press(Form1, QStringLiteral("Panel3"));
         QVERIFY(fx.modalsAsScripted()); // no name dialog after a failed save
         QCOMPARE(fx.boxes.errors(),
                  QStringList{QStringLiteral("Папка данных \"%1\" не разрешает запись: файл "
@@ -417,9 +432,9 @@ private Q_SLOTS:
         fx.start();
 
         fx.modals.expectGate(QStringLiteral("PasswordDlg1"), QString());
-        Form1->Panel2Click();
+        press(Form1, QStringLiteral("Panel2"));
         fx.modals.expectOk(QStringLiteral("OkNameTestDlg"));
-        Form1->Panel3Click();
+        press(Form1, QStringLiteral("Panel3"));
         QVERIFY(fx.modalsAsScripted());
         QVERIFY(fx.boxes.errors().isEmpty());
 
@@ -447,10 +462,12 @@ private Q_SLOTS:
         fx.start();
 
         fx.modals.expectGate(QStringLiteral("PasswordDlg1"), QString());
-        Form1->Panel2Click();
+        press(Form1, QStringLiteral("Panel2"));
         QVERIFY(inAuthoringMode());
-        QCOMPARE(Form1->Memo1->document()->blockCount(), 22); // 21 lines and the last break
-        QCOMPARE(Form1->Label13->text(), QStringLiteral("Физика"));
+        QCOMPARE(control<QPlainTextEdit>(Form1, QStringLiteral("Memo1"))->document()->blockCount(),
+                 22); // 21 lines and the last break
+        QCOMPARE(control<QLabel>(Form1, QStringLiteral("Label13"))->text(),
+                 QStringLiteral("Физика"));
 
         QString shownName;
         bool nameEditable = true;
@@ -461,7 +478,7 @@ private Q_SLOTS:
             clickButton(dialog, QStringLiteral("OKBtn"));
             return dialog.result();
         });
-        Form1->Panel3Click();
+        press(Form1, QStringLiteral("Panel3"));
         QVERIFY(fx.modalsAsScripted());
         QVERIFY(fx.boxes.errors().isEmpty());
         QCOMPARE(shownName, QStringLiteral("Физика"));
@@ -475,7 +492,8 @@ private Q_SLOTS:
         QCOMPARE(readBankLineCount(), 21);
         QCOMPARE(readTopics().size(), size_t(1));
         QCOMPARE(readActiveTopicName(), QStringLiteral("Физика"));
-        QCOMPARE(Form1->Label13->text(), QStringLiteral("Физика"));
+        QCOMPARE(control<QLabel>(Form1, QStringLiteral("Label13"))->text(),
+                 QStringLiteral("Физика"));
     }
 
     void aRefusedGateStartsNoAuthoring_data()
@@ -498,10 +516,10 @@ private Q_SLOTS:
 
         // An earlier opening accepted the password...
         fx.modals.expectGate(QStringLiteral("PasswordDlg1"), QStringLiteral("секрет"));
-        Form1->Panel2Click();
+        press(Form1, QStringLiteral("Panel2"));
         QVERIFY(inAuthoringMode());
         fx.modals.expectOk(QStringLiteral("OkNameTestDlg"));
-        Form1->Panel3Click();
+        press(Form1, QStringLiteral("Panel3"));
         QVERIFY(!inAuthoringMode());
 
         // ...which does not carry over to this one.
@@ -516,17 +534,20 @@ private Q_SLOTS:
                 fx.modals.expectOk(QStringLiteral("OKRightDlg1"));
             }
         };
-        for (auto handler : {&TForm1::Panel2Click, &TForm1::Panel1Click}) {
-            Form1->Memo1->setPlainText(QStringLiteral("текст"));
+        for (const QString& panel : {QStringLiteral("Panel2"), QStringLiteral("Panel1")}) {
+            control<QPlainTextEdit>(Form1, QStringLiteral("Memo1"))
+                ->setPlainText(QStringLiteral("текст"));
             expectRefusal();
-            (Form1->*handler)();
+            press(Form1, panel);
             // "Создать" empties the text area before it asks.
-            if (handler == &TForm1::Panel1Click)
-                QVERIFY(Form1->Memo1->toPlainText().isEmpty());
-            QVERIFY(!Form1->Memo1->isEnabled());
-            QVERIFY(!Form1->Panel3->isEnabled());
-            QVERIFY(Form1->Panel1->isEnabled());
-            QVERIFY(Form1->Panel2->isEnabled());
+            if (panel == u"Panel1")
+                QVERIFY(control<QPlainTextEdit>(Form1, QStringLiteral("Memo1"))
+                            ->toPlainText()
+                            .isEmpty());
+            QVERIFY(!control<QPlainTextEdit>(Form1, QStringLiteral("Memo1"))->isEnabled());
+            QVERIFY(!control<PanelButton>(Form1, QStringLiteral("Panel3"))->isEnabled());
+            QVERIFY(control<PanelButton>(Form1, QStringLiteral("Panel1"))->isEnabled());
+            QVERIFY(control<PanelButton>(Form1, QStringLiteral("Panel2"))->isEnabled());
         }
         QVERIFY(fx.modalsAsScripted());
     }

@@ -1,3 +1,4 @@
+#include "app/app_windows.h"
 #include "app/main_window.h"
 #include "common/file_names.h"
 #include "common/program_state.h"
@@ -5,6 +6,7 @@
 #include "content/topics.h"
 #include "content/topics_window.h"
 #include "support/app_fixture.h"
+#include "support/controls.h"
 
 #include <QAction>
 #include <QLabel>
@@ -31,13 +33,14 @@ void startWithOneTopic(AppFixture& fx)
     writeActiveTopicName(QStringLiteral("Оптика"));
     fx.start();
     fx.modals.expectGate(QStringLiteral("OkPasswordTemy"), QString());
-    Form1->Panel6Click();
+    press(Form1, QStringLiteral("Panel6"));
     QVERIFY(FormTemy8->isVisible());
 }
 
 QAction* menuAction(const char* name)
 {
-    return FormTemy8->ListBox1->findChild<QAction*>(QLatin1StringView(name));
+    return control<QListWidget>(FormTemy8, QStringLiteral("ListBox1"))
+        ->findChild<QAction*>(QLatin1StringView(name));
 }
 
 void expectImportName(AppFixture& fx, const QString& name)
@@ -52,8 +55,8 @@ void expectImportName(AppFixture& fx, const QString& name)
 QStringList listed()
 {
     QStringList names;
-    for (int i = 0; i < FormTemy8->ListBox1->count(); ++i)
-        names.append(FormTemy8->ListBox1->item(i)->text());
+    for (int i = 0; i < control<QListWidget>(FormTemy8, QStringLiteral("ListBox1"))->count(); ++i)
+        names.append(control<QListWidget>(FormTemy8, QStringLiteral("ListBox1"))->item(i)->text());
     return names;
 }
 
@@ -68,9 +71,11 @@ private Q_SLOTS:
     {
         AppFixture fx;
         startWithOneTopic(fx);
-        QCOMPARE(FormTemy8->ListBox1->contextMenuPolicy(), Qt::ActionsContextMenu);
+        QCOMPARE(control<QListWidget>(FormTemy8, QStringLiteral("ListBox1"))->contextMenuPolicy(),
+                 Qt::ActionsContextMenu);
         QStringList texts;
-        for (const QAction* a : FormTemy8->ListBox1->actions())
+        for (const QAction* a :
+             control<QListWidget>(FormTemy8, QStringLiteral("ListBox1"))->actions())
             texts.append(a->text());
         QCOMPARE(texts, (QStringList{QStringLiteral("Импорт вопросов из файла (GIFT, Aiken)…"),
                                      QStringLiteral("Экспорт темы в файл…")}));
@@ -181,7 +186,7 @@ private Q_SLOTS:
         QVERIFY(fx.fileDialogs.captions.isEmpty());
 
         fx.boxes.clear();
-        FormTemy8->ListBox1->setCurrentRow(0);
+        control<QListWidget>(FormTemy8, QStringLiteral("ListBox1"))->setCurrentRow(0);
         const QString target = fx.path(QStringLiteral("optics.aiken"));
         fx.fileDialogs.saveNames = {target};
         menuAction("ExportAction")->trigger();

@@ -1,3 +1,4 @@
+#include "app/app_windows.h"
 #include "app/main_window.h"
 #include "common/file_names.h"
 #include "common/panel_button.h"
@@ -68,23 +69,24 @@ void openTopics(AppFixture& fx)
 {
     fx.boxes.clear();
     fx.modals.expectGate(QStringLiteral("OkPasswordTemy"), QString());
-    Form1->Panel6Click();
+    press(Form1, QStringLiteral("Panel6"));
     QVERIFY(FormTemy8->isVisible());
     QVERIFY(!Form1->isEnabled());
 }
 
 void select(const QString& name)
 {
-    const auto found = FormTemy8->ListBox1->findItems(name, Qt::MatchExactly);
+    const auto found = control<QListWidget>(FormTemy8, QStringLiteral("ListBox1"))
+                           ->findItems(name, Qt::MatchExactly);
     QVERIFY(!found.isEmpty());
-    FormTemy8->ListBox1->setCurrentItem(found.first());
+    control<QListWidget>(FormTemy8, QStringLiteral("ListBox1"))->setCurrentItem(found.first());
 }
 
 QStringList listed()
 {
     QStringList names;
-    for (int i = 0; i < FormTemy8->ListBox1->count(); ++i)
-        names.append(FormTemy8->ListBox1->item(i)->text());
+    for (int i = 0; i < control<QListWidget>(FormTemy8, QStringLiteral("ListBox1"))->count(); ++i)
+        names.append(control<QListWidget>(FormTemy8, QStringLiteral("ListBox1"))->item(i)->text());
     return names;
 }
 
@@ -106,21 +108,21 @@ void expectName(AppFixture& fx, const QString& name)
 void createTest(AppFixture& fx, const QString& name, int questions = 1)
 {
     fx.modals.expectGate(QStringLiteral("PasswordDlg1"), QString());
-    Form1->Panel1Click();
+    press(Form1, QStringLiteral("Panel1"));
     QStringList lines;
     for (int i = 1; i <= questions; ++i)
         lines << QStringLiteral("Вопрос %1").arg(i) << QStringLiteral("а") << QStringLiteral("б")
               << QStringLiteral("в") << QStringLiteral("г") << QStringLiteral("1")
               << QStringLiteral("n");
-    Form1->Memo1->setPlainText(lines.join(u'\n'));
+    control<QPlainTextEdit>(Form1, QStringLiteral("Memo1"))->setPlainText(lines.join(u'\n'));
     expectName(fx, name);
-    Form1->Panel3Click();
+    press(Form1, QStringLiteral("Panel3"));
 }
 
 // A panel's own state, whatever the main window's state around it.
 bool panelOn(int number)
 {
-    return Form1->panel(number)->isEnabledTo(Form1);
+    return control<PanelButton>(Form1, QStringLiteral("Panel%1").arg(number))->isEnabledTo(Form1);
 }
 
 QByteArray readAny(const QString& path)
@@ -199,7 +201,7 @@ private Q_SLOTS:
         QCOMPARE(fx.readFile(Files::ActiveTopic).size(), 256);
         QCOMPARE(Program.ActiveTopicName, cut);
         QCOMPARE(readBankLineCount(), 14);
-        QCOMPARE(Form1->Label13->text(), cut);
+        QCOMPARE(control<QLabel>(Form1, QStringLiteral("Label13"))->text(), cut);
         QCOMPARE(Form1->windowTitle(), cut);
     }
 
@@ -217,7 +219,7 @@ private Q_SLOTS:
         QVERIFY(fx.modalsAsScripted());
         QCOMPARE(fx.boxes.texts(QStringLiteral("information")),
                  QStringList{QStringLiteral("ВВедите имя темы")});
-        QVERIFY(Form1->Label13->text().isEmpty());
+        QVERIFY(control<QLabel>(Form1, QStringLiteral("Label13"))->text().isEmpty());
         QVERIFY(Form1->windowTitle().isEmpty());
         QCOMPARE(readActiveTopicName(), QStringLiteral("Физика"));
         QCOMPARE(fx.readFile(Files::Topics), temy);
@@ -227,14 +229,14 @@ private Q_SLOTS:
         // A correction then names the earlier topic and copies the new text over its file.
         QString shownName;
         fx.modals.expectGate(QStringLiteral("PasswordDlg1"), QString());
-        Form1->Panel2Click();
+        press(Form1, QStringLiteral("Panel2"));
         fx.modals.expect(QStringLiteral("OkNameTestDlg"), [&shownName](QDialog& dialog) {
             shownName = dialog.findChild<QLineEdit*>(QStringLiteral("Edit1"))->text();
             clickButton(dialog, QStringLiteral("OKBtn"));
             return dialog.result();
         });
         fx.boxes.clear();
-        Form1->Panel3Click();
+        press(Form1, QStringLiteral("Panel3"));
         QVERIFY(fx.modalsAsScripted());
         QVERIFY(fx.boxes.shown.isEmpty());
         QCOMPARE(shownName, QStringLiteral("Физика"));
@@ -262,7 +264,7 @@ private Q_SLOTS:
         QVERIFY(!fx.exists(Files::Topics));
         QVERIFY(!fx.exists(topicFileName(1)));
         QCOMPARE(readBankLineCount(), 14);
-        QVERIFY(Form1->Label13->text().isEmpty());
+        QVERIFY(control<QLabel>(Form1, QStringLiteral("Label13"))->text().isEmpty());
     }
 
     void deletingTheLargestNumberFreesIt()
@@ -277,9 +279,9 @@ private Q_SLOTS:
         openTopics(fx);
         select(QStringLiteral("В"));
         fx.boxes.confirmAnswers = {true};
-        FormTemy8->Button2Click();
+        press(FormTemy8, QStringLiteral("Button2"));
         QVERIFY(!fx.exists(QStringLiteral("dannye3.dat")));
-        FormTemy8->Button1Click();
+        press(FormTemy8, QStringLiteral("Button1"));
         QVERIFY(Form1->isEnabled());
         QVERIFY(!FormTemy8->isVisible());
 
@@ -303,8 +305,8 @@ private Q_SLOTS:
         openTopics(fx);
         QCOMPARE(listed(),
                  (QStringList{QStringLiteral("А"), QStringLiteral("Б"), QStringLiteral("А")}));
-        FormTemy8->ListBox1->setCurrentRow(0);
-        FormTemy8->Button3Click();
+        control<QListWidget>(FormTemy8, QStringLiteral("ListBox1"))->setCurrentRow(0);
+        press(FormTemy8, QStringLiteral("Button3"));
         QVERIFY(fx.modalsAsScripted());
         QVERIFY(fx.boxes.shown.isEmpty());
         QCOMPARE(fx.readFile(Files::Bank), fx.readFile(QStringLiteral("dannye3.dat")));
@@ -325,8 +327,8 @@ private Q_SLOTS:
         fx.start();
 
         openTopics(fx);
-        FormTemy8->ListBox1->setCurrentRow(0);
-        FormTemy8->Button4Click();
+        control<QListWidget>(FormTemy8, QStringLiteral("ListBox1"))->setCurrentRow(0);
+        press(FormTemy8, QStringLiteral("Button4"));
         const auto bank = readQuestions(Files::Bank);
         QCOMPARE(bank.size(), size_t(5));
         QCOMPARE(bank[2].question, questionOf(QStringLiteral("dannye3.dat"), 0));
@@ -345,9 +347,9 @@ private Q_SLOTS:
         fx.start();
 
         fx.modals.expectGate(QStringLiteral("PasswordDlg1"), QString());
-        Form1->Panel2Click();
+        press(Form1, QStringLiteral("Panel2"));
         fx.modals.expectOk(QStringLiteral("OkNameTestDlg"));
-        Form1->Panel3Click();
+        press(Form1, QStringLiteral("Panel3"));
         QVERIFY(fx.modalsAsScripted());
         QVERIFY(fx.boxes.errors().isEmpty());
         QCOMPARE(fx.readFile(QStringLiteral("dannye3.dat")), fx.readFile(Files::Bank));
@@ -366,9 +368,9 @@ private Q_SLOTS:
         fx.start();
 
         openTopics(fx);
-        FormTemy8->ListBox1->setCurrentRow(2);
+        control<QListWidget>(FormTemy8, QStringLiteral("ListBox1"))->setCurrentRow(2);
         fx.boxes.confirmAnswers = {true};
-        FormTemy8->Button2Click();
+        press(FormTemy8, QStringLiteral("Button2"));
         QCOMPARE(fx.boxes.texts(QStringLiteral("confirm")),
                  QStringList{QStringLiteral("Вы действительно хотите удалить?")});
         QVERIFY(!fx.exists(QStringLiteral("dannye1.dat")));
@@ -399,7 +401,7 @@ private Q_SLOTS:
         select(QStringLiteral("Б"));
         fx.boxes.clear();
         fx.boxes.confirmAnswers = {true};
-        FormTemy8->Button2Click();
+        press(FormTemy8, QStringLiteral("Button2"));
 
         QCOMPARE(fx.boxes.texts(QStringLiteral("yes")),
                  QStringList{QStringLiteral("Вы удалите активную тему.\n\rДля продолжения "
@@ -408,7 +410,7 @@ private Q_SLOTS:
         QCOMPARE(fx.readFile(Files::ActiveTopic), QByteArray());
         QCOMPARE(readBankLineCount(), 21);
         QVERIFY(Program.ActiveTopicName.isEmpty());
-        QVERIFY(Form1->Label13->text().isEmpty());
+        QVERIFY(control<QLabel>(Form1, QStringLiteral("Label13"))->text().isEmpty());
         QCOMPARE(Form1->windowTitle(), QStringLiteral("Б"));
         QVERIFY(!fx.exists(QStringLiteral("dannye2.dat")));
         QCOMPARE(listed(), QStringList{QStringLiteral("А")});
@@ -429,13 +431,13 @@ private Q_SLOTS:
         openTopics(fx);
         select(QStringLiteral("Одна"));
         fx.boxes.confirmAnswers = {false};
-        FormTemy8->Button2Click();
+        press(FormTemy8, QStringLiteral("Button2"));
         QCOMPARE(topicsOnDisk().size(), size_t(1));
         QVERIFY(fx.exists(QStringLiteral("dannye1.dat")));
 
         select(QStringLiteral("Одна"));
         fx.boxes.confirmAnswers = {true};
-        FormTemy8->Button2Click();
+        press(FormTemy8, QStringLiteral("Button2"));
         QVERIFY(listed().isEmpty());
         QCOMPARE(fx.readFile(Files::Topics), QByteArray());
         QCOMPARE(fx.readFile(Files::ActiveTopic), QByteArray());
@@ -454,16 +456,16 @@ private Q_SLOTS:
 
         openTopics(fx);
         select(QStringLiteral("Другая"));
-        FormTemy8->Button4Click();
-        QVERIFY(!FormTemy8->Button1->isEnabled());
-        QVERIFY(!FormTemy8->Button2->isEnabled());
-        QVERIFY(!FormTemy8->Button3->isEnabled());
-        FormTemy8->Button4Click();
+        press(FormTemy8, QStringLiteral("Button4"));
+        QVERIFY(!control<QPushButton>(FormTemy8, QStringLiteral("Button1"))->isEnabled());
+        QVERIFY(!control<QPushButton>(FormTemy8, QStringLiteral("Button2"))->isEnabled());
+        QVERIFY(!control<QPushButton>(FormTemy8, QStringLiteral("Button3"))->isEnabled());
+        press(FormTemy8, QStringLiteral("Button4"));
         QCOMPARE(readQuestions(Files::Bank).size(), size_t(8));
         QCOMPARE(fx.readFile(QStringLiteral("dannye1.dat")).size(), 2 * vopros::Size);
 
         expectName(fx, QStringLiteral("Слияние"));
-        FormTemy8->Button5Click();
+        press(FormTemy8, QStringLiteral("Button5"));
         QVERIFY(fx.modalsAsScripted());
         QVERIFY(fx.boxes.shown.isEmpty());
 
@@ -474,12 +476,13 @@ private Q_SLOTS:
                  (tema{QStringLiteral("Слияние"), QStringLiteral("dannye3.dat"), 3}));
         QCOMPARE(readActiveTopicName(), QStringLiteral("Слияние"));
         QCOMPARE(readBankLineCount(), 56);
-        QCOMPARE(Form1->Label13->text(), QStringLiteral("Слияние"));
+        QCOMPARE(control<QLabel>(Form1, QStringLiteral("Label13"))->text(),
+                 QStringLiteral("Слияние"));
         QCOMPARE(listed(), (QStringList{QStringLiteral("Активная"), QStringLiteral("Другая"),
                                         QStringLiteral("Слияние")}));
         QVERIFY(!Program.RefreshTopicList);
         QVERIFY(!Program.TopicAdded);
-        QVERIFY(FormTemy8->Button1->isEnabled());
+        QVERIFY(control<QPushButton>(FormTemy8, QStringLiteral("Button1"))->isEnabled());
     }
 
     void missingChoicesAreToldPlainly_data()
@@ -563,7 +566,7 @@ private Q_SLOTS:
             mainDisabledMeanwhile = true;
         }
         fx.boxes.clear();
-        Form1->Panel6Click();
+        press(Form1, QStringLiteral("Panel6"));
 
         QVERIFY(fx.modalsAsScripted());
         QVERIFY(mainDisabledMeanwhile);
@@ -588,10 +591,11 @@ private Q_SLOTS:
         openTopics(fx);
         select(QStringLiteral("Короткая"));
         fx.modals.expectOk(QStringLiteral("sootKvKvtes"));
-        FormTemy8->Button3Click();
+        press(FormTemy8, QStringLiteral("Button3"));
         QVERIFY(fx.modalsAsScripted());
         QCOMPARE(readActiveTopicName(), QStringLiteral("Короткая"));
-        QCOMPARE(Form1->Label13->text(), QStringLiteral("Короткая"));
+        QCOMPARE(control<QLabel>(Form1, QStringLiteral("Label13"))->text(),
+                 QStringLiteral("Короткая"));
         QCOMPARE(readQuestions(Files::Bank).size(), size_t(3));
         QCOMPARE(readBankLineCount(), 21);
         for (int n : {1, 2, 4, 5, 7, 9, 10, 11, 12})
@@ -616,13 +620,14 @@ private Q_SLOTS:
 
         openTopics(fx);
         select(QStringLiteral("Пропавшая"));
-        FormTemy8->Button3Click();
+        press(FormTemy8, QStringLiteral("Button3"));
         QCOMPARE(fx.boxes.errors(), QStringList{QStringLiteral("File not found")});
         QCOMPARE(fx.readFile(Files::Bank), bank);
         QCOMPARE(fx.readFile(Files::ActiveTopic), active);
         QCOMPARE(readBankLineCount(), 14);
         QCOMPARE(Program.ActiveTopicName, QStringLiteral("Старая"));
-        QCOMPARE(Form1->Label13->text(), QStringLiteral("Старая"));
+        QCOMPARE(control<QLabel>(Form1, QStringLiteral("Label13"))->text(),
+                 QStringLiteral("Старая"));
     }
 
     void aCorrectionWhoseTopicIsNotListedIsReported()
@@ -636,10 +641,10 @@ private Q_SLOTS:
         fx.start();
 
         fx.modals.expectGate(QStringLiteral("PasswordDlg1"), QString());
-        Form1->Panel2Click();
+        press(Form1, QStringLiteral("Panel2"));
         fx.modals.expectOk(QStringLiteral("OkNameTestDlg"));
         fx.boxes.clear();
-        Form1->Panel3Click();
+        press(Form1, QStringLiteral("Panel3"));
         QVERIFY(fx.modalsAsScripted());
         QCOMPARE(fx.boxes.errors(),
                  QStringList{QStringLiteral("Тема \"Забытая\" не найдена в \"temy.dat\"")});
@@ -661,14 +666,14 @@ private Q_SLOTS:
 
         // The bank vanishes while the correction waits for its name.
         fx.modals.expectGate(QStringLiteral("PasswordDlg1"), QString());
-        Form1->Panel2Click();
+        press(Form1, QStringLiteral("Panel2"));
         fx.modals.expect(QStringLiteral("OkNameTestDlg"), [&fx](QDialog& dialog) {
             fx.removeFile(Files::Bank);
             clickButton(dialog, QStringLiteral("OKBtn"));
             return dialog.result();
         });
         fx.boxes.clear();
-        Form1->Panel3Click();
+        press(Form1, QStringLiteral("Panel3"));
         QVERIFY(fx.modalsAsScripted());
         QCOMPARE(fx.boxes.errors(), QStringList{QStringLiteral("File not found")});
         QCOMPARE(fx.readFile(QStringLiteral("dannye1.dat")), topicFile);
@@ -678,7 +683,7 @@ private Q_SLOTS:
         const QByteArray bank = fx.readFile(Files::Bank);
         openTopics(fx);
         select(QStringLiteral("Пропавшая"));
-        FormTemy8->Button4Click();
+        press(FormTemy8, QStringLiteral("Button4"));
         QCOMPARE(fx.boxes.errors(), QStringList{QStringLiteral("File not found")});
         QCOMPARE(fx.readFile(Files::Bank), bank);
     }
@@ -737,15 +742,16 @@ private Q_SLOTS:
 
         // Correction: the bank is not copied over it.
         fx.modals.expectGate(QStringLiteral("PasswordDlg1"), QString());
-        Form1->Panel2Click();
+        press(Form1, QStringLiteral("Panel2"));
         fx.modals.expectOk(QStringLiteral("OkNameTestDlg"));
         fx.boxes.clear();
-        Form1->Panel3Click();
+        press(Form1, QStringLiteral("Panel3"));
         QCOMPARE(fx.boxes.errors(), QStringList{refused});
         QCOMPARE(readAny(victimPath), victim);
 
         openTopics(fx);
-        for (auto* button : {FormTemy8->Button3, FormTemy8->Button4}) {
+        for (auto* button : {control<QPushButton>(FormTemy8, QStringLiteral("Button3")),
+                             control<QPushButton>(FormTemy8, QStringLiteral("Button4"))}) {
             select(QStringLiteral("Чужая"));
             fx.boxes.clear();
             button->click();
@@ -754,12 +760,12 @@ private Q_SLOTS:
         }
 
         // Delete: the entry goes, the file stays.
-        FormTemy8->Button1->setEnabled(true);
-        FormTemy8->Button2->setEnabled(true);
+        control<QPushButton>(FormTemy8, QStringLiteral("Button1"))->setEnabled(true);
+        control<QPushButton>(FormTemy8, QStringLiteral("Button2"))->setEnabled(true);
         select(QStringLiteral("Чужая"));
         fx.boxes.clear();
         fx.boxes.confirmAnswers = {true};
-        FormTemy8->Button2Click();
+        press(FormTemy8, QStringLiteral("Button2"));
         QCOMPARE(fx.boxes.errors(), QStringList{refused});
         QVERIFY(QFileInfo::exists(victimPath));
         QCOMPARE(readAny(victimPath), victim);
@@ -856,11 +862,11 @@ private Q_SLOTS:
 
         openTopics(fx);
         select(QStringLiteral("Другая"));
-        FormTemy8->Button4Click();
+        press(FormTemy8, QStringLiteral("Button4"));
         fx.removeFile(Files::Bank);
         expectName(fx, QStringLiteral("Слияние"));
         fx.boxes.clear();
-        FormTemy8->Button5Click();
+        press(FormTemy8, QStringLiteral("Button5"));
         QVERIFY(fx.modalsAsScripted());
         QCOMPARE(fx.boxes.errors(), QStringList{QStringLiteral("File not found")});
         QCOMPARE(fx.readFile(Files::Topics), temy);
@@ -888,8 +894,9 @@ private Q_SLOTS:
         const QByteArray first = fx.readFile(topicFileName(1));
 
         fx.modals.expectGate(QStringLiteral("PasswordDlg1"), QString());
-        Form1->Panel1Click();
-        Form1->Memo1->setPlainText(QStringLiteral("В\nа\nб\nв\nг\n1\nn"));
+        press(Form1, QStringLiteral("Panel1"));
+        control<QPlainTextEdit>(Form1, QStringLiteral("Memo1"))
+            ->setPlainText(QStringLiteral("В\nа\nб\nв\nг\n1\nn"));
         fx.boxes.clear();
         fx.boxes.confirmAnswers = {goOn};
         bool stayedOpen = false;
@@ -905,7 +912,7 @@ private Q_SLOTS:
             }
             return dialog.result();
         });
-        Form1->Panel3Click();
+        press(Form1, QStringLiteral("Panel3"));
         QVERIFY(fx.modalsAsScripted());
         QCOMPARE(fx.boxes.texts(QStringLiteral("confirm")),
                  QStringList{QStringLiteral(
@@ -938,15 +945,15 @@ private Q_SLOTS:
 
         openTopics(fx);
         select(QStringLiteral("Рисунок"));
-        FormTemy8->Button4Click();
+        press(FormTemy8, QStringLiteral("Button4"));
         QCOMPARE(fx.boxes.errors(),
                  QStringList{
                      QStringLiteral("Недопустимое имя файла темы в \"temy.dat\": \"brusok.bmp\"")});
         QVERIFY(!Program.TopicAdded);
-        QVERIFY(FormTemy8->Button1->isEnabled());
+        QVERIFY(control<QPushButton>(FormTemy8, QStringLiteral("Button1"))->isEnabled());
 
         fx.boxes.clear();
-        FormTemy8->Button5Click();
+        press(FormTemy8, QStringLiteral("Button5"));
         QVERIFY(fx.modalsAsScripted()); // no name dialog
         QCOMPARE(fx.boxes.texts(QStringLiteral("information")),
                  QStringList{QStringLiteral("Вы не нажали кнопку \"Добавить\"")});

@@ -3,6 +3,7 @@
 #include "papertest/editor_window.h"
 #include "papertest/rtf.h"
 #include "support/app_fixture.h"
+#include "support/controls.h"
 
 #include <QAction>
 #include <QDir>

@@ -1,3 +1,4 @@
+#include "app/app_windows.h"
 #include "app/main_window.h"
 #include "common/panel_button.h"
 #include "common/program_state.h"
@@ -60,12 +61,13 @@ private Q_SLOTS:
         QByteArray damaged(22, '\0');
         damaged[0] = char(21);
         fx->writeFile(QStringLiteral("par.dat"), damaged);
-        Form1->Memo1->setPlainText(QStringLiteral("текст"));
+        control<QPlainTextEdit>(Form1, QStringLiteral("Memo1"))
+            ->setPlainText(QStringLiteral("текст"));
         QVERIFY(!enter(QString(), false));
         QCOMPARE(fx->boxes.errors(), QStringList{damagedPasswordFileMessage()});
         QVERIFY(damagedPasswordFileMessage().contains(QStringLiteral("zachet --reset-password")));
         QCOMPARE(fx->readFile(QStringLiteral("par.dat")), damaged);
-        QVERIFY(!Form1->Panel3->isEnabled());
+        QVERIFY(!control(Form1, QStringLiteral("Panel3"))->isEnabled());
     }
 
     void storedPasswordDecidesAcceptance_data()
@@ -116,8 +118,9 @@ private Q_SLOTS:
     {
         QFETCH(QString, how);
         QVERIFY(enter(QString(), false));
-        Form1->Memo1->setEnabled(true);
-        Form1->Memo1->setPlainText(QStringLiteral("текст"));
+        control<QPlainTextEdit>(Form1, QStringLiteral("Memo1"))->setEnabled(true);
+        control<QPlainTextEdit>(Form1, QStringLiteral("Memo1"))
+            ->setPlainText(QStringLiteral("текст"));
         if (how == QStringLiteral("close"))
             fx->modals.expectCloseBox(Gate);
         else if (how == QStringLiteral("esc"))
@@ -134,8 +137,9 @@ private Q_SLOTS:
         QVERIFY(control<QLineEdit>(PasswordDlg1, QStringLiteral("Password"))->text().isEmpty());
         // Only "Отмена" (and Esc, which acts as it) empties and disables the text area.
         const bool cancelled = how != QStringLiteral("close");
-        QCOMPARE(Form1->Memo1->toPlainText().isEmpty(), cancelled);
-        QCOMPARE(Form1->Memo1->isEnabled(), !cancelled);
+        QCOMPARE(control<QPlainTextEdit>(Form1, QStringLiteral("Memo1"))->toPlainText().isEmpty(),
+                 cancelled);
+        QCOMPARE(control<QPlainTextEdit>(Form1, QStringLiteral("Memo1"))->isEnabled(), !cancelled);
     }
 
     void aMissingPasswordFileGrantsNothing()

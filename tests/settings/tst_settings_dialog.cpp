@@ -1,3 +1,4 @@
+#include "app/app_windows.h"
 #include "app/main_window.h"
 #include "common/program_state.h"
 #include "common/up_down.h"
@@ -29,7 +30,11 @@ const nastroika OldSettings{"10", "9-10", "6-8", "3-5", "0-2"};
 
 void type(TOkRightDlg2& dialog, const QStringList& fields)
 {
-    QLineEdit* edits[] = {dialog.Edit2, dialog.Edit3, dialog.Edit4, dialog.Edit5, dialog.Edit6};
+    QLineEdit* edits[] = {control<QLineEdit>(&dialog, QStringLiteral("Edit2")),
+                          control<QLineEdit>(&dialog, QStringLiteral("Edit3")),
+                          control<QLineEdit>(&dialog, QStringLiteral("Edit4")),
+                          control<QLineEdit>(&dialog, QStringLiteral("Edit5")),
+                          control<QLineEdit>(&dialog, QStringLiteral("Edit6"))};
     for (int i = 0; i < 5; ++i)
         edits[i]->setText(fields.value(i));
 }
@@ -120,33 +125,49 @@ private Q_SLOTS:
         TOkRightDlg2& d = *OkRightDlg2;
         QCOMPARE(d.size(), QSize(792, 477));
         QCOMPARE(d.windowTitle(), QStringLiteral("Настройка"));
-        QCOMPARE(d.Memo1->geometry(), QRect(35, 39, 321, 112));
-        QVERIFY(d.Memo1->isReadOnly());
-        QCOMPARE(d.Image1->geometry(), QRect(553, 31, 193, 121));
-        QCOMPARE(d.GroupBox1->size(), QSize(193, 211));
-        QVERIFY(d.GroupBox1->title().isEmpty());
-        QCOMPARE(d.Edit1->size(), QSize(33, 24));
-        QCOMPARE(d.UpDown1->size(), QSize(16, 24));
-        for (QLabel* red : {d.Label1, d.Label5})
+        QCOMPARE(control<QPlainTextEdit>(&d, QStringLiteral("Memo1"))->geometry(),
+                 QRect(35, 39, 321, 112));
+        QVERIFY(control<QPlainTextEdit>(&d, QStringLiteral("Memo1"))->isReadOnly());
+        QCOMPARE(control<QLabel>(&d, QStringLiteral("Image1"))->geometry(),
+                 QRect(553, 31, 193, 121));
+        QCOMPARE(control<QGroupBox>(&d, QStringLiteral("GroupBox1"))->size(), QSize(193, 211));
+        QVERIFY(control<QGroupBox>(&d, QStringLiteral("GroupBox1"))->title().isEmpty());
+        QCOMPARE(control<QLineEdit>(&d, QStringLiteral("Edit1"))->size(), QSize(33, 24));
+        QCOMPARE(control<UpDown>(&d, QStringLiteral("UpDown1"))->size(), QSize(16, 24));
+        for (QLabel* red : {control<QLabel>(&d, QStringLiteral("Label1")),
+                            control<QLabel>(&d, QStringLiteral("Label5"))})
             QCOMPARE(red->palette().color(QPalette::WindowText), Colors::Red);
-        QCOMPARE(d.Label1->toolTip(), QStringLiteral("Количество вопросов в тесте без рисунков"));
-        QCOMPARE(d.Memo1->toolTip(), QStringLiteral("Предыдущая настройка"));
-        QCOMPARE(d.CheckBox1->toolTip(), QStringLiteral("Установить время ответа"));
-        QCOMPARE(d.CheckBox2->toolTip(),
+        QCOMPARE(control<QLabel>(&d, QStringLiteral("Label1"))->toolTip(),
+                 QStringLiteral("Количество вопросов в тесте без рисунков"));
+        QCOMPARE(control<QPlainTextEdit>(&d, QStringLiteral("Memo1"))->toolTip(),
+                 QStringLiteral("Предыдущая настройка"));
+        QCOMPARE(control<QCheckBox>(&d, QStringLiteral("CheckBox1"))->toolTip(),
+                 QStringLiteral("Установить время ответа"));
+        QCOMPARE(control<QCheckBox>(&d, QStringLiteral("CheckBox2"))->toolTip(),
                  QStringLiteral("При установке флажка ученик будет видеть время "));
-        QVERIFY(d.OKBtn->isDefault());
+        QVERIFY(control<QPushButton>(&d, QStringLiteral("OKBtn"))->isDefault());
 
         // Tab order: OK, Выход, the five fields, the memo, then the time-limit group.
-        const QList<QWidget*> designed{d.OKBtn, d.CancelBtn, d.Edit2,  d.Edit3,     d.Edit4,
-                                       d.Edit5, d.Edit6,     d.Memo1,  d.CheckBox1, d.CheckBox2,
-                                       d.Edit1, d.Button1,   d.Button2};
+        const QList<QWidget*> designed{control<QPushButton>(&d, QStringLiteral("OKBtn")),
+                                       control<QPushButton>(&d, QStringLiteral("CancelBtn")),
+                                       control<QLineEdit>(&d, QStringLiteral("Edit2")),
+                                       control<QLineEdit>(&d, QStringLiteral("Edit3")),
+                                       control<QLineEdit>(&d, QStringLiteral("Edit4")),
+                                       control<QLineEdit>(&d, QStringLiteral("Edit5")),
+                                       control<QLineEdit>(&d, QStringLiteral("Edit6")),
+                                       control<QPlainTextEdit>(&d, QStringLiteral("Memo1")),
+                                       control<QCheckBox>(&d, QStringLiteral("CheckBox1")),
+                                       control<QCheckBox>(&d, QStringLiteral("CheckBox2")),
+                                       control<QLineEdit>(&d, QStringLiteral("Edit1")),
+                                       control<QPushButton>(&d, QStringLiteral("Button1")),
+                                       control<QPushButton>(&d, QStringLiteral("Button2"))};
         QList<QWidget*> chain;
-        QWidget* w = d.OKBtn;
+        QWidget* w = control<QPushButton>(&d, QStringLiteral("OKBtn"));
         do {
             if (designed.contains(w))
                 chain.append(w);
             w = w->nextInFocusChain();
-        } while (w != d.OKBtn);
+        } while (w != control<QPushButton>(&d, QStringLiteral("OKBtn")));
         QCOMPARE(chain, designed);
 
         QCOMPARE(OKRightDlg12->size(), QSize(353, 231));
@@ -325,8 +346,8 @@ private Q_SLOTS:
         fx.start();
         const QByteArray timeLimit = fx.readFile("timdat.dat");
         type(*OkRightDlg2, {"20", "18-20", "13-17", "8-12", "0-7"});
-        OkRightDlg2->CheckBox1->setChecked(true);
-        OkRightDlg2->CheckBox2->setChecked(true);
+        control<QCheckBox>(OkRightDlg2, QStringLiteral("CheckBox1"))->setChecked(true);
+        control<QCheckBox>(OkRightDlg2, QStringLiteral("CheckBox2"))->setChecked(true);
         OkRightDlg2->setResult(-1);
         clickButton(*OkRightDlg2, "CancelBtn");
         QCOMPARE(OkRightDlg2->result(), int(QDialog::Rejected));
@@ -335,7 +356,8 @@ private Q_SLOTS:
         QCOMPARE(OkRightDlg2->result(), int(QDialog::Rejected));
         QCOMPARE(fx.readFile("fn.dat"), OldSettings.encode());
         QCOMPARE(fx.readFile("timdat.dat"), timeLimit);
-        QCOMPARE(OkRightDlg2->Edit3->text(), QStringLiteral("18-20"));
+        QCOMPARE(control<QLineEdit>(OkRightDlg2, QStringLiteral("Edit3"))->text(),
+                 QStringLiteral("18-20"));
         QVERIFY(fx.modalsAsScripted());
     }
 
@@ -351,14 +373,15 @@ private Q_SLOTS:
         QString memo;
         fx.modals.expectGate("PasswordDlg1234", "учитель");
         fx.modals.expect("OkRightDlg2", [&](QDialog& dialog) {
-            memo = OkRightDlg2->Memo1->toPlainText();
+            memo = control<QPlainTextEdit>(OkRightDlg2, QStringLiteral("Memo1"))->toPlainText();
             type(*OkRightDlg2, {"12", "11-12", "8-10", "4-7", "0-3"});
             clickButton(dialog, "OKBtn");
             return dialog.result();
         });
-        Form1->Panel11Click();
+        press(Form1, QStringLiteral("Panel11"));
         QVERIFY(fx.modalsAsScripted());
-        QCOMPARE(OkRightDlg2->Label1->text(), QStringLiteral("Всего вопросов - 20"));
+        QCOMPARE(control<QLabel>(OkRightDlg2, QStringLiteral("Label1"))->text(),
+                 QStringLiteral("Всего вопросов - 20"));
         QCOMPARE(memo, QStringLiteral("\n"
                                       "Количество вопросов в тесте - 10\n"
                                       "Количество вопросов на отлично - 9-10\n"
@@ -391,7 +414,7 @@ private Q_SLOTS:
             clickButton(dialog, "OKBtn");
             return dialog.result();
         });
-        Form1->Panel11Click();
+        press(Form1, QStringLiteral("Panel11"));
         QVERIFY(fx.modalsAsScripted());
         QVERIFY(gateVisibleBehind);
         QCOMPARE(fx.tone.count, 1);
@@ -407,10 +430,11 @@ private Q_SLOTS:
         fx.writeBank(makeQuestions(3));
         fx.start();
         fx.modals.expectCloseBox("PasswordDlg1234");
-        Form1->Panel11Click();
+        press(Form1, QStringLiteral("Panel11"));
         QVERIFY(fx.modalsAsScripted());
-        QCOMPARE(OkRightDlg2->Label1->text(), QStringLiteral("Всего вопросов - 3"));
-        QCOMPARE(OkRightDlg2->Memo1->toPlainText(),
+        QCOMPARE(control<QLabel>(OkRightDlg2, QStringLiteral("Label1"))->text(),
+                 QStringLiteral("Всего вопросов - 3"));
+        QCOMPARE(control<QPlainTextEdit>(OkRightDlg2, QStringLiteral("Memo1"))->toPlainText(),
                  QStringLiteral("\n"
                                 "Количество вопросов в тесте - \n"
                                 "Количество вопросов на отлично - \n"
@@ -451,13 +475,14 @@ private Q_SLOTS:
         fx.writeBank(makeQuestions(20));
         fx.writeFile("fn.dat", OldSettings.encode());
         fx.start();
-        OkRightDlg2->Memo1->setPlainText("old memo");
+        control<QPlainTextEdit>(OkRightDlg2, QStringLiteral("Memo1"))->setPlainText("old memo");
         fx.removeFile(missing);
-        Form1->Panel11Click();
+        press(Form1, QStringLiteral("Panel11"));
         QVERIFY(fx.modalsAsScripted());
         QVERIFY(fx.modals.shown.isEmpty());
         QCOMPARE(fx.boxes.errors(), QStringList{error});
-        QCOMPARE(OkRightDlg2->Memo1->toPlainText(), memo);
+        QCOMPARE(control<QPlainTextEdit>(OkRightDlg2, QStringLiteral("Memo1"))->toPlainText(),
+                 memo);
     }
 };
 

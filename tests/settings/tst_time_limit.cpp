@@ -1,3 +1,4 @@
+#include "app/app_windows.h"
 #include "app/main_window.h"
 #include "common/program_state.h"
 #include "common/up_down.h"
@@ -6,6 +7,7 @@
 #include "settings/settings_notice.h"
 #include "settings/settings_records.h"
 #include "support/app_fixture.h"
+#include "support/controls.h"
 #include "testing/test_window.h"
 
 #include <QCheckBox>
@@ -64,19 +66,19 @@ private Q_SLOTS:
         Started s(record(0, 0, 0, 0, Fill));
         QVERIFY(s.fx.boxes.shown.isEmpty());
         auto& d = s.dlg();
-        QVERIFY(!d.Image1->pixmap().isNull());
-        QVERIFY(!d.CheckBox1->isChecked());
-        QVERIFY(!d.CheckBox2->isChecked());
-        QVERIFY(!d.CheckBox2->isEnabled());
-        QVERIFY(!d.Edit1->isEnabled());
-        QCOMPARE(d.Edit1->text(), QStringLiteral("1"));
-        QVERIFY(d.UpDown1->isEnabled());
-        QVERIFY(d.Label3->isEnabled());
-        QVERIFY(!d.Timer1->isActive());
+        QVERIFY(!control<QLabel>(&d, QStringLiteral("Image1"))->pixmap().isNull());
+        QVERIFY(!control<QCheckBox>(&d, QStringLiteral("CheckBox1"))->isChecked());
+        QVERIFY(!control<QCheckBox>(&d, QStringLiteral("CheckBox2"))->isChecked());
+        QVERIFY(!control<QCheckBox>(&d, QStringLiteral("CheckBox2"))->isEnabled());
+        QVERIFY(!control<QLineEdit>(&d, QStringLiteral("Edit1"))->isEnabled());
+        QCOMPARE(control<QLineEdit>(&d, QStringLiteral("Edit1"))->text(), QStringLiteral("1"));
+        QVERIFY(control<UpDown>(&d, QStringLiteral("UpDown1"))->isEnabled());
+        QVERIFY(control<QLabel>(&d, QStringLiteral("Label3"))->isEnabled());
+        QVERIFY(!control<QTimer>(&d, QStringLiteral("Timer1"))->isActive());
         d.show();
-        QCOMPARE(d.focusWidget(), d.Edit2);
+        QCOMPARE(d.focusWidget(), control<QLineEdit>(&d, QStringLiteral("Edit2")));
         d.hide();
-        QCOMPARE(d.Timer1->interval(), 1000);
+        QCOMPARE(control<QTimer>(&d, QStringLiteral("Timer1"))->interval(), 1000);
         QCOMPARE(TimeLimit, vremya::decode(record(0, 0, 0, 0, Fill).constData()));
     }
 
@@ -84,11 +86,11 @@ private Q_SLOTS:
     {
         Started s(record(7, 1, 1, 1, Fill));
         auto& d = s.dlg();
-        QVERIFY(d.CheckBox1->isChecked());
-        QVERIFY(d.CheckBox2->isChecked());
-        QVERIFY(d.CheckBox2->isEnabled());
-        QVERIFY(d.Edit1->isEnabled());
-        QCOMPARE(d.Edit1->text(), QStringLiteral("7"));
+        QVERIFY(control<QCheckBox>(&d, QStringLiteral("CheckBox1"))->isChecked());
+        QVERIFY(control<QCheckBox>(&d, QStringLiteral("CheckBox2"))->isChecked());
+        QVERIFY(control<QCheckBox>(&d, QStringLiteral("CheckBox2"))->isEnabled());
+        QVERIFY(control<QLineEdit>(&d, QStringLiteral("Edit1"))->isEnabled());
+        QCOMPARE(control<QLineEdit>(&d, QStringLiteral("Edit1"))->text(), QStringLiteral("7"));
         QCOMPARE(Program.MinutesLeft, 7);
         QCOMPARE(Program.SecondsLeft, 1);
         QCOMPARE(TimeLimit.showClock, quint8(1));
@@ -101,10 +103,12 @@ private Q_SLOTS:
     void minutesOutsideTheSpinnersRange()
     {
         Started s(record(150, 1, 1, 0, Fill));
-        QCOMPARE(s.dlg().Edit1->text(), QStringLiteral("100"));
+        QCOMPARE(control<QLineEdit>(&s.dlg(), QStringLiteral("Edit1"))->text(),
+                 QStringLiteral("100"));
         QCOMPARE(Program.MinutesLeft, 150);
         s.dlg().restoreTimeLimitFromFile();
-        QCOMPARE(s.dlg().Edit1->text(), QStringLiteral("150"));
+        QCOMPARE(control<QLineEdit>(&s.dlg(), QStringLiteral("Edit1"))->text(),
+                 QStringLiteral("150"));
         s.apply();
         QCOMPARE(s.stored(), record(100, 1, 1, 0, Fill));
     }
@@ -113,14 +117,14 @@ private Q_SLOTS:
     {
         Started s(record(0, 0, 0, 0, Fill));
         auto& d = s.dlg();
-        d.CheckBox1->click();
-        QVERIFY(d.CheckBox2->isEnabled());
-        QVERIFY(d.Edit1->isEnabled());
-        QCOMPARE(d.Edit1->text(), QStringLiteral("1"));
+        control<QCheckBox>(&d, QStringLiteral("CheckBox1"))->click();
+        QVERIFY(control<QCheckBox>(&d, QStringLiteral("CheckBox2"))->isEnabled());
+        QVERIFY(control<QLineEdit>(&d, QStringLiteral("Edit1"))->isEnabled());
+        QCOMPARE(control<QLineEdit>(&d, QStringLiteral("Edit1"))->text(), QStringLiteral("1"));
         for (int i = 0; i < 4; ++i)
-            d.UpDown1->stepUp();
-        QCOMPARE(d.Edit1->text(), QStringLiteral("5"));
-        d.CheckBox2->click();
+            control<UpDown>(&d, QStringLiteral("UpDown1"))->stepUp();
+        QCOMPARE(control<QLineEdit>(&d, QStringLiteral("Edit1"))->text(), QStringLiteral("5"));
+        control<QCheckBox>(&d, QStringLiteral("CheckBox2"))->click();
         s.apply();
         QCOMPARE(s.stored(), record(5, 1, 1, 1, Fill));
         QCOMPARE(TimeLimit.minutes, 5);
@@ -133,16 +137,16 @@ private Q_SLOTS:
         Started s(record(7, 1, 1, 1, Fill));
         auto& d = s.dlg();
         QSignalSpy switchedOff(&d, &TOkRightDlg2::timeLimitSwitchedOff);
-        Form2->Label10->setText(QStringLiteral("Время истекло"));
-        d.CheckBox1->click();
+        control<QLabel>(Form2, QStringLiteral("Label10"))->setText(QStringLiteral("Время истекло"));
+        control<QCheckBox>(&d, QStringLiteral("CheckBox1"))->click();
         QCOMPARE(switchedOff.count(), 1);
-        QVERIFY(Form2->Label10->text().isEmpty());
-        QVERIFY(!d.CheckBox2->isChecked());
-        QVERIFY(!d.CheckBox2->isEnabled());
-        QVERIFY(!d.Edit1->isEnabled());
-        QVERIFY(!d.UpDown1->isEnabled());
-        QVERIFY(!d.Label3->isEnabled());
-        QCOMPARE(d.Edit1->text(), QStringLiteral("0"));
+        QVERIFY(control<QLabel>(Form2, QStringLiteral("Label10"))->text().isEmpty());
+        QVERIFY(!control<QCheckBox>(&d, QStringLiteral("CheckBox2"))->isChecked());
+        QVERIFY(!control<QCheckBox>(&d, QStringLiteral("CheckBox2"))->isEnabled());
+        QVERIFY(!control<QLineEdit>(&d, QStringLiteral("Edit1"))->isEnabled());
+        QVERIFY(!control<UpDown>(&d, QStringLiteral("UpDown1"))->isEnabled());
+        QVERIFY(!control<QLabel>(&d, QStringLiteral("Label3"))->isEnabled());
+        QCOMPARE(control<QLineEdit>(&d, QStringLiteral("Edit1"))->text(), QStringLiteral("0"));
         QCOMPARE(Program.MinutesLeft, 0);
         s.apply();
         QCOMPARE(s.stored(), record(0, 0, 0, 0, Fill));
@@ -154,9 +158,9 @@ private Q_SLOTS:
     {
         Started s(record(7, 1, 1, 0, Fill));
         auto& d = s.dlg();
-        d.CheckBox1->click();
-        d.CheckBox1->click();
-        QCOMPARE(d.Edit1->text(), QStringLiteral("0"));
+        control<QCheckBox>(&d, QStringLiteral("CheckBox1"))->click();
+        control<QCheckBox>(&d, QStringLiteral("CheckBox1"))->click();
+        QCOMPARE(control<QLineEdit>(&d, QStringLiteral("Edit1"))->text(), QStringLiteral("0"));
         QCOMPARE(Program.MinutesLeft, 7);
         QCOMPARE(Program.SecondsLeft, 1);
         s.apply();
@@ -167,14 +171,14 @@ private Q_SLOTS:
     {
         Started s(record(0, 0, 0, 0, Fill));
         auto& d = s.dlg();
-        d.CheckBox2->click();
-        QVERIFY(!d.CheckBox2->isChecked());
+        control<QCheckBox>(&d, QStringLiteral("CheckBox2"))->click();
+        QVERIFY(!control<QCheckBox>(&d, QStringLiteral("CheckBox2"))->isChecked());
         // Set by the program while the limit is off, the box still stores no clock.
-        d.CheckBox2->setChecked(true);
+        control<QCheckBox>(&d, QStringLiteral("CheckBox2"))->setChecked(true);
         QCOMPARE(TimeLimit.showClock, quint8(0));
-        d.CheckBox1->setChecked(true);
+        control<QCheckBox>(&d, QStringLiteral("CheckBox1"))->setChecked(true);
         QCOMPARE(TimeLimit.showClock, quint8(1));
-        d.CheckBox2->setChecked(false);
+        control<QCheckBox>(&d, QStringLiteral("CheckBox2"))->setChecked(false);
         QCOMPARE(TimeLimit.showClock, quint8(0));
     }
 
@@ -182,8 +186,8 @@ private Q_SLOTS:
     void theSpinnerWorksWithTheLimitOff()
     {
         Started s(record(0, 0, 0, 0, Fill));
-        s.dlg().UpDown1->stepUp();
-        s.dlg().UpDown1->stepUp();
+        control<UpDown>(&s.dlg(), QStringLiteral("UpDown1"))->stepUp();
+        control<UpDown>(&s.dlg(), QStringLiteral("UpDown1"))->stepUp();
         s.apply();
         QCOMPARE(s.stored(), record(3, 0, 0, 0, Fill));
     }
@@ -211,7 +215,7 @@ private Q_SLOTS:
         QFETCH(QString, typed);
         QFETCH(int, stored);
         Started s(record(5, 1, 1, 0, Fill));
-        s.dlg().Edit1->setText(typed);
+        control<QLineEdit>(&s.dlg(), QStringLiteral("Edit1"))->setText(typed);
         s.apply();
         QCOMPARE(s.stored(), record(stored, 1, 1, 0, Fill));
         QVERIFY(s.fx.boxes.shown.isEmpty());
@@ -221,7 +225,7 @@ private Q_SLOTS:
     {
         Started s(record(7, 1, 1, 1, Fill));
         QCOMPARE(::link(qPrintable(s.fx.path("timdat.dat")), qPrintable(s.fx.path("old.dat"))), 0);
-        s.dlg().CheckBox1->click();
+        control<QCheckBox>(&s.dlg(), QStringLiteral("CheckBox1"))->click();
         s.apply();
         QCOMPARE(s.fx.readFile("old.dat"), record(7, 1, 1, 1, Fill));
         QCOMPARE(s.stored(), record(0, 0, 0, 0, Fill));
@@ -244,20 +248,20 @@ private Q_SLOTS:
     {
         Started s(record(9, 0, 0, 0, Fill));
         auto& d = s.dlg();
-        d.CheckBox1->click();
-        d.CheckBox2->click();
+        control<QCheckBox>(&d, QStringLiteral("CheckBox1"))->click();
+        control<QCheckBox>(&d, QStringLiteral("CheckBox2"))->click();
         clickButton(d, "Button2");
         s.fx.modals.expectCloseBox("PasswordDlg1234");
-        Form1->Panel11Click();
-        QVERIFY(d.CheckBox1->isChecked());
-        QVERIFY(d.CheckBox2->isChecked());
+        press(Form1, QStringLiteral("Panel11"));
+        QVERIFY(control<QCheckBox>(&d, QStringLiteral("CheckBox1"))->isChecked());
+        QVERIFY(control<QCheckBox>(&d, QStringLiteral("CheckBox2"))->isChecked());
         // The file's record replaced the unapplied switches in memory.
         QCOMPARE(TimeLimit, vremya::decode(record(9, 0, 0, 0, Fill).constData()));
 
         s.fx.writeFile("timdat.dat", record(12, 1, 1, 0, Fill));
         s.fx.modals.expectCloseBox("PasswordDlg1234");
-        Form1->Panel11Click();
-        QCOMPARE(d.Edit1->text(), QStringLiteral("12"));
+        press(Form1, QStringLiteral("Panel11"));
+        QCOMPARE(control<QLineEdit>(&d, QStringLiteral("Edit1"))->text(), QStringLiteral("12"));
         QCOMPARE(Program.MinutesLeft, 12);
         QCOMPARE(Program.SecondsLeft, 1);
         QVERIFY(s.fx.modalsAsScripted());
@@ -295,8 +299,9 @@ private Q_SLOTS:
         fx.start();
         QCOMPARE(fx.boxes.errors(), QStringList{error});
         QVERIFY(OkRightDlg2 && OKRightDlg12 && PasswordDlg1234);
-        QCOMPARE(!OkRightDlg2->Image1->pixmap().isNull(), picture);
-        QVERIFY(!OkRightDlg2->CheckBox1->isChecked());
+        QCOMPARE(!control<QLabel>(OkRightDlg2, QStringLiteral("Image1"))->pixmap().isNull(),
+                 picture);
+        QVERIFY(!control<QCheckBox>(OkRightDlg2, QStringLiteral("CheckBox1"))->isChecked());
         QCOMPARE(Program.MinutesLeft, 0);
     }
 };

@@ -10,3 +10,7 @@ template <typename Control = QWidget> Control* control(const QWidget* window, co
     Q_ASSERT_X(found, "control", qPrintable(name));
     return found;
 }
+
+// Presses a control found by its designed name with the mouse, as the user would: a
+// disabled, or mis-wired, control does nothing.
+void press(const QWidget* window, const QString& name);

@@ -1,9 +1,11 @@
+#include "app/app_windows.h"
 #include "app/main_window.h"
 #include "common/program_state.h"
 #include "content/bank_files.h"
 #include "settings/settings_dialog.h"
 #include "settings/settings_records.h"
 #include "support/app_fixture.h"
+#include "support/controls.h"
 #include "testing/test_run.h"
 #include "testing/test_window.h"
 
@@ -29,6 +31,20 @@
 
 namespace
 {
+
+// Slots 1 to 4 of the test window, counted from 0.
+QPlainTextEdit* answerMemo(size_t slot)
+{
+    return control<QPlainTextEdit>(Form2, QStringLiteral("Memo%1").arg(slot + 2));
+}
+QRadioButton* radioButton(size_t slot)
+{
+    return control<QRadioButton>(Form2, QStringLiteral("RadioButton%1").arg(slot + 1));
+}
+QCheckBox* checkBox(size_t slot)
+{
+    return control<QCheckBox>(Form2, QStringLiteral("CheckBox%1").arg(slot + 1));
+}
 
 std::vector<ocenka> journal(const AppFixture& fx)
 {
@@ -96,13 +112,13 @@ class TestTestWindow : public QObject
     void startRun(const QString& name = QStringLiteral("Иванов Петя"))
     {
         expectName(name);
-        Form2->Button4->click();
+        control<QPushButton>(Form2, QStringLiteral("Button4"))->click();
     }
 
     // The original record of the question on screen, found by its text.
     const vopros& questionOnScreen() const
     {
-        const QString text = lineOf(Form2->Memo1, 1);
+        const QString text = lineOf(control<QPlainTextEdit>(Form2, QStringLiteral("Memo1")), 1);
         for (const vopros& q : bank)
             if (q.question == text)
                 return q;
@@ -116,8 +132,7 @@ class TestTestWindow : public QObject
         QList<int> slots;
         for (const QChar c : QString::number(q.rightAnswerCode))
             for (int slot = 1; slot <= 4; ++slot)
-                if (Form2->answerMemos()[size_t(slot - 1)]->toPlainText() ==
-                    q.answer(c.unicode() - u'0'))
+                if (answerMemo(size_t(slot - 1))->toPlainText() == q.answer(c.unicode() - u'0'))
                     slots.append(slot);
         std::sort(slots.begin(), slots.end());
         return slots;
@@ -128,15 +143,15 @@ class TestTestWindow : public QObject
         QList<int> slots = correctSlots();
         if (slots.size() == 1) {
             const int slot = right ? slots[0] : slots[0] % 4 + 1;
-            Form2->radioButtons()[size_t(slot - 1)]->click();
+            radioButton(size_t(slot - 1))->click();
         } else {
             if (!right)
                 slots.removeLast();
             for (const int slot : slots)
-                Form2->checkBoxes()[size_t(slot - 1)]->click();
+                checkBox(size_t(slot - 1))->click();
         }
-        QVERIFY(Form2->Button1->isEnabled());
-        Form2->Button1->click();
+        QVERIFY(control<QPushButton>(Form2, QStringLiteral("Button1"))->isEnabled());
+        control<QPushButton>(Form2, QStringLiteral("Button1"))->click();
     }
 
 private Q_SLOTS:
@@ -147,45 +162,49 @@ private Q_SLOTS:
     {
         startWith({makeQuestion(1, 2), makeQuestion(2, 24), makeQuestion(3, 3)}, 3);
         QVERIFY(!Form2->isVisible());
-        Form1->Panel7Click();
+        press(Form1, QStringLiteral("Panel7"));
         QVERIFY(Form2->isVisible());
         QCOMPARE(Form2->windowTitle(), QStringLiteral("Дроби"));
-        QVERIFY(!Form2->Button1->isEnabled());
-        QVERIFY(!Form2->Button5->isEnabled());
-        QVERIFY(Form2->Button4->isEnabled());
+        QVERIFY(!control<QPushButton>(Form2, QStringLiteral("Button1"))->isEnabled());
+        QVERIFY(!control<QPushButton>(Form2, QStringLiteral("Button5"))->isEnabled());
+        QVERIFY(control<QPushButton>(Form2, QStringLiteral("Button4"))->isEnabled());
         for (int k = 0; k < 4; ++k) {
-            QVERIFY(!Form2->radioButtons()[size_t(k)]->isHidden());
-            QVERIFY(!Form2->radioButtons()[size_t(k)]->isEnabled());
-            QVERIFY(Form2->checkBoxes()[size_t(k)]->isHidden());
-            QVERIFY(!Form2->checkBoxes()[size_t(k)]->isEnabled());
+            QVERIFY(!radioButton(size_t(k))->isHidden());
+            QVERIFY(!radioButton(size_t(k))->isEnabled());
+            QVERIFY(checkBox(size_t(k))->isHidden());
+            QVERIFY(!checkBox(size_t(k))->isEnabled());
         }
 
         startRun();
         QVERIFY(fx->modalsAsScripted());
-        QVERIFY(!Form2->Button4->isEnabled());
-        QVERIFY(!Form2->Button1->isEnabled());
-        QCOMPARE(lineOf(Form2->Memo1, 0), QStringLiteral("Вопрос 1"));
+        QVERIFY(!control<QPushButton>(Form2, QStringLiteral("Button4"))->isEnabled());
+        QVERIFY(!control<QPushButton>(Form2, QStringLiteral("Button1"))->isEnabled());
+        QCOMPARE(lineOf(control<QPlainTextEdit>(Form2, QStringLiteral("Memo1")), 0),
+                 QStringLiteral("Вопрос 1"));
 
         QStringList asked;
         QStringList correctOfWrong; // as the pupil saw them, top row first
         QList<bool> answers{true, false, true};
         for (int i = 0; i < 3; ++i) {
-            QCOMPARE(lineOf(Form2->Memo1, 0), QStringLiteral("Вопрос %1").arg(i + 1));
+            QCOMPARE(lineOf(control<QPlainTextEdit>(Form2, QStringLiteral("Memo1")), 0),
+                     QStringLiteral("Вопрос %1").arg(i + 1));
             const vopros& q = questionOnScreen();
             asked.append(q.question);
             if (i == 1)
                 for (const int slot : correctSlots())
-                    correctOfWrong.append(Form2->answerMemos()[size_t(slot - 1)]->toPlainText());
+                    correctOfWrong.append(answerMemo(size_t(slot - 1))->toPlainText());
             const bool several = QString::number(q.rightAnswerCode).size() > 1;
-            QCOMPARE(Form2->CheckBox1->isVisible(), several);
-            QCOMPARE(Form2->RadioButton1->isVisible(), !several);
-            QVERIFY(Form2->RadioButton1->isEnabled());
-            QVERIFY(!Form2->Image1->isVisible());
+            QCOMPARE(control<QCheckBox>(Form2, QStringLiteral("CheckBox1"))->isVisible(), several);
+            QCOMPARE(control<QRadioButton>(Form2, QStringLiteral("RadioButton1"))->isVisible(),
+                     !several);
+            QVERIFY(control<QRadioButton>(Form2, QStringLiteral("RadioButton1"))->isEnabled());
+            QVERIFY(!control<QLabel>(Form2, QStringLiteral("Image1"))->isVisible());
             answer(answers[i]);
         }
 
         // The finish: two of three correct gives 4, and the review shows the wrong one.
-        QCOMPARE(Form2->Memo6->toPlainText(), QStringLiteral("4"));
+        QCOMPARE(control<QPlainTextEdit>(Form2, QStringLiteral("Memo6"))->toPlainText(),
+                 QStringLiteral("4"));
         QCOMPARE(statisticsOutcomes(*fx), QStringLiteral("yny"));
         const auto entries = journal(*fx);
         QCOMPARE(entries.size(), size_t(1));
@@ -193,28 +212,34 @@ private Q_SLOTS:
         QCOMPARE(entries[0].date, QStringLiteral("16.12.2026"));
         QCOMPARE(entries[0].mark, QStringLiteral("4"));
 
-        QVERIFY(!Form2->Button1->isEnabled());
-        QVERIFY(!Form2->RadioButton1->isEnabled());
-        QVERIFY(!Form2->CheckBox1->isEnabled());
-        QVERIFY(!Form2->Button4->isEnabled());
-        QVERIFY(Form2->Button5->isEnabled());
-        QCOMPARE(Form2->Label2->text(), QStringLiteral("Правильные ответы"));
-        QCOMPARE(lineOf(Form2->Memo1, 0),
+        QVERIFY(!control<QPushButton>(Form2, QStringLiteral("Button1"))->isEnabled());
+        QVERIFY(!control<QRadioButton>(Form2, QStringLiteral("RadioButton1"))->isEnabled());
+        QVERIFY(!control<QCheckBox>(Form2, QStringLiteral("CheckBox1"))->isEnabled());
+        QVERIFY(!control<QPushButton>(Form2, QStringLiteral("Button4"))->isEnabled());
+        QVERIFY(control<QPushButton>(Form2, QStringLiteral("Button5"))->isEnabled());
+        QCOMPARE(control<QLabel>(Form2, QStringLiteral("Label2"))->text(),
+                 QStringLiteral("Правильные ответы"));
+        QCOMPARE(lineOf(control<QPlainTextEdit>(Form2, QStringLiteral("Memo1")), 0),
                  QStringLiteral("ВОПРОС НА КОТОРЫЙ ВЫ НЕПРАВИЛЬНО ОТВЕТИЛИ"));
         const QString wrongQuestion = asked[1];
-        QCOMPARE(lineOf(Form2->Memo1, 1), wrongQuestion);
+        QCOMPARE(lineOf(control<QPlainTextEdit>(Form2, QStringLiteral("Memo1")), 1), wrongQuestion);
         // The correct answers from the top row down, in red.
         for (int row = 0; row < 4; ++row)
-            QCOMPARE(Form2->answerMemos()[size_t(row)]->toPlainText(), correctOfWrong.value(row));
-        QCOMPARE(Form2->Memo2->palette().color(QPalette::Text), QColor(Qt::red));
+            QCOMPARE(answerMemo(size_t(row))->toPlainText(), correctOfWrong.value(row));
+        QCOMPARE(control<QPlainTextEdit>(Form2, QStringLiteral("Memo2"))
+                     ->palette()
+                     .color(QPalette::Text),
+                 QColor(Qt::red));
 
-        Form2->Button5->click();
-        QCOMPARE(Form2->Memo1->toPlainText(), QStringLiteral("Все"));
-        QVERIFY(Form2->Memo2->toPlainText().isEmpty());
-        QVERIFY(Form2->Label2->text().isEmpty());
-        QVERIFY(!Form2->Button5->isEnabled());
-        QVERIFY(Form2->Button4->isEnabled());
-        QCOMPARE(Form2->Memo6->toPlainText(), QStringLiteral("4"));
+        control<QPushButton>(Form2, QStringLiteral("Button5"))->click();
+        QCOMPARE(control<QPlainTextEdit>(Form2, QStringLiteral("Memo1"))->toPlainText(),
+                 QStringLiteral("Все"));
+        QVERIFY(control<QPlainTextEdit>(Form2, QStringLiteral("Memo2"))->toPlainText().isEmpty());
+        QVERIFY(control<QLabel>(Form2, QStringLiteral("Label2"))->text().isEmpty());
+        QVERIFY(!control<QPushButton>(Form2, QStringLiteral("Button5"))->isEnabled());
+        QVERIFY(control<QPushButton>(Form2, QStringLiteral("Button4"))->isEnabled());
+        QCOMPARE(control<QPlainTextEdit>(Form2, QStringLiteral("Memo6"))->toPlainText(),
+                 QStringLiteral("4"));
 
         // A second start draws anew and the memos turn black again.
         startRun(QString());
@@ -222,46 +247,53 @@ private Q_SLOTS:
         QCOMPARE(TestRun.QuestionIndex, 1);
         QCOMPARE(TestRun.WrongCount, 0);
         QCOMPARE(TestRun.ReviewIndex, 0);
-        QVERIFY(Form2->Memo6->toPlainText().isEmpty());
-        QCOMPARE(Form2->Memo2->palette().color(QPalette::Text), QColor(Qt::black));
+        QVERIFY(control<QPlainTextEdit>(Form2, QStringLiteral("Memo6"))->toPlainText().isEmpty());
+        QCOMPARE(control<QPlainTextEdit>(Form2, QStringLiteral("Memo2"))
+                     ->palette()
+                     .color(QPalette::Text),
+                 QColor(Qt::black));
         QVERIFY(TestRun.JournalEntry.pupilName.isEmpty());
     }
 
     void threeWrongAnswersAreReviewedOneAPress()
     {
         startWith(makeQuestions(4), 4, {"4-4", "3-3", "2-2", "0-1"});
-        Form1->Panel7Click();
+        press(Form1, QStringLiteral("Panel7"));
         startRun();
         for (int i = 0; i < 4; ++i)
             answer(i == 2);
-        QCOMPARE(Form2->Memo6->toPlainText(), QStringLiteral("2"));
+        QCOMPARE(control<QPlainTextEdit>(Form2, QStringLiteral("Memo6"))->toPlainText(),
+                 QStringLiteral("2"));
         QCOMPARE(statisticsOutcomes(*fx), QStringLiteral("nnyn"));
-        QStringList reviewed{lineOf(Form2->Memo1, 1)};
-        Form2->Button5->click();
-        reviewed.append(lineOf(Form2->Memo1, 1));
-        Form2->Button5->click();
-        reviewed.append(lineOf(Form2->Memo1, 1));
+        QStringList reviewed{lineOf(control<QPlainTextEdit>(Form2, QStringLiteral("Memo1")), 1)};
+        control<QPushButton>(Form2, QStringLiteral("Button5"))->click();
+        reviewed.append(lineOf(control<QPlainTextEdit>(Form2, QStringLiteral("Memo1")), 1));
+        control<QPushButton>(Form2, QStringLiteral("Button5"))->click();
+        reviewed.append(lineOf(control<QPlainTextEdit>(Form2, QStringLiteral("Memo1")), 1));
         QCOMPARE(reviewed.size(), 3);
         for (int k = 0; k < 3; ++k)
             QCOMPARE(reviewed[k],
                      bank[size_t(TestRun.WrongList[size_t(k)].questionNo - 1)].question);
-        QVERIFY(Form2->Button5->isEnabled());
-        Form2->Button5->click();
-        QCOMPARE(Form2->Memo1->toPlainText(), QStringLiteral("Все"));
-        QVERIFY(Form2->Button4->isEnabled());
+        QVERIFY(control<QPushButton>(Form2, QStringLiteral("Button5"))->isEnabled());
+        control<QPushButton>(Form2, QStringLiteral("Button5"))->click();
+        QCOMPARE(control<QPlainTextEdit>(Form2, QStringLiteral("Memo1"))->toPlainText(),
+                 QStringLiteral("Все"));
+        QVERIFY(control<QPushButton>(Form2, QStringLiteral("Button4"))->isEnabled());
     }
 
     void aFiveIsPraisedWithoutReview()
     {
         startWith(makeQuestions(3), 2, {"2-2", "1-1", "0-0", "0-0"});
-        Form1->Panel7Click();
+        press(Form1, QStringLiteral("Panel7"));
         startRun();
         answer(true);
         answer(true);
-        QCOMPARE(Form2->Memo6->toPlainText(), QStringLiteral("5"));
-        QCOMPARE(Form2->Memo1->toPlainText(), QStringLiteral("           Молодец"));
-        QVERIFY(Form2->Button4->isEnabled());
-        QVERIFY(!Form2->Button5->isEnabled());
+        QCOMPARE(control<QPlainTextEdit>(Form2, QStringLiteral("Memo6"))->toPlainText(),
+                 QStringLiteral("5"));
+        QCOMPARE(control<QPlainTextEdit>(Form2, QStringLiteral("Memo1"))->toPlainText(),
+                 QStringLiteral("           Молодец"));
+        QVERIFY(control<QPushButton>(Form2, QStringLiteral("Button4"))->isEnabled());
+        QVERIFY(!control<QPushButton>(Form2, QStringLiteral("Button5"))->isEnabled());
         QCOMPARE(journal(*fx).at(0).mark, QStringLiteral("5"));
     }
 
@@ -270,15 +302,16 @@ private Q_SLOTS:
     void aNameDialogClosedWithoutOkKeepsThePreviousNameAndTheRunGoesOn()
     {
         startWith(makeQuestions(2), 1, {"1-1", "0-0", "0-0", "0-0"});
-        Form1->Panel7Click();
+        press(Form1, QStringLiteral("Panel7"));
         startRun(QStringLiteral("Сидоров"));
         answer(true);
         fx->dates.date = QStringLiteral("17.12.2026");
         fx->modals.expectCloseBox(QStringLiteral("OKRightDlg"));
-        Form2->Button4->click();
+        control<QPushButton>(Form2, QStringLiteral("Button4"))->click();
         QVERIFY(fx->modalsAsScripted());
-        QVERIFY(!Form2->Button4->isEnabled());
-        QCOMPARE(lineOf(Form2->Memo1, 0), QStringLiteral("Вопрос 1"));
+        QVERIFY(!control<QPushButton>(Form2, QStringLiteral("Button4"))->isEnabled());
+        QCOMPARE(lineOf(control<QPlainTextEdit>(Form2, QStringLiteral("Memo1")), 0),
+                 QStringLiteral("Вопрос 1"));
         answer(false);
         const auto entries = journal(*fx);
         QCOMPARE(entries.size(), size_t(2));
@@ -292,15 +325,16 @@ private Q_SLOTS:
     void theFocusedButtonAnswersEnter()
     {
         startWith(makeQuestions(2), 1, {"1-1", "0-0", "0-0", "0-0"});
-        Form1->Panel7Click();
+        press(Form1, QStringLiteral("Panel7"));
         expectName(QStringLiteral("Клавиатура"));
-        QTest::keyClick(Form2->Button4, Qt::Key_Return);
+        QTest::keyClick(control<QPushButton>(Form2, QStringLiteral("Button4")), Qt::Key_Return);
         QVERIFY(fx->modalsAsScripted());
-        QVERIFY(!Form2->Button4->isEnabled());
-        Form2->radioButtons()[size_t(correctSlots().at(0) - 1)]->click();
-        QTest::keyClick(Form2->Button1, Qt::Key_Enter);
-        QCOMPARE(Form2->Memo6->toPlainText(), QStringLiteral("5"));
-        QTest::keyClick(Form2->Button3, Qt::Key_Return);
+        QVERIFY(!control<QPushButton>(Form2, QStringLiteral("Button4"))->isEnabled());
+        radioButton(size_t(correctSlots().at(0) - 1))->click();
+        QTest::keyClick(control<QPushButton>(Form2, QStringLiteral("Button1")), Qt::Key_Enter);
+        QCOMPARE(control<QPlainTextEdit>(Form2, QStringLiteral("Memo6"))->toPlainText(),
+                 QStringLiteral("5"));
+        QTest::keyClick(control<QPushButton>(Form2, QStringLiteral("Button3")), Qt::Key_Return);
         QVERIFY(!Form2->isVisible());
     }
 
@@ -308,7 +342,7 @@ private Q_SLOTS:
     {
         startWith(makeQuestions(3), 4);
         fx->modals.expectOk(QStringLiteral("sootKvKvtes"));
-        Form1->Panel7Click();
+        press(Form1, QStringLiteral("Panel7"));
         QVERIFY(fx->modalsAsScripted());
         QVERIFY(!Form2->isVisible());
     }
@@ -340,19 +374,19 @@ private Q_SLOTS:
         QFETCH(qint32, lines);
         QFETCH(QString, box);
         startWith(makeQuestions(4), 4);
-        Form1->Panel7Click();
+        press(Form1, QStringLiteral("Panel7"));
         fx->writeBank(makeQuestions(records));
         writeBankLineCount(lines);
         if (lines == 0x7fffffff)
             fx->writeFile(QStringLiteral("kv.dat"), QByteArray(2, '\x1c'));
         const QByteArray kv = fx->readFile(QStringLiteral("kv.dat"));
-        Form2->Button4->click();
+        control<QPushButton>(Form2, QStringLiteral("Button4"))->click();
         QVERIFY(fx->modalsAsScripted());
         QCOMPARE(fx->boxes.errors(), QStringList{box});
         QCOMPARE(fx->readFile(QStringLiteral("kv.dat")), kv);
-        QVERIFY(Form2->Button4->isEnabled());
-        QVERIFY(!Form2->RadioButton1->isEnabled());
-        QVERIFY(!OkRightDlg2->Timer1->isActive());
+        QVERIFY(control<QPushButton>(Form2, QStringLiteral("Button4"))->isEnabled());
+        QVERIFY(!control<QRadioButton>(Form2, QStringLiteral("RadioButton1"))->isEnabled());
+        QVERIFY(!control<QTimer>(OkRightDlg2, QStringLiteral("Timer1"))->isActive());
     }
 
     void aRunThatCannotBeRecordedDoesNotStart_data()
@@ -407,7 +441,7 @@ private Q_SLOTS:
         QList<QByteArray> before;
         for (const QString& f : files)
             before.append(fx->readFile(f));
-        Form1->Panel7Click();
+        press(Form1, QStringLiteral("Panel7"));
         QFile folder(fx->dir.path());
         const auto permissions = folder.permissions();
         const auto restore = qScopeGuard([&] { folder.setPermissions(permissions); });
@@ -417,30 +451,30 @@ private Q_SLOTS:
             if (QFileInfo(fx->dir.path()).isWritable())
                 QSKIP("this user may write into any folder");
         }
-        Form2->Button4->click();
+        control<QPushButton>(Form2, QStringLiteral("Button4"))->click();
 
         QVERIFY(fx->modalsAsScripted()); // no name dialog
         QCOMPARE(fx->boxes.errors(), QStringList{box});
         for (qsizetype i = 0; i < files.size(); ++i)
             QVERIFY2(fx->readFile(files[i]) == before[i], qPrintable(files[i]));
-        QVERIFY(Form2->Button4->isEnabled());
-        QVERIFY(!Form2->RadioButton1->isEnabled());
-        QVERIFY(Form2->Memo1->toPlainText().isEmpty());
+        QVERIFY(control<QPushButton>(Form2, QStringLiteral("Button4"))->isEnabled());
+        QVERIFY(!control<QRadioButton>(Form2, QStringLiteral("RadioButton1"))->isEnabled());
+        QVERIFY(control<QPlainTextEdit>(Form2, QStringLiteral("Memo1"))->toPlainText().isEmpty());
     }
 
     void noTestRunStartsAfterTheNoDataNotice()
     {
         startWith(makeQuestions(3), 3);
-        Form1->Panel7Click();
+        press(Form1, QStringLiteral("Panel7"));
         fx->writeFile(QStringLiteral("fn.dat"), {});
         fx->modals.expectCloseBox(QStringLiteral("OkRightDlg2"));
-        Form2->Button4->click();
+        control<QPushButton>(Form2, QStringLiteral("Button4"))->click();
         QVERIFY(fx->modalsAsScripted());
-        QCOMPARE(OkRightDlg2->Memo1->toPlainText(),
+        QCOMPARE(control<QPlainTextEdit>(OkRightDlg2, QStringLiteral("Memo1"))->toPlainText(),
                  QStringLiteral("Возможно у вас нет \nвопросов для тестирования.\nИли нет "
                                 "данных\nдля контроля."));
-        QVERIFY(Form2->Button4->isEnabled());
-        QVERIFY(Form2->Memo1->toPlainText().isEmpty());
+        QVERIFY(control<QPushButton>(Form2, QStringLiteral("Button4"))->isEnabled());
+        QVERIFY(control<QPlainTextEdit>(Form2, QStringLiteral("Memo1"))->toPlainText().isEmpty());
     }
 
     void aTimedRunCountsDownAndIsFinishedByExpiry_data()
@@ -460,61 +494,70 @@ private Q_SLOTS:
         limit.limitSwitch = 1;
         limit.showClock = showClock ? 1 : 0;
         startWith(makeQuestions(3), 3, {"3-3", "2-2", "1-1", "0-0"}, limit);
-        Form1->Panel7Click();
+        press(Form1, QStringLiteral("Panel7"));
         startRun();
-        QVERIFY(OkRightDlg2->Timer1->isActive());
-        QVERIFY(OkRightDlg2->CheckBox1->isChecked());
-        QCOMPARE(OkRightDlg2->CheckBox2->isChecked(), showClock);
-        QCOMPARE(OkRightDlg2->Edit1->text(), QStringLiteral("1"));
-        QVERIFY(!Form2->Label9->isHidden());
+        QVERIFY(control<QTimer>(OkRightDlg2, QStringLiteral("Timer1"))->isActive());
+        QVERIFY(control<QCheckBox>(OkRightDlg2, QStringLiteral("CheckBox1"))->isChecked());
+        QCOMPARE(control<QCheckBox>(OkRightDlg2, QStringLiteral("CheckBox2"))->isChecked(),
+                 showClock);
+        QCOMPARE(control<QLineEdit>(OkRightDlg2, QStringLiteral("Edit1"))->text(),
+                 QStringLiteral("1"));
+        QVERIFY(!control<QLabel>(Form2, QStringLiteral("Label9"))->isHidden());
 
         answer(true);
         // A radio selection without "Дальше" still counts.
-        Form2->radioButtons()[size_t(correctSlots().at(0) - 1)]->click();
+        radioButton(size_t(correctSlots().at(0) - 1))->click();
 
         // The timer's own signal drives the window.
-        QVERIFY(QMetaObject::invokeMethod(OkRightDlg2->Timer1, "timeout"));
-        QCOMPARE(Form2->Label9->text(), shown);
+        QVERIFY(QMetaObject::invokeMethod(control<QTimer>(OkRightDlg2, QStringLiteral("Timer1")),
+                                          "timeout"));
+        QCOMPARE(control<QLabel>(Form2, QStringLiteral("Label9"))->text(), shown);
         // Leaving the window does not stop the clock.
-        Form2->Button3->click();
+        control<QPushButton>(Form2, QStringLiteral("Button3"))->click();
         QVERIFY(!Form2->isVisible());
-        QVERIFY(Form2->Label9->text().isEmpty());
+        QVERIFY(control<QLabel>(Form2, QStringLiteral("Label9"))->text().isEmpty());
         for (int tick = 2; tick <= 60; ++tick)
-            QVERIFY(QMetaObject::invokeMethod(OkRightDlg2->Timer1, "timeout"));
-        QCOMPARE(Form2->Label9->text(), last);
+            QVERIFY(QMetaObject::invokeMethod(
+                control<QTimer>(OkRightDlg2, QStringLiteral("Timer1")), "timeout"));
+        QCOMPARE(control<QLabel>(Form2, QStringLiteral("Label9"))->text(), last);
         QCOMPARE(fx->tone.count, 0);
-        QVERIFY(QMetaObject::invokeMethod(OkRightDlg2->Timer1, "timeout"));
+        QVERIFY(QMetaObject::invokeMethod(control<QTimer>(OkRightDlg2, QStringLiteral("Timer1")),
+                                          "timeout"));
 
         QCOMPARE(fx->tone.count, 1);
         QCOMPARE(fx->tone.lastHertz, 1000);
-        QVERIFY(!OkRightDlg2->Timer1->isActive());
-        QCOMPARE(Form2->Label10->text(), QStringLiteral("Время истекло"));
-        QVERIFY(!Form2->Label10->isHidden());
-        QVERIFY(Form2->Label9->isHidden());
-        QCOMPARE(Form2->Memo6->toPlainText(), QStringLiteral("4"));
+        QVERIFY(!control<QTimer>(OkRightDlg2, QStringLiteral("Timer1"))->isActive());
+        QCOMPARE(control<QLabel>(Form2, QStringLiteral("Label10"))->text(),
+                 QStringLiteral("Время истекло"));
+        QVERIFY(!control<QLabel>(Form2, QStringLiteral("Label10"))->isHidden());
+        QVERIFY(control<QLabel>(Form2, QStringLiteral("Label9"))->isHidden());
+        QCOMPARE(control<QPlainTextEdit>(Form2, QStringLiteral("Memo6"))->toPlainText(),
+                 QStringLiteral("4"));
         QCOMPARE(statisticsOutcomes(*fx), QStringLiteral("yyy"));
         QCOMPARE(journal(*fx).size(), size_t(1));
         // No wrong answers, mark 4: the review ends at once.
-        QCOMPARE(Form2->Memo1->toPlainText(), QStringLiteral("Все"));
-        QVERIFY(Form2->Button4->isEnabled());
+        QCOMPARE(control<QPlainTextEdit>(Form2, QStringLiteral("Memo1"))->toPlainText(),
+                 QStringLiteral("Все"));
+        QVERIFY(control<QPushButton>(Form2, QStringLiteral("Button4"))->isEnabled());
         QCOMPARE(Program.MinutesLeft, 1);
         QCOMPARE(Program.SecondsLeft, 1);
 
         // Switching the limit off in the settings empties the notice.
         Q_EMIT OkRightDlg2->timeLimitSwitchedOff();
-        QVERIFY(Form2->Label10->text().isEmpty());
+        QVERIFY(control<QLabel>(Form2, QStringLiteral("Label10"))->text().isEmpty());
     }
 
     void aRunWithoutLimitLeavesTheTimerOff()
     {
         startWith(makeQuestions(2), 1, {"1-1", "0-0", "0-0", "0-0"});
-        Form1->Panel7Click();
+        press(Form1, QStringLiteral("Panel7"));
         startRun();
-        QVERIFY(!OkRightDlg2->Timer1->isActive());
-        QVERIFY(Form2->Label9->isHidden());
+        QVERIFY(!control<QTimer>(OkRightDlg2, QStringLiteral("Timer1"))->isActive());
+        QVERIFY(control<QLabel>(Form2, QStringLiteral("Label9"))->isHidden());
         answer(true);
-        QVERIFY(!OkRightDlg2->Timer1->isActive());
-        QCOMPARE(Form2->Memo6->toPlainText(), QStringLiteral("5"));
+        QVERIFY(!control<QTimer>(OkRightDlg2, QStringLiteral("Timer1"))->isActive());
+        QCOMPARE(control<QPlainTextEdit>(Form2, QStringLiteral("Memo6"))->toPlainText(),
+                 QStringLiteral("5"));
     }
 
     // Whatever fails at the finish, the pupil sees the mark, the box names the file, the
@@ -550,7 +593,7 @@ private Q_SLOTS:
         QFETCH(QString, outcomes);
         QFETCH(int, journalEntries);
         startWith(makeQuestions(2), 1, {"1-1", "0-0", "0-0", "0-0"});
-        Form1->Panel7Click();
+        press(Form1, QStringLiteral("Panel7"));
         startRun();
         // Another program holds the lock for as long as the test runs.
         QLockFile held(fx->path(QStringLiteral("statistika2.dat.lock")));
@@ -565,16 +608,17 @@ private Q_SLOTS:
         QVERIFY2(clock.elapsed() < 3000, "the window waited for the lock");
 
         QCOMPARE(fx->boxes.errors(), QStringList{box});
-        QCOMPARE(Form2->Memo6->toPlainText(), QStringLiteral("2"));
+        QCOMPARE(control<QPlainTextEdit>(Form2, QStringLiteral("Memo6"))->toPlainText(),
+                 QStringLiteral("2"));
         QCOMPARE(statisticsOutcomes(*fx), outcomes);
         QCOMPARE(int(journal(*fx).size()), journalEntries);
         if (journalEntries)
             QCOMPARE(journal(*fx).at(0).mark, QStringLiteral("2"));
         QVERIFY(!fx->exists(failing) || failing == u"lock");
         // The review of the wrong answer is under way; "Дальше" cannot finish again.
-        QVERIFY(Form2->Button5->isEnabled());
-        QVERIFY(!Form2->Button1->isEnabled());
-        Form2->Button1->click();
+        QVERIFY(control<QPushButton>(Form2, QStringLiteral("Button5"))->isEnabled());
+        QVERIFY(!control<QPushButton>(Form2, QStringLiteral("Button1"))->isEnabled());
+        control<QPushButton>(Form2, QStringLiteral("Button1"))->click();
         QCOMPARE(fx->boxes.errors().size(), 1);
         QCOMPARE(int(journal(*fx).size()), journalEntries);
     }
@@ -599,7 +643,9 @@ private Q_SLOTS:
         QFETCH(QString, picture);
         QFETCH(bool, visible);
         QFETCH(QStringList, errors);
-        startWith({makeQuestion(1, 1, picture)}, 1, {"1-1", "0-0", "0-0", "0-0"});
+        // Two questions, so that "Тестировать" is enabled; either is drawn, both show it.
+        startWith({makeQuestion(1, 1, picture), makeQuestion(2, 1, picture)}, 1,
+                  {"1-1", "0-0", "0-0", "0-0"});
         QImage image(8, 8, QImage::Format_RGB32);
         image.fill(Qt::green);
         image.save(fx->path(QStringLiteral("pic.bmp")), "BMP");
@@ -608,13 +654,15 @@ private Q_SLOTS:
         QCOMPARE(::mkfifo(qPrintable(fx->path(QStringLiteral("pipe.bmp"))), 0600), 0);
 #endif
         QVERIFY(QDir(fx->dir.path()).mkdir(QStringLiteral("dir.bmp")));
-        Form1->Panel7Click();
+        press(Form1, QStringLiteral("Panel7"));
         startRun();
-        QCOMPARE(Form2->Image1->isVisible(), visible);
+        QCOMPARE(control<QLabel>(Form2, QStringLiteral("Image1"))->isVisible(), visible);
         QCOMPARE(fx->boxes.errors(), errors);
-        QCOMPARE(lineOf(Form2->Memo1, 1), QStringLiteral("Вопрос 1"));
+        QVERIFY(lineOf(control<QPlainTextEdit>(Form2, QStringLiteral("Memo1")), 1)
+                    .startsWith(QStringLiteral("Вопрос ")));
         answer(true);
-        QCOMPARE(Form2->Memo6->toPlainText(), QStringLiteral("5"));
+        QCOMPARE(control<QPlainTextEdit>(Form2, QStringLiteral("Memo6"))->toPlainText(),
+                 QStringLiteral("5"));
     }
 
 #ifdef Q_OS_UNIX
@@ -643,7 +691,7 @@ private Q_SLOTS:
         QFETCH(bool, goOn);
         QFETCH(QString, stored);
         startWith(makeQuestions(2), 1, {"1-1", "0-0", "0-0", "0-0"});
-        Form1->Panel7Click();
+        press(Form1, QStringLiteral("Panel7"));
         fx->boxes.confirmAnswers = {goOn};
         bool stayedOpen = false;
         fx->modals.expect(QStringLiteral("OKRightDlg"), [&](QDialog& dialog) {
@@ -658,7 +706,7 @@ private Q_SLOTS:
             }
             return dialog.result();
         });
-        Form2->Button4->click();
+        control<QPushButton>(Form2, QStringLiteral("Button4"))->click();
         QVERIFY(fx->modalsAsScripted());
         QCOMPARE(fx->boxes.texts(QStringLiteral("confirm")),
                  QStringList{QStringLiteral(

@@ -1,4 +1,3 @@
-// The main window's "Генератор" panel.
 #include "app/main_window.h"
 
 #include "common/file_names.h"

@@ -6,10 +6,7 @@
 #include "common/handler.h"
 #include "common/program_state.h"
 #include "content/bank_files.h"
-#include "content/topics_window.h"
 #include "settings/settings_records.h"
-#include "testing/count_notice.h"
-#include "testing/test_window.h"
 
 void TForm1::Panel7Click()
 {
@@ -17,13 +14,9 @@ void TForm1::Panel7Click()
         const qint64 bankSize = countBankQuestions(Files::Bank);
         Settings = readSettingsRecord();
         const qint32 configured = strToInt(Settings.questionCount);
-        if (configured <= bankSize) {
-            Form2->show();
-            Form2->activateWindow();
-            Form2->setWindowTitle(Program.ActiveTopicName);
-            FormTemy8->setWindowTitle(Program.ActiveTopicName);
-        } else {
-            sootKvKvtes->showNotice();
-        }
+        if (configured <= bankSize)
+            Q_EMIT testRunRequested();
+        else
+            Q_EMIT tooFewQuestionsForTest();
     });
 }

@@ -8,10 +8,6 @@
 #include "common/program_state.h"
 #include "content/authoring.h"
 #include "content/bank_files.h"
-#include "content/name_dialog.h"
-#include "content/topics_gate.h"
-#include "content/topics_window.h"
-#include "password/password_gates.h"
 #include "password/password_store.h"
 
 #include <QLabel>
@@ -23,10 +19,10 @@ namespace
 
 // Asks the create/correct gate; only a matching "OK" in this very opening lets the caller
 // go on, whatever an earlier opening granted.
-bool passwordCheck()
+bool passwordCheck(const MainWindowRequests& requests)
 {
     const QByteArray stored = readStoredPassword();
-    const bool accepted = PasswordDlg1->runGate();
+    const bool accepted = requests.authoringPassword();
     return accepted && passwordMatches(Program.TypedPassword, stored);
 }
 
@@ -53,7 +49,7 @@ QStringList memoLines(const QPlainTextEdit& memo)
 // Only "Сохранить" stays usable until the text is saved.
 void enterAuthoringMode(TForm1& form)
 {
-    form.Panel3->setEnabled(true);
+    form.setPanelsEnabled({3}, true);
     form.setPanelsEnabled({1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}, false);
 }
 
@@ -63,7 +59,7 @@ void TForm1::Panel1Click()
 {
     guarded([this] {
         Memo1->clear();
-        if (!passwordCheck())
+        if (!passwordCheck(requests_))
             return;
         Program.CreatingNewTest = true;
         Label13->clear();
@@ -78,7 +74,7 @@ void TForm1::Panel1Click()
 void TForm1::Panel2Click()
 {
     guarded([this] {
-        if (!passwordCheck())
+        if (!passwordCheck(requests_))
             return;
         Program.CreatingNewTest = false;
         Memo1->setEnabled(true);
@@ -114,18 +110,15 @@ void TForm1::Panel3Click()
             showActiveTopic();
             return;
         }
-        OkNameTestDlg->openAfterSave();
+        Q_EMIT testTextSaved();
     });
 }
 
 void TForm1::Panel6Click()
 {
     setEnabled(false);
-    const bool filled = guarded([] { FormTemy8->fillTopicList(); });
-    if (filled)
-        OkPasswordTemy->runGate();
     // Whatever ended the gate without opening the topics window (a refused or failed
     // check, a list that could not be read) gives the main window back.
-    if (!FormTemy8->isVisible())
+    if (!requests_.openTopics())
         setEnabled(true);
 }
