@@ -6,7 +6,9 @@
 #include "common/random.h"
 #include "common/record_file.h"
 #include "common/short_text.h"
+#include "content/authoring.h"
 #include "content/bank_files.h"
+#include "content/topic_exchange.h"
 #include "content/topics.h"
 #include "papertest/paper_tasks.h"
 #include "testing/test_run.h"
@@ -78,6 +80,7 @@ private Q_SLOTS:
     void hugeActiveTopicFile_onlyItsLastRecordIsRead();
     void mergeBeyondTheLimit_leavesBankAsItWas();
     void fullTopicList_takesNoNewTopic();
+    void moreQuestionsThanTheLimit_areNeitherSavedNorImported();
 
 private:
     QTemporaryDir dir_;
@@ -224,6 +227,35 @@ void TestOversizedFiles::fullTopicList_takesNoNewTopic()
     QVERIFY2(failure.contains(QStringLiteral("уже %1 тем").arg(MaxTopics)), qPrintable(failure));
     QCOMPARE(QDir::current().entryList(QDir::Files, QDir::Name), before);
     QCOMPARE(QFileInfo(Files::Topics).size(), MaxTopics * tema::Size);
+}
+
+void TestOversizedFiles::moreQuestionsThanTheLimit_areNeitherSavedNorImported()
+{
+    const QByteArray bankBefore = contentsOf(Files::Bank);
+    const QByteArray topicsBefore = contentsOf(Files::Topics);
+
+    QStringList text;
+    QByteArray aiken;
+    for (qint64 i = 0; i <= MaxBankQuestions; ++i) {
+        text << QStringLiteral("В") << QStringLiteral("а") << QStringLiteral("б")
+             << QStringLiteral("в") << QStringLiteral("г") << QStringLiteral("2")
+             << QStringLiteral("n");
+        aiken += "Q\nA) a\nB) b\nC) c\nD) d\nANSWER: B\n\n";
+    }
+    QCOMPARE(failureOf([&text] { saveTestText(text); }),
+             QStringLiteral("В тексте больше 100000 вопросов.\n\rНичего не сохранено."));
+
+    QFile file(QStringLiteral("many.txt"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(aiken), aiken.size());
+    file.close();
+    QCOMPARE(failureOf([] { readImportFile(QStringLiteral("many.txt")); }),
+             QStringLiteral("В файле «many.txt» больше 100000 вопросов: столько не вмещает одна "
+                            "тема."));
+
+    QCOMPARE(contentsOf(Files::Bank), bankBefore);
+    QCOMPARE(contentsOf(Files::Topics), topicsBefore);
+    QCOMPARE(QFileInfo(topicFileName(2)).exists(), false);
 }
 
 QTEST_GUILESS_MAIN(TestOversizedFiles)
