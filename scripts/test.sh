@@ -26,3 +26,7 @@ export ASAN_OPTIONS="abort_on_error=1:detect_leaks=1"
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 ctest --test-dir "$root/build-asan" --output-on-failure -j"$jobs"
+
+echo "== Fuzzing (bounded)"
+# About ten seconds a target; scripts/fuzz.sh SECONDS runs longer.
+"$root/scripts/fuzz.sh" 120

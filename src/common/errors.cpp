@@ -1,5 +1,7 @@
 #include "common/errors.h"
 
+#include "common/handler.h"
+
 #include <cerrno>
 
 AppError::AppError(QString text) : text_(std::move(text)), utf8_(text_.toUtf8())
@@ -29,4 +31,12 @@ AppError ioErrorFromErrno(int err)
 void throwIo(const QString& text)
 {
     throw AppError(text);
+}
+
+QString unexpectedFailureMessage(const char* what)
+{
+    const QString detail = what ? QString::fromUtf8(what).trimmed() : QString();
+    if (detail.isEmpty())
+        return QStringLiteral("Внутренняя ошибка программы.\n\rДействие прервано.");
+    return QStringLiteral("Внутренняя ошибка программы: %1\n\rДействие прервано.").arg(detail);
 }

@@ -60,6 +60,13 @@ qint64 RecordFile::count() const
     return file_.size() / recordSize_;
 }
 
+void RecordFile::requireCountAtMost(qint64 maxRecords, const QString& what) const
+{
+    if (count() > maxRecords)
+        throw AppError(
+            tooLargeFileMessage(QFileInfo(file_.fileName()).fileName(), maxRecords, what));
+}
+
 void RecordFile::seek(qint64 index)
 {
     requireOpen();
@@ -142,6 +149,15 @@ void RecordFile::truncate()
     errno = 0;
     if (!file_.resize(position_ * recordSize_))
         throw ioErrorFromErrno(errno ? errno : EACCES);
+}
+
+QString tooLargeFileMessage(const QString& fileName, qint64 maxRecords, const QString& what)
+{
+    return QStringLiteral("Файл \"%1\" слишком велик: в нём больше %2 %3.\n\r"
+                          "Файл не прочитан: вероятно, он повреждён.")
+        .arg(fileName)
+        .arg(maxRecords)
+        .arg(what);
 }
 
 qint64 countRecords(const QString& fileName, int recordSize)

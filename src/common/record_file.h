@@ -31,6 +31,9 @@ public:
     void close();
 
     qint64 count() const;
+    // Refuses, before anything is read, a file holding more records than any real use of it
+    // makes: `what` names its records in the genitive plural ("вопросов", "тем").
+    void requireCountAtMost(qint64 maxRecords, const QString& what) const;
     qint64 position() const { return position_; }
     bool atEnd() const { return position_ >= count(); }
     void seek(qint64 index);
@@ -58,6 +61,10 @@ private:
     int recordSize_;
     qint64 position_ = 0;
 };
+
+// The box of a file refused for its size: it names the file and the largest count of its
+// records that is read.
+QString tooLargeFileMessage(const QString& fileName, qint64 maxRecords, const QString& what);
 
 // Record file helpers for the common "one action, one file" uses.
 qint64 countRecords(const QString& fileName, int recordSize);

@@ -173,6 +173,10 @@ ParsedText saveTestText(const QStringList& lines)
     ParsedText parsed = parseTestText(lines);
     if (!parsed.saved())
         return parsed;
+    // A bank that no test start and no correction would read is not written.
+    if (qint64(parsed.questions.size()) > MaxBankQuestions)
+        throw AppError(QStringLiteral("В тексте больше %1 вопросов.\n\rНичего не сохранено.")
+                           .arg(MaxBankQuestions));
 
     const auto lineCount = qint32(std::min<qsizetype>(lines.size(), 0x7fffffff));
     // The bank is replaced as a whole: a failure while writing keeps the previous one.

@@ -21,6 +21,7 @@ std::vector<vopros> readQuestions(const QString& fileName)
     // record by record a large bank costs more in system calls than in decoding.
     RecordFile file(fileName, vopros::Size);
     file.open();
+    file.requireCountAtMost(MaxBankQuestions, QuestionsWord);
     const QByteArray bytes = file.readAll();
     const qsizetype count = bytes.size() / vopros::Size;
     std::vector<vopros> questions;
@@ -55,13 +56,11 @@ QString readActiveTopicName()
 {
     RecordFile file(Files::ActiveTopic, FatRecordSize);
     file.open();
-    QString name;
-    QByteArray record(FatRecordSize, Qt::Uninitialized);
-    while (!file.atEnd()) {
-        file.read(record.data());
-        name = getShortText(record.constData(), FatRecordSize - 1);
-    }
-    return name;
+    // Only the last record counts: the others are not read, however many there are.
+    if (file.count() == 0)
+        return {};
+    file.seek(file.count() - 1);
+    return getShortText(file.read().constData(), FatRecordSize - 1);
 }
 
 void writeActiveTopicName(const QString& name)

@@ -158,6 +158,11 @@ ReadQuestions readImportFile(const QString& path)
             QStringLiteral("Файл «%1» нельзя импортировать.\n%2").arg(path, read.failure));
     if (read.questions.empty())
         throw AppError(nothingToImport(read));
+    if (qint64(read.questions.size()) > MaxBankQuestions)
+        throw AppError(QStringLiteral("В файле «%1» больше %2 вопросов: столько не вмещает одна "
+                                      "тема.")
+                           .arg(path)
+                           .arg(MaxBankQuestions));
     return read;
 }
 

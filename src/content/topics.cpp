@@ -21,6 +21,7 @@ namespace
 {
 constexpr int FileNameOffset = 256;
 constexpr int NumberOffset = 512;
+const QString TopicsWord = QStringLiteral("тем");
 
 FileOps& fileOps()
 {
@@ -32,11 +33,21 @@ QByteArray readRecords(const QString& fileName)
 {
     RecordFile file(fileName, vopros::Size);
     file.open();
+    file.requireCountAtMost(MaxBankQuestions, QuestionsWord);
     QByteArray records;
     records.reserve(file.count() * vopros::Size);
     while (!file.atEnd())
         records.append(file.read());
     return records;
+}
+
+void requireRoomForTopic(qint64 topics)
+{
+    if (topics >= MaxTopics)
+        throw AppError(QStringLiteral("В файле \"%1\" уже %2 тем, больше он не вмещает.\n\r"
+                                      "Удалите ненужные темы в окне \"Темы\".")
+                           .arg(Files::Topics)
+                           .arg(MaxTopics));
 }
 
 void writeBankLines(qint64 questions)
@@ -76,6 +87,7 @@ std::vector<tema> readTopics()
 {
     RecordFile file(Files::Topics, tema::Size);
     file.open();
+    file.requireCountAtMost(MaxTopics, TopicsWord);
     std::vector<tema> topics;
     topics.reserve(size_t(file.count()));
     QByteArray record(tema::Size, Qt::Uninitialized);
@@ -125,6 +137,8 @@ void appendTopic(const tema& topic)
     // The list is rewritten whole, so that a failed write never leaves a torn entry.
     RecordFile file(Files::Topics, tema::Size);
     file.open();
+    file.requireCountAtMost(MaxTopics, TopicsWord);
+    requireRoomForTopic(file.count());
     const QByteArray entries = file.readAll();
     file.close();
     replaceFileContents(Files::Topics, entries + topic.encode());
@@ -191,12 +205,19 @@ void copyQuestionFile(const QString& source, const QString& target)
 void appendQuestionFile(const QString& source, const QString& target)
 {
     const QByteArray added = readRecords(source);
-    replaceFileContents(target, readRecords(target) + added);
+    const QByteArray kept = readRecords(target);
+    if ((kept.size() + added.size()) / vopros::Size > MaxBankQuestions)
+        throw AppError(QStringLiteral("Вместе с вопросами файла \"%1\" в файле \"%2\" было "
+                                      "бы больше %3 вопросов.\n\rВопросы не добавлены.")
+                           .arg(source, target)
+                           .arg(MaxBankQuestions));
+    replaceFileContents(target, kept + added);
 }
 
 tema fileNewTopic(const QString& name)
 {
     const auto topics = readTopics();
+    requireRoomForTopic(qint64(topics.size()));
     tema topic;
     topic.fileNumber = nextTopicNumber(topics);
     topic.topicName = shortText(name, tema::TextCapacity);
@@ -229,6 +250,9 @@ void activateTopic(const QString& name)
     const QString source = topicFileOf(readTopics(), name);
     if (!QFileInfo(source).isFile())
         throw AppError(IoText::FileNotFound);
+    // The copy would make a bank that no test start and no correction reads.
+    if (countRecords(source, vopros::Size) > MaxBankQuestions)
+        throw AppError(tooLargeFileMessage(source, MaxBankQuestions, QuestionsWord));
     if (!fileOps().copyOver(source, Files::Bank)) {
         if (const auto problem = readOnlyFolderProblem(Files::Bank))
             throw AppError(*problem);

@@ -24,7 +24,12 @@ struct tema {
 // "dannye12.dat" for 12. (The working bank is "danye.dat", one letter shorter.)
 QString topicFileName(qint32 number);
 
-// Every entry of "temy.dat", in file order. The file must exist; it may be empty.
+// A teacher keeps tens of topics, a school a few hundred: a list longer than this is damaged
+// and is refused unread, so that it never keeps the topics window busy.
+inline constexpr qint64 MaxTopics = 10000;
+
+// Every entry of "temy.dat", in file order. The file must exist; it may be empty; it may
+// hold at most MaxTopics entries.
 std::vector<tema> readTopics();
 QStringList topicNames(const std::vector<tema>& topics);
 
@@ -54,7 +59,8 @@ void requireTopicFileName(const QString& fileName);
 QString topicFileOf(const std::vector<tema>& topics, const QString& name);
 
 // Question files. Both replace the target through a temporary file and a rename, so a
-// failure half way leaves the target as it was.
+// failure half way leaves the target as it was. Neither reads a file of more than
+// MaxBankQuestions records, nor writes one.
 void copyQuestionFile(const QString& source, const QString& target);
 void appendQuestionFile(const QString& source, const QString& target);
 
