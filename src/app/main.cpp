@@ -41,6 +41,8 @@ int main(int argc, char* argv[])
         return *exitCode;
 
     QApplication app(argc, argv);
+    // Ties the windows to the installed menu entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("zachet"));
     installRussianTranslations(app);
     installSystemPlatform();
     if (!guarded([&] { enterDataFolder(dataOption.value_or(QString())); }))

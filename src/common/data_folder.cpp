@@ -86,7 +86,8 @@ DataFolderSituation systemDataFolderSituation(const QString& option)
     // Beside the program first, so that an installation under any prefix finds its own
     // template; then the system's data folders.
     const QString besideProgram =
-        QCoreApplication::applicationDirPath() + QStringLiteral("/../share/zachet/template");
+        QDir(QCoreApplication::applicationDirPath())
+            .absoluteFilePath(QStringLiteral(ZACHET_TEMPLATE_FROM_PROGRAM));
     situation.templateFolder = QFileInfo(besideProgram).isDir()
                                    ? QDir::cleanPath(besideProgram)
                                    : QStandardPaths::locate(QStandardPaths::GenericDataLocation,
