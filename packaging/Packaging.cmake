@@ -23,12 +23,11 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "multiple-choice tests for school teachers
- A teacher types tests as plain text and keeps them as topics; pupils take the
- active test on the computer and get a mark on the five-point school scale.
- The program also keeps the grade journal and per-question statistics and
- prints paper variants of a test. Its interface is in Russian.")
+set(CPACK_PACKAGE_DESCRIPTION
+    "A teacher types tests as plain text and keeps them as topics; pupils take the
+active test on the computer and get a mark on the five-point school scale.
+The program also keeps the grade journal and per-question statistics and
+prints paper variants of a test. Its interface is in Russian.")
 # The libraries come from the program itself; Qt loads these at run time: the window
 # system plugins, the Russian texts of its standard buttons, and the fonts whose widths
 # the windows are laid out for.

@@ -35,8 +35,9 @@ void fillFromTemplate(const QDir& folder, const QString& templateFolder)
         // QFile::copy writes a temporary file and renames it, and refuses to replace a
         // file: a copy made at the same moment by another computer wins, which is as good.
         if (!file.copy(target) && !QFileInfo::exists(target))
-            throw AppError(QStringLiteral("Не удалось скопировать файл %1 в папку данных %2: %3")
-                               .arg(name, folder.path(), file.errorString()));
+            throw AppError(
+                QStringLiteral("Не удалось скопировать файл «%1» в папку данных «%2»: %3")
+                    .arg(name, folder.path(), file.errorString()));
         // The installed template belongs to the system and may be read-only; the copy
         // is the user's to change.
         QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::ReadOwner |
@@ -48,10 +49,11 @@ QString makeFolder(const QString& path, const QString& templateFolder)
 {
     const QFileInfo info(path);
     if (info.exists() && !info.isDir())
-        throw AppError(QStringLiteral("%1 — не папка, а файл. Папка данных не выбрана.").arg(path));
+        throw AppError(
+            QStringLiteral("«%1» — не папка, а файл. Папка данных не выбрана.").arg(path));
     QDir folder(info.absoluteFilePath());
     if (!folder.exists() && !QDir().mkpath(folder.path()))
-        throw AppError(QStringLiteral("Не удалось создать папку данных %1").arg(folder.path()));
+        throw AppError(QStringLiteral("Не удалось создать папку данных «%1»").arg(folder.path()));
     if (!holdsBank(folder.path()))
         fillFromTemplate(folder, templateFolder);
     return folder.canonicalPath();
@@ -100,5 +102,5 @@ void enterDataFolder(const QString& option)
 {
     const QString folder = prepareDataFolder(systemDataFolderSituation(option));
     if (!QDir::setCurrent(folder))
-        throw AppError(QStringLiteral("Не удалось открыть папку данных %1").arg(folder));
+        throw AppError(QStringLiteral("Не удалось открыть папку данных «%1»").arg(folder));
 }
