@@ -37,6 +37,13 @@ ratios=(
     'BM_ComputeStatistics BM_ReadStatisticsFileOnly 3|statistics against the plain read'
 )
 
+# The counters a benchmark reports besides its time, such as memory, as "name=value".
+counters='def counters: to_entries | map(select(.key as $k | ["name", "family_index",
+    "per_family_instance_index", "run_name", "run_type", "repetitions", "repetition_index",
+    "threads", "iterations", "real_time", "cpu_time", "time_unit", "error_occurred",
+    "error_message", "aggregate_name", "aggregate_unit", "label"] | index([$k]) | not))
+    | map("\(.key)=\(.value * 10 | round / 10)") | join(" ");'
+
 declare -A measured=()
 failures=0
 line() { printf '%-48s %14s  %-12s %s\n' "$@"; }
@@ -52,12 +59,12 @@ for program in "$build"/bench/bench_*; do
     name="$(basename "$program")"
     if ! "$program" --benchmark_format=json --benchmark_out="$work/$name.json" \
         --benchmark_out_format=json >/dev/null 2>"$work/$name.err"; then
-        line "$name" "failed" "" "see below"
+        line "$name" "failed" "" "its errors follow"
         cat "$work/$name.err" >&2
         failures=$((failures + 1))
         continue
     fi
-    while IFS=$'\t' read -r bench time unit error message; do
+    while IFS=$'\t' read -r bench time unit error message extra; do
         ms="$(awk -v t="$time" -v u="$unit" 'BEGIN {
             f = (u == "ns") ? 1e-6 : (u == "us") ? 1e-3 : (u == "s") ? 1e3 : 1
             printf "%.1f", t * f }')"
@@ -71,12 +78,13 @@ for program in "$build"/bench/bench_*; do
             limit="${goal[$bench]%%|*}"
             result="$(verdict "$ms" "$limit")"
             [ "$result" = ok ] || failures=$((failures + 1))
-            line "$name/$bench" "$ms ms" "<= $limit ms" "$result  ${goal[$bench]#*|}"
+            line "$name/$bench" "$ms ms" "<= $limit ms" "$result  ${goal[$bench]#*|}${extra:+; $extra}"
         else
-            line "$name/$bench" "$ms ms" "-" ""
+            line "$name/$bench" "$ms ms" "-" "$extra"
         fi
-    done < <(jq -r '.benchmarks[] | [.name, .real_time, .time_unit,
-                    (.error_occurred // false), (.error_message // "")] | @tsv' \
+    done < <(jq -r "$counters"'.benchmarks[] | [.name, .real_time, .time_unit,
+                    (.error_occurred // false), ((.error_message // "") | if . == "" then "-" else . end),
+                    counters] | @tsv' \
         "$work/$name.json")
 done
 
