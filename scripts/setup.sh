@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what building and testing Zachet needs on Debian 12, when it is missing.
+# Installs what building, testing, benchmarking and packaging Zachet needs on Debian 12,
+# when it is missing.
 set -euo pipefail
 
 packages=(
@@ -8,6 +9,8 @@ packages=(
     libbenchmark-dev qt6-charts-dev libqt6opengl6-dev clang-format
     fonts-dejavu-core fonts-liberation2
     poppler-utils
+    jq time            # scripts/bench.sh
+    dpkg-dev file      # cpack -G DEB works out the package's dependencies with dpkg-shlibdeps
 )
 
 missing=()

@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 
+#include "common/data_folder.h"
 #include "common/errors.h"
 #include "content/topic_exchange.h"
 #include "password/password_store.h"
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -113,21 +115,47 @@ std::optional<QStringList> commandArguments(const Command& command, const QStrin
 
 void printUsage(QTextStream& err)
 {
-    err << "Usage: zachet [OPTION ...]\n";
+    err << "Usage: zachet [--data DIR] [OPTION ...]\n";
     for (const auto& command : commands())
         err << "  zachet " << command.option << ' ' << command.usage << '\n';
+    err << "The data folder is DIR, else $ZACHET_DATA, else the current directory when it holds "
+           "danye.dat, else the user's own folder, made from the installed template.\n";
 }
 
 } // namespace
 
-std::optional<int> runCommandLine(int argc, char* argv[])
+std::optional<QString> takeDataOption(int& argc, char* argv[])
 {
+    static constexpr char Name[] = "--data";
+    static constexpr size_t NameLength = sizeof(Name) - 1;
+    std::optional<QString> folder;
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], Name) == 0) {
+            folder = i + 1 < argc ? QString::fromLocal8Bit(argv[++i]) : QString();
+        } else if (std::strncmp(argv[i], Name, NameLength) == 0 && argv[i][NameLength] == '=') {
+            folder = QString::fromLocal8Bit(argv[i] + NameLength + 1);
+        } else {
+            argv[kept++] = argv[i];
+        }
+    }
+    argc = kept;
+    argv[argc] = nullptr;
+    return folder;
+}
+
+std::optional<int> runCommandLine(int argc, char* argv[], const std::optional<QString>& dataOption)
+{
+    QTextStream err(stderr);
+    if (dataOption && dataOption->isEmpty()) {
+        printUsage(err);
+        return 2;
+    }
     if (argc < 2)
         return std::nullopt;
     QCoreApplication app(argc, argv);
     QStringList arguments = QCoreApplication::arguments().mid(1);
     QTextStream out(stdout);
-    QTextStream err(stderr);
     for (const auto& command : commands()) {
         if (arguments.first() != QLatin1StringView(command.option))
             continue;
@@ -135,6 +163,12 @@ std::optional<int> runCommandLine(int argc, char* argv[])
         if (!commandWords) {
             printUsage(err);
             return 2;
+        }
+        try {
+            enterDataFolder(dataOption.value_or(QString()));
+        } catch (const AppError& e) {
+            err << e.text() << '\n';
+            return 1;
         }
         return command.run(*commandWords, out, err);
     }

@@ -39,6 +39,9 @@ private Q_SLOTS:
     void commands_data();
     void commands();
     void importThenExportWithoutADisplay();
+    void dataFolderNamedFromElsewhere_data();
+    void dataFolderNamedFromElsewhere();
+    void firstStartMakesTheUsersFolderFromTheTemplate();
 
 private:
     struct Result {
@@ -46,7 +49,8 @@ private:
         QString out;
         QString err;
     };
-    Result run(const QStringList& arguments);
+    Result run(const QStringList& arguments, const QString& workingDirectory = {},
+               const QProcessEnvironment& extra = {});
 
     std::unique_ptr<QTemporaryDir> dir_;
 };
@@ -67,17 +71,22 @@ void TestCommandLine::init()
     writeFile(dir_->filePath(QStringLiteral("bank.txt")),
               QStringLiteral("Сколько? {=1 ~2 ~3 ~4}\n\nДа? {T}\n").toUtf8());
     writeFile(dir_->filePath(QStringLiteral("tf.txt")), QByteArray("Yes? {T}\n"));
+    writeFile(dir_->filePath(Files::Bank), QByteArray()); // what makes it a data folder
 }
 
-TestCommandLine::Result TestCommandLine::run(const QStringList& arguments)
+TestCommandLine::Result TestCommandLine::run(const QStringList& arguments,
+                                             const QString& workingDirectory,
+                                             const QProcessEnvironment& extra)
 {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         env.remove(QLatin1StringView(name));
     env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    env.remove(QStringLiteral("ZACHET_DATA"));
+    env.insert(extra);
     process.setProcessEnvironment(env);
-    process.setWorkingDirectory(dir_->path());
+    process.setWorkingDirectory(workingDirectory.isEmpty() ? dir_->path() : workingDirectory);
     process.start(QStringLiteral(ZACHET_PROGRAM), arguments);
     Result result;
     if (!process.waitForFinished(30000)) {
@@ -125,6 +134,8 @@ void TestCommandLine::commands_data()
         << QStringList{"--export-topic", "Оптика",   "o.gift", "--format",
                        "gift",           "--format", "aiken"}
         << 2 << QString() << usage;
+    QTest::newRow("data without its folder")
+        << QStringList{"--export-topic", "Оптика", "o.gift", "--data"} << 2 << QString() << usage;
 }
 
 void TestCommandLine::commands()
@@ -149,7 +160,74 @@ void TestCommandLine::importThenExportWithoutADisplay()
     const QString back = dir_->filePath(QStringLiteral("back.gift"));
     QCOMPARE(run({"--export-topic", "Счёт", "back.gift"}).exitCode, 0);
     QVERIFY(readFile(back).contains(QStringLiteral("Сколько? {\r\n\t=1\r\n\t~2").toUtf8()));
-    QVERIFY(!QFile::exists(dir_->filePath(Files::Bank))); // not made active
+    QCOMPARE(readFile(dir_->filePath(Files::Bank)), QByteArray()); // not made active
+}
+
+// A command run anywhere works in the folder it is pointed at, and nowhere else.
+void TestCommandLine::dataFolderNamedFromElsewhere_data()
+{
+    QTest::addColumn<QStringList>("before");
+    QTest::addColumn<QStringList>("after");
+    QTest::addColumn<bool>("byEnvironment");
+
+    QTest::newRow("--data first") << QStringList{"--data", "DIR"} << QStringList() << false;
+    QTest::newRow("--data= last") << QStringList() << QStringList{"--data=DIR"} << false;
+    QTest::newRow("ZACHET_DATA") << QStringList() << QStringList() << true;
+}
+
+void TestCommandLine::dataFolderNamedFromElsewhere()
+{
+    QFETCH(QStringList, before);
+    QFETCH(QStringList, after);
+    QFETCH(bool, byEnvironment);
+
+    QTemporaryDir elsewhere;
+    QVERIFY(elsewhere.isValid());
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("HOME"), elsewhere.path());
+    env.insert(QStringLiteral("XDG_DATA_HOME"), elsewhere.filePath(QStringLiteral("share")));
+    if (byEnvironment)
+        env.insert(QStringLiteral("ZACHET_DATA"), dir_->path());
+    before.replaceInStrings(QStringLiteral("DIR"), dir_->path());
+    after.replaceInStrings(QStringLiteral("DIR"), dir_->path());
+
+    const Result result = run(before + QStringList{"--export-topic", "Оптика", "out.gift"} + after,
+                              elsewhere.path(), env);
+    QCOMPARE(result.exitCode, 0);
+    QVERIFY(readFile(dir_->filePath(QStringLiteral("out.gift"))).contains("=ответ 2"));
+    QCOMPARE(QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             QStringList());
+}
+
+// The installed program started from a desktop menu: the current directory is the home
+// folder, the user's data folder is made from the template installed in the system's data
+// folders, and the main window is shown.
+void TestCommandLine::firstStartMakesTheUsersFolderFromTheTemplate()
+{
+    QTemporaryDir machine;
+    QVERIFY(machine.isValid());
+    const QDir source(QStringLiteral(ZACHET_SOURCE_DIR "/data/template"));
+    const QDir installed(machine.filePath(QStringLiteral("usr/share/zachet/template")));
+    QVERIFY(QDir().mkpath(installed.path()));
+    for (const QString& name : source.entryList(QDir::Files))
+        QVERIFY(QFile::copy(source.filePath(name), installed.filePath(name)));
+    const QString home = machine.filePath(QStringLiteral("home"));
+    QVERIFY(QDir().mkpath(home));
+
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("HOME"), home);
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
+    env.insert(QStringLiteral("XDG_DATA_DIRS"), machine.filePath(QStringLiteral("usr/share")));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("ZACHET_EXIT_AFTER_SHOW"), QStringLiteral("1"));
+    const Result result = run({}, home, env);
+    QCOMPARE(result.exitCode, 0);
+
+    const QDir made(home + QStringLiteral("/.local/share/Zachet"));
+    QCOMPARE(made.entryList(QDir::Files), source.entryList(QDir::Files));
+    for (const QString& name : source.entryList(QDir::Files))
+        QCOMPARE(readFile(made.filePath(name)), readFile(source.filePath(name)));
+    QCOMPARE(QDir(home).entryList(QDir::Files), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)
