@@ -29,7 +29,11 @@ QChart* freshChart(QChartView* view, const QString& title)
     chart->setAnimationOptions(QChart::NoAnimation);
     QFont font = tahoma(13, true);
     chart->setTitleFont(font);
-    view->setChart(chart); // the view owns it and deletes the one before
+    // The view owns the new chart but only lets go of the one before (at first the empty
+    // chart it was made with), so that one is deleted here.
+    QChart* previous = view->chart();
+    view->setChart(chart);
+    delete previous;
     view->setRenderHint(QPainter::Antialiasing);
     return chart;
 }
