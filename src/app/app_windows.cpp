@@ -81,9 +81,9 @@ std::vector<Created>& created()
     return windows;
 }
 
-template <typename Window> void create(Window*& instance)
+template <typename Window, typename... Inputs> void create(Window*& instance, Inputs&... inputs)
 {
-    instance = new Window;
+    instance = new Window(inputs...);
     static Window** slot;
     slot = &instance;
     created().push_back({instance, [] { *slot = nullptr; }});
@@ -231,8 +231,8 @@ void createWindows()
     create(PasswordDlg);
     create(PasswordDlg1);
     create(PasswordDlg2);
-    create(Form2);
-    create(OKRightDlg);
+    create(Form2, testRun());
+    create(OKRightDlg, testRun());
     create(Form3);
     create(OKRightDlg1);
     create(OKRightDlg3_1);
@@ -291,10 +291,16 @@ void destroyWindows()
     }
 }
 
+TestRunState& testRun()
+{
+    static TestRunState run;
+    return run;
+}
+
 void resetProgramState()
 {
     Program = ProgramState{};
     Settings = nastroika{};
     TimeLimit = vremya{};
-    resetTestRunState();
+    testRun() = TestRunState{};
 }

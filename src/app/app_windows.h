@@ -68,5 +68,11 @@ void createWindows();
 // Destroys the windows in the reverse order and forgets them.
 void destroyWindows();
 
+struct TestRunState;
+
+// The test run the test window steps and the pupil-name dialog names; it lives as long
+// as the program.
+TestRunState& testRun();
+
 // Empties every program-wide variable, as at program start.
 void resetProgramState();

@@ -7,6 +7,7 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
+struct TestRunState;
 
 namespace Ui
 {
@@ -19,7 +20,8 @@ class TOKRightDlg : public QDialog
     Q_OBJECT
 
 public:
-    explicit TOKRightDlg(QWidget* parent = nullptr);
+    // The name goes into `run`'s journal entry; the run outlives the dialog.
+    explicit TOKRightDlg(TestRunState& run, QWidget* parent = nullptr);
     ~TOKRightDlg() override;
 
 Q_SIGNALS:
@@ -37,6 +39,7 @@ private:
     void OKBtnClick();
 
     std::unique_ptr<Ui::TOKRightDlg> ui;
+    TestRunState& run_;
     QLabel* Label1;
     QLineEdit* Edit1;
     QPushButton* OKBtn;

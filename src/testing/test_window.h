@@ -12,6 +12,7 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
+struct TestRunState;
 
 namespace Ui
 {
@@ -25,7 +26,8 @@ class TForm2 : public QWidget
     Q_OBJECT
 
 public:
-    explicit TForm2(QWidget* parent = nullptr);
+    // The window steps `run`, which outlives it.
+    explicit TForm2(TestRunState& run, QWidget* parent = nullptr);
     ~TForm2() override;
 
     // One second of the countdown.
@@ -74,6 +76,7 @@ private:
     void ShowReviewItem(qint32 bankPosition, const QStringList& texts);
 
     std::unique_ptr<Ui::TForm2> ui;
+    TestRunState& run_;
     std::function<void()> restoreTimeLimit_ = [] {};
 
     QPlainTextEdit* Memo1;
