@@ -164,6 +164,8 @@ void connectWindows()
     QObject::connect(OkRightDlg2, &TOkRightDlg2::timeLimitSwitchedOff, Form2,
                      &TForm2::clearTimeUpNotice);
     Form2->setTimeLimitRestore([] { OkRightDlg2->restoreTimeLimitFromFile(); });
+    Form2->setTimeLimit([] { return OkRightDlg2->timeLimit(); });
+    OKRightDlg->setTimeLimitMinutes([] { return OkRightDlg2->timeLimit().minutes; });
     QObject::connect(Form2, &TForm2::countdownEnded, OkRightDlg2,
                      &TOkRightDlg2::stopCountdownTimer);
     QObject::connect(Form2, &TForm2::noDataToTest, OkRightDlg2, &TOkRightDlg2::showNoDataNotice);
@@ -300,7 +302,5 @@ TestRunState& testRun()
 void resetProgramState()
 {
     Program = ProgramState{};
-    Settings = nastroika{};
-    TimeLimit = vremya{};
     testRun() = TestRunState{};
 }

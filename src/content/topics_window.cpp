@@ -152,8 +152,7 @@ void TFormTemy8::Button3Click()
         Q_EMIT topicActivated();
 
         const qint64 questions = countBankQuestions(Files::Bank);
-        Settings = readSettingsRecord();
-        const qint32 wanted = strToInt(Settings.questionCount);
+        const qint32 wanted = strToInt(readSettingsRecord().questionCount);
         if (questions >= wanted) {
             raise();
             activateWindow();

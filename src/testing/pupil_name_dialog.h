@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+#include <functional>
 #include <memory>
 
 class QLabel;
@@ -24,6 +25,12 @@ public:
     explicit TOKRightDlg(TestRunState& run, QWidget* parent = nullptr);
     ~TOKRightDlg() override;
 
+    // Where the dialog finds the minutes of the time limit in force (none: no countdown).
+    void setTimeLimitMinutes(std::function<qint32()> minutes)
+    {
+        timeLimitMinutes_ = std::move(minutes);
+    }
+
 Q_SIGNALS:
     // The run is timed: the one-second timer starts and the clock shows.
     void countdownStarted();
@@ -40,6 +47,7 @@ private:
 
     std::unique_ptr<Ui::TOKRightDlg> ui;
     TestRunState& run_;
+    std::function<qint32()> timeLimitMinutes_ = [] { return 0; };
     QLabel* Label1;
     QLineEdit* Edit1;
     QPushButton* OKBtn;

@@ -215,7 +215,7 @@ void TForm2::FormCreate()
 void TForm2::finish()
 {
     Q_EMIT countdownEnded();
-    stopCountdown(TimeLimit.minutes);
+    stopCountdown(timeLimit_().minutes);
     if (!claimFinish(run_))
         return;
 
@@ -307,12 +307,12 @@ void TForm2::Button4Click()
             // Whatever was set there, this start has nothing to draw from.
             return;
         }
-        Settings = readSettingsRecord();
-        run_.QuestionsPerTest = strToInt(Settings.questionCount);
-        run_.MarkInterval5 = Settings.range5;
-        run_.MarkInterval4 = Settings.range4;
-        run_.MarkInterval3 = Settings.range3;
-        run_.MarkInterval2 = Settings.range2;
+        const nastroika settings = readSettingsRecord();
+        run_.QuestionsPerTest = strToInt(settings.questionCount);
+        run_.MarkInterval5 = settings.range5;
+        run_.MarkInterval4 = settings.range4;
+        run_.MarkInterval3 = settings.range3;
+        run_.MarkInterval2 = settings.range2;
         // A run whose mark or result could not be written down is not started.
         requireRecordableTestRun(run_);
 
@@ -382,7 +382,7 @@ void TForm2::Timer1Timer()
 {
     guarded([&] {
         const CountdownTick tick = countdownTick();
-        if (TimeLimit.showClock)
+        if (timeLimit_().showClock)
             setCaption(Label9, tick.clock);
         if (!tick.expired)
             return;

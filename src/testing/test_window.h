@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/settings_records.h"
+
 #include <QStringList>
 #include <QWidget>
 
@@ -40,6 +42,10 @@ public:
         restoreTimeLimit_ = std::move(restore);
     }
 
+    // Where the window finds the time limit in force: the minutes a finish resets the
+    // countdown to and whether the clock shows.
+    void setTimeLimit(std::function<vremya()> timeLimit) { timeLimit_ = std::move(timeLimit); }
+
     // The clock of a timed run shows, the time-up notice hides; or the clock hides.
     void showClock();
     void hideClock();
@@ -78,6 +84,7 @@ private:
     std::unique_ptr<Ui::TForm2> ui;
     TestRunState& run_;
     std::function<void()> restoreTimeLimit_ = [] {};
+    std::function<vremya()> timeLimit_ = [] { return vremya{}; };
 
     QPlainTextEdit* Memo1;
     QPlainTextEdit* Memo2;
