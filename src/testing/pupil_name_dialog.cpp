@@ -66,7 +66,7 @@ void TOKRightDlg::OKBtnClick()
         run_.JournalEntry.date = shortText(currentShortDate(), ocenka::DateCapacity);
         run_.JournalEntry.pupilName = name;
 
-        if (startCountdown(timeLimitMinutes_()))
+        if (startCountdown(Program, timeLimitMinutes_()))
             Q_EMIT countdownStarted();
         else
             Q_EMIT untimedRunStarted();

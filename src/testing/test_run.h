@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/program_state.h"
 #include "common/random.h"
 #include "content/question_record.h"
 #include "results/result_records.h"
@@ -149,15 +150,18 @@ void appendJournal(TestRunState& run);
 // "MM:SS", two digits each at least.
 QString ClockText(qint32 minutes, qint32 seconds);
 
+// The countdown's counters are the program's MinutesLeft and SecondsLeft, which the
+// settings dialog sets too.
+
 // Sets the counters for a countdown of `minutes`; false when there is nothing to count.
-bool startCountdown(qint32 minutes);
+bool startCountdown(ProgramState& program, qint32 minutes);
 
 // The counters after a finish.
-void stopCountdown(qint32 minutes);
+void stopCountdown(ProgramState& program, qint32 minutes);
 
 struct CountdownTick {
     QString clock;
     bool expired = false;
 };
 // One second of the countdown.
-CountdownTick countdownTick();
+CountdownTick countdownTick(ProgramState& program);

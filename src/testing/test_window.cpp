@@ -215,7 +215,7 @@ void TForm2::FormCreate()
 void TForm2::finish()
 {
     Q_EMIT countdownEnded();
-    stopCountdown(timeLimit_().minutes);
+    stopCountdown(Program, timeLimit_().minutes);
     if (!claimFinish(run_))
         return;
 
@@ -381,7 +381,7 @@ void TForm2::ShowReviewItem(qint32 bankPosition, const QStringList& texts)
 void TForm2::Timer1Timer()
 {
     guarded([&] {
-        const CountdownTick tick = countdownTick();
+        const CountdownTick tick = countdownTick(Program);
         if (timeLimit_().showClock)
             setCaption(Label9, tick.clock);
         if (!tick.expired)
