@@ -89,7 +89,7 @@ void TForm1::Panel3Click()
     guarded([this] {
         const QStringList lines = memoLines(*Memo1);
         Memo1->setFocus();
-        const ParsedText parsed = saveTestText(lines);
+        const ParsedText parsed = saveTestText(Program, lines);
         // A faulty text stays in the memo, in authoring mode, for the teacher to fix.
         if (parsed.fault) {
             messageBoxes().error(textFaultMessage(*parsed.fault));

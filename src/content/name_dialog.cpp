@@ -76,7 +76,7 @@ void TOkNameTestDlg::OKBtnClick()
                 if (nameToBeFixed)
                     return;
             }
-            fileNewTopic(Edit1->text());
+            fileNewTopic(Program, Edit1->text());
             Q_EMIT newTopicFiled();
         } else {
             saveCorrectedTopic(Program.ActiveTopicName);

@@ -142,7 +142,7 @@ void TFormTemy8::Button3Click()
             return;
         }
         try {
-            activateTopic(ListBox1->item(row)->text());
+            activateTopic(Program, ListBox1->item(row)->text());
         } catch (const AppError&) {
             // The name may already be filed as active when a later step failed.
             Q_EMIT activeTopicChanged();
@@ -202,7 +202,7 @@ void TFormTemy8::Button4Click()
             messageBoxes().information(QStringLiteral("Вы не выбрали тему для добавления"));
             return;
         }
-        addTopicToMerge(Program.SelectedTopicName);
+        addTopicToMerge(Program, Program.SelectedTopicName);
         Button1->setEnabled(false);
         Button2->setEnabled(false);
         Button3->setEnabled(false);
