@@ -117,8 +117,8 @@ void connectWindows()
     QObject::connect(Form1, &TForm1::testRunRequested, Form2, [] {
         Form2->show();
         Form2->activateWindow();
-        Form2->setWindowTitle(Program.ActiveTopicName);
-        FormTemy8->setWindowTitle(Program.ActiveTopicName);
+        Form2->setWindowTitle(programState().ActiveTopicName);
+        FormTemy8->setWindowTitle(programState().ActiveTopicName);
     });
     QObject::connect(Form1, &TForm1::tooFewQuestionsForTest, sootKvKvtes,
                      [] { sootKvKvtes->showNotice(); });
@@ -229,12 +229,12 @@ void connectResultsWindows()
 
 void createWindows()
 {
-    create(Form1);
+    create(Form1, programState());
     create(PasswordDlg);
-    create(PasswordDlg1);
+    create(PasswordDlg1, programState());
     create(PasswordDlg2);
-    create(Form2, testRun());
-    create(OKRightDlg, testRun());
+    create(Form2, testRun(), programState());
+    create(OKRightDlg, testRun(), programState());
     create(Form3);
     create(OKRightDlg1);
     create(OKRightDlg3_1);
@@ -243,7 +243,7 @@ void createWindows()
     create(sootKvKvtes);
     create(Form5);
     create(PasswordDlg123);
-    create(OkRightDlg2);
+    create(OkRightDlg2, programState());
     create(OKRightDlg12);
     create(PasswordDlg1234);
     create(Form6);
@@ -253,8 +253,8 @@ void createWindows()
     create(Form7);
     create(ProverkaTekPar);
     create(SovpadeniePar);
-    create(OkNameTestDlg);
-    create(FormTemy8);
+    create(OkNameTestDlg, programState());
+    create(FormTemy8, programState());
     create(OkPasswordTemy);
     // Windows added to the designed ones.
     create(FormDiagram);
@@ -267,7 +267,7 @@ void createWindows()
     QObject::connect(PasswordDlg12, &TPasswordDlg12::wrongPassword, OKRightDlg1,
                      &TOKRightDlg1::showNotice);
     QObject::connect(PasswordDlg12, &TPasswordDlg12::passwordAccepted,
-                     [] { Program.PasswordAccepted = true; });
+                     [] { programState().PasswordAccepted = true; });
     QObject::connect(PasswordDlg12, &TPasswordDlg12::authorSaved, Form1,
                      [](const QString&, const QString&, const QString& topic) {
                          Form1->showAuthorTopic(topic);
@@ -299,8 +299,14 @@ TestRunState& testRun()
     return run;
 }
 
+ProgramState& programState()
+{
+    static ProgramState program;
+    return program;
+}
+
 void resetProgramState()
 {
-    Program = ProgramState{};
+    programState() = ProgramState{};
     testRun() = TestRunState{};
 }

@@ -74,5 +74,11 @@ struct TestRunState;
 // as the program.
 TestRunState& testRun();
 
+struct ProgramState;
+
+// The program-wide values, handed to the windows that read or write them; as long-lived
+// as the program.
+ProgramState& programState();
+
 // Empties every program-wide variable, as at program start.
 void resetProgramState();

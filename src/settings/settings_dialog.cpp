@@ -23,8 +23,8 @@
 #include <QPushButton>
 #include <QTimer>
 
-TOkRightDlg2::TOkRightDlg2(QWidget* parent)
-    : QDialog(parent), ui(std::make_unique<Ui::TOkRightDlg2>())
+TOkRightDlg2::TOkRightDlg2(ProgramState& program, QWidget* parent)
+    : QDialog(parent), ui(std::make_unique<Ui::TOkRightDlg2>()), program_(program)
 {
     ui->setupUi(this);
     designDialog(this, objectName(), windowTitle(), width(), height());
@@ -132,8 +132,8 @@ void TOkRightDlg2::applyTimeLimitRecord(bool editShowsSpinner)
     // The spinner's position is a 16-bit number; it keeps it within its range itself.
     UpDown1->setPosition(static_cast<qint16>(record.minutes & 0xFFFF));
     Edit1->setText(QString::number(editShowsSpinner ? UpDown1->position() : record.minutes));
-    Program.MinutesLeft = record.minutes;
-    Program.SecondsLeft = 1;
+    program_.MinutesLeft = record.minutes;
+    program_.SecondsLeft = 1;
     if (record.showClock)
         CheckBox2->setChecked(true);
 }
@@ -159,8 +159,8 @@ void TOkRightDlg2::CheckBox1Click()
         Label3->setEnabled(true);
         timeLimit_.limitSwitch = 1;
         timeLimit_.limitOn = 1;
-        Program.MinutesLeft = timeLimit_.minutes;
-        Program.SecondsLeft = 1;
+        program_.MinutesLeft = timeLimit_.minutes;
+        program_.SecondsLeft = 1;
         if (CheckBox2->isChecked())
             timeLimit_.showClock = 1;
     } else {
@@ -172,7 +172,7 @@ void TOkRightDlg2::CheckBox1Click()
         timeLimit_.limitSwitch = 0;
         timeLimit_.limitOn = 0;
         Label3->setEnabled(false);
-        Program.MinutesLeft = 0;
+        program_.MinutesLeft = 0;
         timeLimit_.showClock = 0;
         Q_EMIT timeLimitSwitchedOff();
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/program_state.h"
 #include "settings/settings_records.h"
 
 #include <QDialog>
@@ -27,7 +28,7 @@ class TOkRightDlg2 : public QDialog
     Q_OBJECT
 
 public:
-    explicit TOkRightDlg2(QWidget* parent = nullptr);
+    explicit TOkRightDlg2(ProgramState& program, QWidget* parent = nullptr);
     ~TOkRightDlg2() override;
 
     // Fills the dialog for an opening from the main window: the bank's size, the previous
@@ -76,6 +77,7 @@ private:
     void applyTimeLimitRecord(bool editShowsSpinner);
 
     std::unique_ptr<Ui::TOkRightDlg2> ui;
+    ProgramState& program_;
     nastroika settings_;
     vremya timeLimit_;
 

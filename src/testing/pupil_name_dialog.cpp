@@ -19,8 +19,8 @@ namespace
 bool nameToBeFixed = false;
 } // namespace
 
-TOKRightDlg::TOKRightDlg(TestRunState& run, QWidget* parent)
-    : QDialog(parent), ui(std::make_unique<Ui::TOKRightDlg>()), run_(run)
+TOKRightDlg::TOKRightDlg(TestRunState& run, ProgramState& program, QWidget* parent)
+    : QDialog(parent), ui(std::make_unique<Ui::TOKRightDlg>()), run_(run), program_(program)
 {
     ui->setupUi(this);
     Label1 = ui->Label1;
@@ -66,7 +66,7 @@ void TOKRightDlg::OKBtnClick()
         run_.JournalEntry.date = shortText(currentShortDate(), ocenka::DateCapacity);
         run_.JournalEntry.pupilName = name;
 
-        if (startCountdown(Program, timeLimitMinutes_()))
+        if (startCountdown(program_, timeLimitMinutes_()))
             Q_EMIT countdownStarted();
         else
             Q_EMIT untimedRunStarted();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/program_state.h"
+
 #include <QDialog>
 
 #include <functional>
@@ -22,7 +24,7 @@ class TOKRightDlg : public QDialog
 
 public:
     // The name goes into `run`'s journal entry; the run outlives the dialog.
-    explicit TOKRightDlg(TestRunState& run, QWidget* parent = nullptr);
+    explicit TOKRightDlg(TestRunState& run, ProgramState& program, QWidget* parent = nullptr);
     ~TOKRightDlg() override;
 
     // Where the dialog finds the minutes of the time limit in force (none: no countdown).
@@ -47,6 +49,7 @@ private:
 
     std::unique_ptr<Ui::TOKRightDlg> ui;
     TestRunState& run_;
+    ProgramState& program_;
     std::function<qint32()> timeLimitMinutes_ = [] { return 0; };
     QLabel* Label1;
     QLineEdit* Edit1;

@@ -51,8 +51,8 @@ void appendLine(QPlainTextEdit* memo, const QString& line)
 
 } // namespace
 
-TForm2::TForm2(TestRunState& run, QWidget* parent)
-    : QWidget(parent), ui(std::make_unique<Ui::TForm2>()), run_(run)
+TForm2::TForm2(TestRunState& run, ProgramState& program, QWidget* parent)
+    : QWidget(parent), ui(std::make_unique<Ui::TForm2>()), run_(run), program_(program)
 {
     ui->setupUi(this);
     setBackground(this, Colors::SkyBlue);
@@ -215,7 +215,7 @@ void TForm2::FormCreate()
 void TForm2::finish()
 {
     Q_EMIT countdownEnded();
-    stopCountdown(Program, timeLimit_().minutes);
+    stopCountdown(program_, timeLimit_().minutes);
     if (!claimFinish(run_))
         return;
 
@@ -300,9 +300,9 @@ void TForm2::Button4Click()
         // A limit that is on shows in the settings dialog and sets the countdown's counters.
         restoreTimeLimit_();
 
-        Program.BankQuestionCount = qint32(countBankQuestions(Files::Bank));
+        program_.BankQuestionCount = qint32(countBankQuestions(Files::Bank));
 
-        if (countSettingsRecords() == 0 || Program.BankQuestionCount == 0) {
+        if (countSettingsRecords() == 0 || program_.BankQuestionCount == 0) {
             Q_EMIT noDataToTest();
             // Whatever was set there, this start has nothing to draw from.
             return;
@@ -381,7 +381,7 @@ void TForm2::ShowReviewItem(qint32 bankPosition, const QStringList& texts)
 void TForm2::Timer1Timer()
 {
     guarded([&] {
-        const CountdownTick tick = countdownTick(Program);
+        const CountdownTick tick = countdownTick(program_);
         if (timeLimit_().showClock)
             setCaption(Label9, tick.clock);
         if (!tick.expired)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/program_state.h"
 #include "settings/settings_records.h"
 
 #include <QStringList>
@@ -29,7 +30,7 @@ class TForm2 : public QWidget
 
 public:
     // The window steps `run`, which outlives it.
-    explicit TForm2(TestRunState& run, QWidget* parent = nullptr);
+    explicit TForm2(TestRunState& run, ProgramState& program, QWidget* parent = nullptr);
     ~TForm2() override;
 
     // One second of the countdown.
@@ -83,6 +84,7 @@ private:
 
     std::unique_ptr<Ui::TForm2> ui;
     TestRunState& run_;
+    ProgramState& program_;
     std::function<void()> restoreTimeLimit_ = [] {};
     std::function<vremya()> timeLimit_ = [] { return vremya{}; };
 

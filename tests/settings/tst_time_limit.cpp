@@ -91,8 +91,8 @@ private Q_SLOTS:
         QVERIFY(control<QCheckBox>(&d, QStringLiteral("CheckBox2"))->isEnabled());
         QVERIFY(control<QLineEdit>(&d, QStringLiteral("Edit1"))->isEnabled());
         QCOMPARE(control<QLineEdit>(&d, QStringLiteral("Edit1"))->text(), QStringLiteral("7"));
-        QCOMPARE(Program.MinutesLeft, 7);
-        QCOMPARE(Program.SecondsLeft, 1);
+        QCOMPARE(programState().MinutesLeft, 7);
+        QCOMPARE(programState().SecondsLeft, 1);
         QCOMPARE(OkRightDlg2->timeLimit().showClock, quint8(1));
         s.apply();
         QCOMPARE(s.stored(), record(7, 1, 1, 1, Fill));
@@ -105,7 +105,7 @@ private Q_SLOTS:
         Started s(record(150, 1, 1, 0, Fill));
         QCOMPARE(control<QLineEdit>(&s.dlg(), QStringLiteral("Edit1"))->text(),
                  QStringLiteral("100"));
-        QCOMPARE(Program.MinutesLeft, 150);
+        QCOMPARE(programState().MinutesLeft, 150);
         s.dlg().restoreTimeLimitFromFile();
         QCOMPARE(control<QLineEdit>(&s.dlg(), QStringLiteral("Edit1"))->text(),
                  QStringLiteral("150"));
@@ -147,7 +147,7 @@ private Q_SLOTS:
         QVERIFY(!control<UpDown>(&d, QStringLiteral("UpDown1"))->isEnabled());
         QVERIFY(!control<QLabel>(&d, QStringLiteral("Label3"))->isEnabled());
         QCOMPARE(control<QLineEdit>(&d, QStringLiteral("Edit1"))->text(), QStringLiteral("0"));
-        QCOMPARE(Program.MinutesLeft, 0);
+        QCOMPARE(programState().MinutesLeft, 0);
         s.apply();
         QCOMPARE(s.stored(), record(0, 0, 0, 0, Fill));
     }
@@ -161,8 +161,8 @@ private Q_SLOTS:
         control<QCheckBox>(&d, QStringLiteral("CheckBox1"))->click();
         control<QCheckBox>(&d, QStringLiteral("CheckBox1"))->click();
         QCOMPARE(control<QLineEdit>(&d, QStringLiteral("Edit1"))->text(), QStringLiteral("0"));
-        QCOMPARE(Program.MinutesLeft, 7);
-        QCOMPARE(Program.SecondsLeft, 1);
+        QCOMPARE(programState().MinutesLeft, 7);
+        QCOMPARE(programState().SecondsLeft, 1);
         s.apply();
         QCOMPARE(s.stored(), record(0, 1, 1, 0, Fill));
     }
@@ -262,8 +262,8 @@ private Q_SLOTS:
         s.fx.modals.expectCloseBox("PasswordDlg1234");
         press(Form1, QStringLiteral("Panel11"));
         QCOMPARE(control<QLineEdit>(&d, QStringLiteral("Edit1"))->text(), QStringLiteral("12"));
-        QCOMPARE(Program.MinutesLeft, 12);
-        QCOMPARE(Program.SecondsLeft, 1);
+        QCOMPARE(programState().MinutesLeft, 12);
+        QCOMPARE(programState().SecondsLeft, 1);
         QVERIFY(s.fx.modalsAsScripted());
         QVERIFY(s.fx.boxes.shown.isEmpty());
     }
@@ -302,7 +302,7 @@ private Q_SLOTS:
         QCOMPARE(!control<QLabel>(OkRightDlg2, QStringLiteral("Image1"))->pixmap().isNull(),
                  picture);
         QVERIFY(!control<QCheckBox>(OkRightDlg2, QStringLiteral("CheckBox1"))->isChecked());
-        QCOMPARE(Program.MinutesLeft, 0);
+        QCOMPARE(programState().MinutesLeft, 0);
     }
 };
 

@@ -539,8 +539,8 @@ private Q_SLOTS:
         QCOMPARE(control<QPlainTextEdit>(Form2, QStringLiteral("Memo1"))->toPlainText(),
                  QStringLiteral("Все"));
         QVERIFY(control<QPushButton>(Form2, QStringLiteral("Button4"))->isEnabled());
-        QCOMPARE(Program.MinutesLeft, 1);
-        QCOMPARE(Program.SecondsLeft, 1);
+        QCOMPARE(programState().MinutesLeft, 1);
+        QCOMPARE(programState().SecondsLeft, 1);
 
         // Switching the limit off in the settings empties the notice.
         Q_EMIT OkRightDlg2->timeLimitSwitchedOff();
