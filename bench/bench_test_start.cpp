@@ -56,12 +56,13 @@ struct DataFolder {
 void BM_ReadDrawShuffle(benchmark::State& state)
 {
     DataFolder folder;
-    TestRun.QuestionsPerTest = 30;
+    TestRunState run;
+    run.QuestionsPerTest = 30;
     for (auto _ : state) {
         const TestBank testBank = readTestBank();
         programRandom().seedFromCounter();
-        drawTestRun(testBank, programRandom());
-        benchmark::DoNotOptimize(TestRun.ShuffledBank.data());
+        run.draw(testBank, programRandom());
+        benchmark::DoNotOptimize(run.ShuffledBank.data());
     }
 }
 BENCHMARK(BM_ReadDrawShuffle)->Unit(benchmark::kMillisecond);
@@ -80,7 +81,7 @@ void BM_StartTestRunInTheWindow(benchmark::State& state)
         auto* start = Form2->findChild<QPushButton*>(QStringLiteral("Button4"));
         start->setEnabled(true);
         start->click();
-        if (TestRun.QuestionIndex != 1 ||
+        if (testRun().QuestionIndex != 1 ||
             Form2->findChild<QPushButton*>(QStringLiteral("Button4"))->isEnabled())
             state.SkipWithError("the test run did not start");
     }

@@ -45,12 +45,14 @@ void makeTemplate(const QString& demoText)
                                 Files::Statistics, Files::Settings})
         writeEmpty(name);
 
-    const ParsedText saved = saveTestText(textLines(demoText));
+    // The program-wide values the naming leaves behind are of no use to the template.
+    ProgramState program;
+    const ParsedText saved = saveTestText(program, textLines(demoText));
     if (saved.fault)
         throw AppError(textFaultMessage(*saved.fault));
     if (!saved.saved())
         throw AppError(QStringLiteral("the demo text is empty"));
-    fileNewTopic(DemoTopic);
+    fileNewTopic(program, DemoTopic);
 
     nastroika settings;
     settings.questionCount = QStringLiteral("10");

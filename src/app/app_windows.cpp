@@ -81,9 +81,9 @@ std::vector<Created>& created()
     return windows;
 }
 
-template <typename Window> void create(Window*& instance)
+template <typename Window, typename... Inputs> void create(Window*& instance, Inputs&... inputs)
 {
-    instance = new Window;
+    instance = new Window(inputs...);
     static Window** slot;
     slot = &instance;
     created().push_back({instance, [] { *slot = nullptr; }});
@@ -117,8 +117,8 @@ void connectWindows()
     QObject::connect(Form1, &TForm1::testRunRequested, Form2, [] {
         Form2->show();
         Form2->activateWindow();
-        Form2->setWindowTitle(Program.ActiveTopicName);
-        FormTemy8->setWindowTitle(Program.ActiveTopicName);
+        Form2->setWindowTitle(programState().ActiveTopicName);
+        FormTemy8->setWindowTitle(programState().ActiveTopicName);
     });
     QObject::connect(Form1, &TForm1::tooFewQuestionsForTest, sootKvKvtes,
                      [] { sootKvKvtes->showNotice(); });
@@ -164,6 +164,8 @@ void connectWindows()
     QObject::connect(OkRightDlg2, &TOkRightDlg2::timeLimitSwitchedOff, Form2,
                      &TForm2::clearTimeUpNotice);
     Form2->setTimeLimitRestore([] { OkRightDlg2->restoreTimeLimitFromFile(); });
+    Form2->setTimeLimit([] { return OkRightDlg2->timeLimit(); });
+    OKRightDlg->setTimeLimitMinutes([] { return OkRightDlg2->timeLimit().minutes; });
     QObject::connect(Form2, &TForm2::countdownEnded, OkRightDlg2,
                      &TOkRightDlg2::stopCountdownTimer);
     QObject::connect(Form2, &TForm2::noDataToTest, OkRightDlg2, &TOkRightDlg2::showNoDataNotice);
@@ -227,12 +229,12 @@ void connectResultsWindows()
 
 void createWindows()
 {
-    create(Form1);
+    create(Form1, programState());
     create(PasswordDlg);
-    create(PasswordDlg1);
+    create(PasswordDlg1, programState());
     create(PasswordDlg2);
-    create(Form2);
-    create(OKRightDlg);
+    create(Form2, testRun(), programState());
+    create(OKRightDlg, testRun(), programState());
     create(Form3);
     create(OKRightDlg1);
     create(OKRightDlg3_1);
@@ -241,7 +243,7 @@ void createWindows()
     create(sootKvKvtes);
     create(Form5);
     create(PasswordDlg123);
-    create(OkRightDlg2);
+    create(OkRightDlg2, programState());
     create(OKRightDlg12);
     create(PasswordDlg1234);
     create(Form6);
@@ -251,8 +253,8 @@ void createWindows()
     create(Form7);
     create(ProverkaTekPar);
     create(SovpadeniePar);
-    create(OkNameTestDlg);
-    create(FormTemy8);
+    create(OkNameTestDlg, programState());
+    create(FormTemy8, programState());
     create(OkPasswordTemy);
     // Windows added to the designed ones.
     create(FormDiagram);
@@ -265,7 +267,7 @@ void createWindows()
     QObject::connect(PasswordDlg12, &TPasswordDlg12::wrongPassword, OKRightDlg1,
                      &TOKRightDlg1::showNotice);
     QObject::connect(PasswordDlg12, &TPasswordDlg12::passwordAccepted,
-                     [] { Program.PasswordAccepted = true; });
+                     [] { programState().PasswordAccepted = true; });
     QObject::connect(PasswordDlg12, &TPasswordDlg12::authorSaved, Form1,
                      [](const QString&, const QString&, const QString& topic) {
                          Form1->showAuthorTopic(topic);
@@ -291,10 +293,20 @@ void destroyWindows()
     }
 }
 
+TestRunState& testRun()
+{
+    static TestRunState run;
+    return run;
+}
+
+ProgramState& programState()
+{
+    static ProgramState program;
+    return program;
+}
+
 void resetProgramState()
 {
-    Program = ProgramState{};
-    Settings = nastroika{};
-    TimeLimit = vremya{};
-    resetTestRunState();
+    programState() = ProgramState{};
+    testRun() = TestRunState{};
 }

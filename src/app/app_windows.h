@@ -68,5 +68,17 @@ void createWindows();
 // Destroys the windows in the reverse order and forgets them.
 void destroyWindows();
 
+struct TestRunState;
+
+// The test run the test window steps and the pupil-name dialog names; it lives as long
+// as the program.
+TestRunState& testRun();
+
+struct ProgramState;
+
+// The program-wide values, handed to the windows that read or write them; as long-lived
+// as the program.
+ProgramState& programState();
+
 // Empties every program-wide variable, as at program start.
 void resetProgramState();

@@ -16,7 +16,8 @@
 #include <QPlainTextEdit>
 #include <QToolTip>
 
-TForm1::TForm1(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::TForm1>())
+TForm1::TForm1(ProgramState& program, QWidget* parent)
+    : QWidget(parent), ui(std::make_unique<Ui::TForm1>()), program_(program)
 {
     ui->setupUi(this);
     centerOnScreen(this);
@@ -73,8 +74,8 @@ void TForm1::setPanelsEnabled(std::initializer_list<int> numbers, bool enabled)
 
 void TForm1::showActiveTopic()
 {
-    Label13->setText(Program.ActiveTopicName);
-    setWindowTitle(Program.ActiveTopicName);
+    Label13->setText(program_.ActiveTopicName);
+    setWindowTitle(program_.ActiveTopicName);
 }
 
 TForm1::~TForm1() = default;
@@ -110,13 +111,13 @@ void TForm1::FormCreate()
     setHint(Panel10, QStringLiteral("Количество (в %) учащихся,\rверно  ответивших  на\r"
                                     "предложенный  вопрос."));
 
-    Program.BankQuestionCount = qint32(countBankQuestions(Files::Bank));
-    if (Program.BankQuestionCount <= 1)
+    program_.BankQuestionCount = qint32(countBankQuestions(Files::Bank));
+    if (program_.BankQuestionCount <= 1)
         messageBoxes().error(QStringLiteral("Нет вопросов теста. Нажмите Ок.\n\r"
                                             "Щелчок по кнопке \"Создать\" Наберите текст теста"));
-    setPanelsEnabled({7, 11, 2, 12}, Program.BankQuestionCount >= 2);
+    setPanelsEnabled({7, 11, 2, 12}, program_.BankQuestionCount >= 2);
 
-    Program.ActiveTopicName = readActiveTopicName();
+    program_.ActiveTopicName = readActiveTopicName();
     showActiveTopic();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/program_state.h"
 #include "papertest/paper_tasks.h"
 
 #include <QWidget>
@@ -37,7 +38,7 @@ class TForm1 : public QWidget
     Q_OBJECT
 
 public:
-    explicit TForm1(QWidget* parent = nullptr);
+    explicit TForm1(ProgramState& program, QWidget* parent = nullptr);
     ~TForm1() override;
 
     void setRequests(MainWindowRequests requests) { requests_ = std::move(requests); }
@@ -93,6 +94,7 @@ private:
     PanelButton* panel(int number) const;
 
     std::unique_ptr<Ui::TForm1> ui;
+    ProgramState& program_;
     MainWindowRequests requests_;
 
     QLabel* Label3;

@@ -12,8 +12,7 @@ void TForm1::Panel7Click()
 {
     guarded([&] {
         const qint64 bankSize = countBankQuestions(Files::Bank);
-        Settings = readSettingsRecord();
-        const qint32 configured = strToInt(Settings.questionCount);
+        const qint32 configured = strToInt(readSettingsRecord().questionCount);
         if (configured <= bankSize)
             Q_EMIT testRunRequested();
         else

@@ -2,8 +2,9 @@
 
 #include <QString>
 
-// Program-wide variables shared by several subsystems. They are created empty or zero at
-// start and kept to the end of the run; texts are kept as their short-text form.
+// Program-wide values shared by several windows. The program keeps one object, created
+// empty or zero at start and kept to the end of the run, and hands it to whoever reads
+// or writes it; texts are kept as their short-text form.
 struct ProgramState {
     QString ActiveTopicName; // capacity 255; the name in "fat.dat"
     qint32 BankQuestionCount = 0;
@@ -17,5 +18,3 @@ struct ProgramState {
     qint32 MinutesLeft = 0;
     qint32 SecondsLeft = 0;
 };
-
-inline ProgramState Program;

@@ -168,7 +168,7 @@ ParsedText parseTestText(const QStringList& lines)
     return parsed;
 }
 
-ParsedText saveTestText(const QStringList& lines)
+ParsedText saveTestText(ProgramState& program, const QStringList& lines)
 {
     ParsedText parsed = parseTestText(lines);
     if (!parsed.saved())
@@ -186,7 +186,7 @@ ParsedText saveTestText(const QStringList& lines)
         records.append(q.encode());
     replaceFileContents(Files::Bank, records);
     writeBankLineCount(lineCount);
-    Program.BankLineCount = lineCount;
+    program.BankLineCount = lineCount;
     return parsed;
 }
 

@@ -19,8 +19,8 @@ namespace
 bool nameToBeFixed = false;
 } // namespace
 
-TOkNameTestDlg::TOkNameTestDlg(QWidget* parent)
-    : QDialog(parent), ui(std::make_unique<Ui::TOkNameTestDlg>())
+TOkNameTestDlg::TOkNameTestDlg(ProgramState& program, QWidget* parent)
+    : QDialog(parent), ui(std::make_unique<Ui::TOkNameTestDlg>()), program_(program)
 {
     ui->setupUi(this);
     Edit1 = ui->Edit1;
@@ -43,9 +43,9 @@ TOkNameTestDlg::~TOkNameTestDlg() = default;
 void TOkNameTestDlg::openAfterSave()
 {
     Edit1->clear();
-    if (!Program.CreatingNewTest)
-        Edit1->setText(Program.ActiveTopicName);
-    Edit1->setEnabled(Program.CreatingNewTest);
+    if (!program_.CreatingNewTest)
+        Edit1->setText(program_.ActiveTopicName);
+    Edit1->setEnabled(program_.CreatingNewTest);
     showModal(*this);
 }
 
@@ -57,7 +57,7 @@ void TOkNameTestDlg::openForMerge()
 
 void TOkNameTestDlg::FormActivate()
 {
-    if (Program.CreatingNewTest)
+    if (program_.CreatingNewTest)
         Edit1->setFocus();
 }
 
@@ -69,19 +69,19 @@ void TOkNameTestDlg::OKBtnClick()
             return;
         }
         nameToBeFixed = false;
-        if (Program.CreatingNewTest) {
+        if (program_.CreatingNewTest) {
             if (const auto question =
                     unstorableNameQuestion(Edit1->text(), QStringLiteral("имени темы"))) {
                 nameToBeFixed = !messageBoxes().confirm(*question);
                 if (nameToBeFixed)
                     return;
             }
-            fileNewTopic(Edit1->text());
+            fileNewTopic(program_, Edit1->text());
             Q_EMIT newTopicFiled();
         } else {
-            saveCorrectedTopic(Program.ActiveTopicName);
+            saveCorrectedTopic(program_.ActiveTopicName);
         }
-        if (Program.RefreshTopicList)
+        if (program_.RefreshTopicList)
             Q_EMIT topicListOutdated();
     });
 }

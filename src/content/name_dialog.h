@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/program_state.h"
+
 #include <QDialog>
 
 #include <memory>
@@ -19,7 +21,7 @@ class TOkNameTestDlg : public QDialog
     Q_OBJECT
 
 public:
-    explicit TOkNameTestDlg(QWidget* parent = nullptr);
+    explicit TOkNameTestDlg(ProgramState& program, QWidget* parent = nullptr);
     ~TOkNameTestDlg() override;
 
     // The opening after a save of the test text: a correction shows the active topic's name
@@ -43,6 +45,7 @@ private:
     void OKBtnClick();
 
     std::unique_ptr<Ui::TOkNameTestDlg> ui;
+    ProgramState& program_;
     QLineEdit* Edit1;
     QPushButton* OKBtn;
 };

@@ -1,4 +1,5 @@
 #include "content/topic_exchange_window.h"
+#include "ui_topic_exchange_window.h"
 
 #include "common/dialog_seams.h"
 #include "common/handler.h"
@@ -35,24 +36,27 @@ QString suggestedExportName(const QString& topicName)
 
 } // namespace
 
-TOkImportNameDlg::TOkImportNameDlg(QWidget* parent) : QDialog(parent)
+TOkImportNameDlg::TOkImportNameDlg(QWidget* parent)
+    : QDialog(parent), ui(std::make_unique<Ui::TOkImportNameDlg>())
 {
-    designDialog(this, QStringLiteral("OkImportNameDlg"), QStringLiteral("Имя теста"), 384, 179);
+    ui->setupUi(this);
+    Edit1 = ui->Edit1;
+    designDialog(this, objectName(), windowTitle(), width(), height());
 
-    Edit1 = new QLineEdit(this);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setGeometry(16, 51, 353, 21);
+    connect(ui->OKBtn, &QPushButton::clicked, this, &QDialog::accept);
+    connect(ui->CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+}
 
-    OKBtn = new QPushButton(QStringLiteral("OK"), this);
-    OKBtn->setObjectName(QStringLiteral("OKBtn"));
-    OKBtn->setGeometry(104, 121, 75, 25);
-    OKBtn->setDefault(true);
-    CancelBtn = new QPushButton(QStringLiteral("Отмена"), this);
-    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
-    CancelBtn->setGeometry(204, 121, 75, 25);
+TOkImportNameDlg::~TOkImportNameDlg() = default;
 
-    connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
-    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+void TOkImportNameDlg::offerName(const QString& name)
+{
+    Edit1->setText(name);
+}
+
+QString TOkImportNameDlg::topicName() const
+{
+    return Edit1->text();
 }
 
 void TOkImportNameDlg::showEvent(QShowEvent* event)
@@ -76,14 +80,15 @@ bool importQuestionsFromFile(QWidget* parent)
         const ReadQuestions read = readImportFile(path);
 
         TOkImportNameDlg dialog(parent);
-        dialog.Edit1->setText(QFileInfo(path).completeBaseName());
+        dialog.offerName(QFileInfo(path).completeBaseName());
         if (showModal(dialog) != QDialog::Accepted)
             return;
-        if (dialog.Edit1->text().isEmpty()) {
+        const QString name = dialog.topicName();
+        if (name.isEmpty()) {
             messageBoxes().information(QStringLiteral("ВВедите имя темы"));
             return;
         }
-        const ImportReport report = importAsNewTopic(read, dialog.Edit1->text());
+        const ImportReport report = importAsNewTopic(read, name);
         filed = true;
         messageBoxes().information(report.text(NotesShown));
     });

@@ -2,9 +2,15 @@
 
 #include <QDialog>
 
+#include <memory>
+
 class QLineEdit;
-class QPushButton;
 class QWidget;
+
+namespace Ui
+{
+class TOkImportNameDlg;
+}
 
 // Asks for the name of a topic made from an imported file, laid out as the test-name
 // dialog is; unlike a saved test, an import can still be called off here.
@@ -14,13 +20,18 @@ class TOkImportNameDlg : public QDialog
 
 public:
     explicit TOkImportNameDlg(QWidget* parent = nullptr);
+    ~TOkImportNameDlg() override;
 
-    QLineEdit* Edit1;
-    QPushButton* OKBtn;
-    QPushButton* CancelBtn;
+    // The name offered when the dialog opens, and the name as the teacher left it.
+    void offerName(const QString& name);
+    QString topicName() const;
 
 protected:
     void showEvent(QShowEvent* event) override;
+
+private:
+    std::unique_ptr<Ui::TOkImportNameDlg> ui;
+    QLineEdit* Edit1;
 };
 
 // The topics window's context menu. Both report in a message box; failures show the error

@@ -50,12 +50,12 @@ void requireRoomForTopic(qint64 topics)
                            .arg(MaxTopics));
 }
 
-void writeBankLines(qint64 questions)
+void writeBankLines(ProgramState& program, qint64 questions)
 {
     const auto lines =
         qint32(std::min<qint64>(questions * LinesPerQuestion, std::numeric_limits<qint32>::max()));
     writeBankLineCount(lines);
-    Program.BankLineCount = lines;
+    program.BankLineCount = lines;
 }
 
 } // namespace
@@ -214,7 +214,7 @@ void appendQuestionFile(const QString& source, const QString& target)
     replaceFileContents(target, kept + added);
 }
 
-tema fileNewTopic(const QString& name)
+tema fileNewTopic(ProgramState& program, const QString& name)
 {
     const auto topics = readTopics();
     requireRoomForTopic(qint64(topics.size()));
@@ -233,9 +233,9 @@ tema fileNewTopic(const QString& name)
     // topic that does not exist.
     copyQuestionFile(Files::Bank, topic.fileName);
     appendTopic(topic);
-    Program.ActiveTopicName = topic.topicName;
-    writeActiveTopicName(Program.ActiveTopicName);
-    writeBankLines(countBankQuestions(Files::Bank));
+    program.ActiveTopicName = topic.topicName;
+    writeActiveTopicName(program.ActiveTopicName);
+    writeBankLines(program, countBankQuestions(Files::Bank));
     return topic;
 }
 
@@ -245,7 +245,7 @@ void saveCorrectedTopic(const QString& activeName)
     copyQuestionFile(Files::Bank, target);
 }
 
-void activateTopic(const QString& name)
+void activateTopic(ProgramState& program, const QString& name)
 {
     const QString source = topicFileOf(readTopics(), name);
     if (!QFileInfo(source).isFile())
@@ -259,9 +259,9 @@ void activateTopic(const QString& name)
         throw AppError(IoText::AccessDenied);
     }
 
-    Program.ActiveTopicName = shortText(name, tema::TextCapacity);
-    writeActiveTopicName(Program.ActiveTopicName);
-    writeBankLines(countBankQuestions(Files::Bank));
+    program.ActiveTopicName = shortText(name, tema::TextCapacity);
+    writeActiveTopicName(program.ActiveTopicName);
+    writeBankLines(program, countBankQuestions(Files::Bank));
 }
 
 void appendTopicToBank(const QString& name)
@@ -270,8 +270,8 @@ void appendTopicToBank(const QString& name)
     appendQuestionFile(source, Files::Bank);
 }
 
-void addTopicToMerge(const QString& name)
+void addTopicToMerge(ProgramState& program, const QString& name)
 {
     appendTopicToBank(name);
-    Program.TopicAdded = true;
+    program.TopicAdded = true;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/program_state.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -65,19 +67,21 @@ void copyQuestionFile(const QString& source, const QString& target);
 void appendQuestionFile(const QString& source, const QString& target);
 
 // The naming of a saved test as a new topic: the next number, the entry, the topic's own
-// copy of the bank, the active topic and the bank's line count.
-tema fileNewTopic(const QString& name);
+// copy of the bank, the active topic and the bank's line count, in the files and in
+// `program`.
+tema fileNewTopic(ProgramState& program, const QString& name);
 
 // The corrected bank goes over the file of the last entry named like the active topic.
 void saveCorrectedTopic(const QString& activeName);
 
 // Makes a topic active: its file replaces the working bank, "fat.dat" names it and
-// "kv.dat" gets 7 lines per question. Nothing changes when its file is missing.
-void activateTopic(const QString& name);
+// "kv.dat" gets 7 lines per question; `program` learns the name and the count. Nothing
+// changes when its file is missing.
+void activateTopic(ProgramState& program, const QString& name);
 
 // The first half of a merge: the topic's questions are appended to the working bank.
 void appendTopicToBank(const QString& name);
 
 // "Добавить": appends the topic and only then marks the merge as pending, so that a
-// refused or failed step leaves nothing for "Сохранить" to file.
-void addTopicToMerge(const QString& name);
+// refused or failed step leaves nothing for "Сохранить" to file (TopicAdded of `program`).
+void addTopicToMerge(ProgramState& program, const QString& name);

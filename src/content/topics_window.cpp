@@ -45,7 +45,8 @@ void deleteTopicFile(const QString& fileName)
 
 } // namespace
 
-TFormTemy8::TFormTemy8(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::TFormTemy8>())
+TFormTemy8::TFormTemy8(ProgramState& program, QWidget* parent)
+    : QWidget(parent), ui(std::make_unique<Ui::TFormTemy8>()), program_(program)
 {
     ui->setupUi(this);
     ListBox1 = ui->ListBox1;
@@ -101,7 +102,7 @@ void TFormTemy8::FormCreate()
     setHint(Button2, QStringLiteral("Удаляется из списка\rвыделенная тема."));
     setHint(Button3, QStringLiteral("Выделите тему из списка\rщелчком левой клавиши мыши.\r"
                                     "Нажмите на кнопку. Тема станет активной."));
-    Program.TopicAdded = false;
+    program_.TopicAdded = false;
 }
 
 int TFormTemy8::selectedRow() const
@@ -117,14 +118,14 @@ void TFormTemy8::fillTopicList()
         auto* item = new QListWidgetItem(name, ListBox1);
         item->setSizeHint(QSize(0, 16));
     }
-    Program.RefreshTopicList = false;
+    program_.RefreshTopicList = false;
 }
 
 void TFormTemy8::ListBox1Click()
 {
     const int row = selectedRow();
     if (row >= 0)
-        Program.SelectedTopicName = shortText(ListBox1->item(row)->text(), tema::TextCapacity);
+        program_.SelectedTopicName = shortText(ListBox1->item(row)->text(), tema::TextCapacity);
 }
 
 void TFormTemy8::Button1Click()
@@ -137,12 +138,12 @@ void TFormTemy8::Button3Click()
 {
     guarded([this] {
         const int row = selectedRow();
-        if (row < 0 || Program.SelectedTopicName.isEmpty()) {
+        if (row < 0 || program_.SelectedTopicName.isEmpty()) {
             messageBoxes().information(QStringLiteral("Вы не выбрали тему."));
             return;
         }
         try {
-            activateTopic(ListBox1->item(row)->text());
+            activateTopic(program_, ListBox1->item(row)->text());
         } catch (const AppError&) {
             // The name may already be filed as active when a later step failed.
             Q_EMIT activeTopicChanged();
@@ -152,12 +153,11 @@ void TFormTemy8::Button3Click()
         Q_EMIT topicActivated();
 
         const qint64 questions = countBankQuestions(Files::Bank);
-        Settings = readSettingsRecord();
-        const qint32 wanted = strToInt(Settings.questionCount);
+        const qint32 wanted = strToInt(readSettingsRecord().questionCount);
         if (questions >= wanted) {
             raise();
             activateWindow();
-            setWindowTitle(Program.ActiveTopicName);
+            setWindowTitle(program_.ActiveTopicName);
         } else {
             Q_EMIT tooFewQuestionsForTest();
         }
@@ -175,16 +175,16 @@ void TFormTemy8::Button2Click()
             return;
 
         const auto topics = readTopics();
-        const auto index = firstTopicIndexNamed(topics, Program.SelectedTopicName);
+        const auto index = firstTopicIndexNamed(topics, program_.SelectedTopicName);
         if (index) {
             deleteTopicFile(topics[size_t(*index)].fileName);
-            if (Program.ActiveTopicName == Program.SelectedTopicName) {
+            if (program_.ActiveTopicName == program_.SelectedTopicName) {
                 messageBoxes().questionYesOnly(
                     QStringLiteral("Вы удалите активную тему.\n\rДля продолжения тестирования "
                                    "\n\rвыбирите новую тему"));
                 writeQuestions(Files::Bank, {});
                 Q_EMIT activeTopicDeleted();
-                Program.ActiveTopicName.clear();
+                program_.ActiveTopicName.clear();
                 clearActiveTopicName();
                 Q_EMIT activeTopicForgotten();
             }
@@ -203,7 +203,7 @@ void TFormTemy8::Button4Click()
             messageBoxes().information(QStringLiteral("Вы не выбрали тему для добавления"));
             return;
         }
-        addTopicToMerge(Program.SelectedTopicName);
+        addTopicToMerge(program_, program_.SelectedTopicName);
         Button1->setEnabled(false);
         Button2->setEnabled(false);
         Button3->setEnabled(false);
@@ -217,14 +217,14 @@ void TFormTemy8::Button5Click()
             messageBoxes().information(QStringLiteral("Вы не добавили тему для сохранения"));
             return;
         }
-        if (!Program.TopicAdded) {
+        if (!program_.TopicAdded) {
             messageBoxes().information(QStringLiteral("Вы не нажали кнопку \"Добавить\""));
             return;
         }
         fillTopicList();
-        Program.CreatingNewTest = true;
-        Program.RefreshTopicList = true;
-        Program.TopicAdded = false;
+        program_.CreatingNewTest = true;
+        program_.RefreshTopicList = true;
+        program_.TopicAdded = false;
         Button1->setEnabled(true);
         Button2->setEnabled(true);
         Button3->setEnabled(true);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/program_state.h"
+
 #include <QWidget>
 
 #include <memory>
@@ -19,7 +21,7 @@ class TFormTemy8 : public QWidget
     Q_OBJECT
 
 public:
-    explicit TFormTemy8(QWidget* parent = nullptr);
+    explicit TFormTemy8(ProgramState& program, QWidget* parent = nullptr);
     ~TFormTemy8() override;
 
     // Fills ListBox1 with the names of every entry of "temy.dat", in file order.
@@ -54,6 +56,7 @@ private:
     void Button5Click(); // "Сохранить"
 
     std::unique_ptr<Ui::TFormTemy8> ui;
+    ProgramState& program_;
     QListWidget* ListBox1;
     QPushButton* Button1;
     QPushButton* Button2;

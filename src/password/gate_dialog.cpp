@@ -5,7 +5,6 @@
 #include "common/modal.h"
 #include "common/notice_dialog.h"
 #include "common/platform.h"
-#include "common/program_state.h"
 #include "common/short_text.h"
 #include "common/widgets.h"
 #include "password/password_store.h"
@@ -72,7 +71,7 @@ void GateDialog::OKBtnClick()
         const QByteArray stored = readStoredPassword();
         const QString typed = typedText();
         if (rules_.cutTo20)
-            Program.TypedPassword = typed;
+            keepTypedPassword(typed);
         if (rules_.emptiesBeforeCheck)
             ui->Password->clear();
         if (!passwordMatches(typed, stored)) {

@@ -55,6 +55,8 @@ Q_SIGNALS:
 protected:
     // Runs before every opening.
     virtual void prepareOpening() {}
+    // A gate whose rules cut the typed text to 20 characters keeps it here on "OK".
+    virtual void keepTypedPassword(const QString& /*typed*/) {}
     // The gate's own part of a success, before passwordAccepted.
     virtual void successAction() {}
     // The gate's own part of "Отмена", before cancelled.

@@ -2,7 +2,7 @@
 
 #include "common/program_state.h"
 
-TPasswordDlg1::TPasswordDlg1(QWidget* parent)
+TPasswordDlg1::TPasswordDlg1(ProgramState& program, QWidget* parent)
     : GateDialog(
           GateRules{
               .instanceName = QStringLiteral("PasswordDlg1"),
@@ -13,22 +13,28 @@ TPasswordDlg1::TPasswordDlg1(QWidget* parent)
               .hidesOnMismatch = true,
               .emptiesBeforeCheck = true,
           },
-          parent)
+          parent),
+      program_(program)
 {
+}
+
+void TPasswordDlg1::keepTypedPassword(const QString& typed)
+{
+    program_.TypedPassword = typed;
 }
 
 void TPasswordDlg1::prepareOpening()
 {
     // Only a matching OK during this very opening may grant anything.
-    Program.PasswordAccepted = false;
+    program_.PasswordAccepted = false;
 }
 
 void TPasswordDlg1::successAction()
 {
-    Program.PasswordAccepted = true;
+    program_.PasswordAccepted = true;
 }
 
 void TPasswordDlg1::cancelAction()
 {
-    Program.PasswordAccepted = false;
+    program_.PasswordAccepted = false;
 }

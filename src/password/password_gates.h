@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/program_state.h"
 #include "password/gate_dialog.h"
 
 // The create/correct gate of "Создать" and "Корректировать ". Besides runGate()'s answer it
@@ -9,10 +10,15 @@ class TPasswordDlg1 : public GateDialog
     Q_OBJECT
 
 public:
-    explicit TPasswordDlg1(QWidget* parent = nullptr);
+    // The gate keeps its answers in `program`, which outlives it.
+    explicit TPasswordDlg1(ProgramState& program, QWidget* parent = nullptr);
 
 protected:
     void prepareOpening() override;
+    void keepTypedPassword(const QString& typed) override;
     void successAction() override;
     void cancelAction() override;
+
+private:
+    ProgramState& program_;
 };

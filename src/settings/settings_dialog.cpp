@@ -23,8 +23,8 @@
 #include <QPushButton>
 #include <QTimer>
 
-TOkRightDlg2::TOkRightDlg2(QWidget* parent)
-    : QDialog(parent), ui(std::make_unique<Ui::TOkRightDlg2>())
+TOkRightDlg2::TOkRightDlg2(ProgramState& program, QWidget* parent)
+    : QDialog(parent), ui(std::make_unique<Ui::TOkRightDlg2>()), program_(program)
 {
     ui->setupUi(this);
     designDialog(this, objectName(), windowTitle(), width(), height());
@@ -96,7 +96,7 @@ void TOkRightDlg2::FormCreate()
 {
     Image1->setPixmap(QPixmap::fromImage(loadPicture(Files::ClockPicture)));
 
-    TimeLimit = readTimeLimitRecord();
+    timeLimit_ = readTimeLimitRecord();
     applyTimeLimitRecord(true);
 }
 
@@ -113,7 +113,7 @@ void TOkRightDlg2::FormActivate()
 
 void TOkRightDlg2::restoreTimeLimitFromFile()
 {
-    TimeLimit = readTimeLimitRecord();
+    timeLimit_ = readTimeLimitRecord();
     showTimeLimitRecord();
 }
 
@@ -124,16 +124,16 @@ void TOkRightDlg2::showTimeLimitRecord()
 
 void TOkRightDlg2::applyTimeLimitRecord(bool editShowsSpinner)
 {
-    if (!TimeLimit.limitOn)
+    if (!timeLimit_.limitOn)
         return;
     // Keep the record: ticking the box changes the copy in memory.
-    const vremya record = TimeLimit;
+    const vremya record = timeLimit_;
     CheckBox1->setChecked(true);
     // The spinner's position is a 16-bit number; it keeps it within its range itself.
     UpDown1->setPosition(static_cast<qint16>(record.minutes & 0xFFFF));
     Edit1->setText(QString::number(editShowsSpinner ? UpDown1->position() : record.minutes));
-    Program.MinutesLeft = record.minutes;
-    Program.SecondsLeft = 1;
+    program_.MinutesLeft = record.minutes;
+    program_.SecondsLeft = 1;
     if (record.showClock)
         CheckBox2->setChecked(true);
 }
@@ -143,8 +143,8 @@ void TOkRightDlg2::OKBtnClick()
     guarded([this] {
         const qint64 bankSize = countBankQuestions(Files::Bank);
         const QString ranges[4] = {Edit3->text(), Edit4->text(), Edit5->text(), Edit6->text()};
-        if (normalizeSettings(Settings, Edit2->text(), ranges, bankSize))
-            writeSettingsRecord(Settings);
+        if (normalizeSettings(settings_, Edit2->text(), ranges, bankSize))
+            writeSettingsRecord(settings_);
         else
             Q_EMIT settingsRefused();
     });
@@ -157,37 +157,37 @@ void TOkRightDlg2::CheckBox1Click()
         Edit1->setEnabled(true);
         UpDown1->setEnabled(true);
         Label3->setEnabled(true);
-        TimeLimit.limitSwitch = 1;
-        TimeLimit.limitOn = 1;
-        Program.MinutesLeft = TimeLimit.minutes;
-        Program.SecondsLeft = 1;
+        timeLimit_.limitSwitch = 1;
+        timeLimit_.limitOn = 1;
+        program_.MinutesLeft = timeLimit_.minutes;
+        program_.SecondsLeft = 1;
         if (CheckBox2->isChecked())
-            TimeLimit.showClock = 1;
+            timeLimit_.showClock = 1;
     } else {
         CheckBox2->setChecked(false);
         CheckBox2->setEnabled(false);
         Edit1->setEnabled(false);
         UpDown1->setEnabled(false);
         Edit1->setText(QStringLiteral("0"));
-        TimeLimit.limitSwitch = 0;
-        TimeLimit.limitOn = 0;
+        timeLimit_.limitSwitch = 0;
+        timeLimit_.limitOn = 0;
         Label3->setEnabled(false);
-        Program.MinutesLeft = 0;
-        TimeLimit.showClock = 0;
+        program_.MinutesLeft = 0;
+        timeLimit_.showClock = 0;
         Q_EMIT timeLimitSwitchedOff();
     }
 }
 
 void TOkRightDlg2::CheckBox2Click()
 {
-    TimeLimit.showClock = CheckBox1->isChecked() && CheckBox2->isChecked() ? 1 : 0;
+    timeLimit_.showClock = CheckBox1->isChecked() && CheckBox2->isChecked() ? 1 : 0;
 }
 
 void TOkRightDlg2::Button1Click()
 {
     guarded([this] {
-        TimeLimit.minutes = UpDown1->position();
-        writeTimeLimitRecord(TimeLimit);
+        timeLimit_.minutes = UpDown1->position();
+        writeTimeLimitRecord(timeLimit_);
     });
 }
 
@@ -199,9 +199,9 @@ void TOkRightDlg2::openFromMainWindow(qint64 bankSize)
     Memo1->clear();
     const bool stored = countSettingsRecords() > 0;
     if (stored)
-        Settings = readSettingsRecord();
+        settings_ = readSettingsRecord();
     // Set as a whole: appending to an empty memo would swallow the leading empty line.
-    Memo1->setPlainText(previousSettingsLines(Settings).join(u'\n'));
+    Memo1->setPlainText(previousSettingsLines(settings_).join(u'\n'));
 
     restoreTimeLimitFromFile();
     if (!stored)

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "common/program_state.h"
+#include "settings/settings_records.h"
+
 #include <QDialog>
 
 #include <memory>
@@ -25,7 +28,7 @@ class TOkRightDlg2 : public QDialog
     Q_OBJECT
 
 public:
-    explicit TOkRightDlg2(QWidget* parent = nullptr);
+    explicit TOkRightDlg2(ProgramState& program, QWidget* parent = nullptr);
     ~TOkRightDlg2() override;
 
     // Fills the dialog for an opening from the main window: the bank's size, the previous
@@ -38,10 +41,16 @@ public:
     void startCountdownTimer();
     void stopCountdownTimer();
 
-    // Reads "timdat.dat" into TimeLimit again and, where it says the limit is on, sets the
+    // The time limit as the dialog holds it: the stored record with the switches the
+    // teacher changed since, applied or not. The test run counts down by it.
+    const vremya& timeLimit() const { return timeLimit_; }
+    // The settings last read or saved here.
+    const nastroika& settings() const { return settings_; }
+
+    // Reads "timdat.dat" again and, where it says the limit is on, sets the
     // time-limit controls from it (opening from the main window). Failures throw.
     void restoreTimeLimitFromFile();
-    // Sets the time-limit controls from TimeLimit when its limit is on; otherwise leaves
+    // Sets the time-limit controls from the held record when its limit is on; otherwise leaves
     // them as they are: the boxes are only ever ticked from the record, never cleared.
     void showTimeLimitRecord();
 
@@ -68,6 +77,9 @@ private:
     void applyTimeLimitRecord(bool editShowsSpinner);
 
     std::unique_ptr<Ui::TOkRightDlg2> ui;
+    ProgramState& program_;
+    nastroika settings_;
+    vremya timeLimit_;
 
     QLabel* Label1;
     QPlainTextEdit* Memo1;

@@ -38,10 +38,6 @@ struct vremya {
     bool operator==(const vremya&) const = default;
 };
 
-// The in-memory copies, program-wide.
-inline nastroika Settings;
-inline vremya TimeLimit;
-
 // Number of records of "fn.dat".
 qint64 countSettingsRecords();
 // The first record of "fn.dat"; fails when the file is missing or empty.

@@ -17,35 +17,35 @@ QString ClockText(qint32 minutes, qint32 seconds)
     return (twoDigits(minutes) + u':' + twoDigits(seconds)).left(20);
 }
 
-bool startCountdown(qint32 minutes)
+bool startCountdown(ProgramState& program, qint32 minutes)
 {
     if (minutes > 0) {
         // Always from the top of a minute, whatever an earlier run or the settings left.
-        Program.MinutesLeft = minutes;
-        Program.SecondsLeft = 1;
+        program.MinutesLeft = minutes;
+        program.SecondsLeft = 1;
         return true;
     }
-    if (Program.MinutesLeft == 0 && Program.SecondsLeft == 0)
-        Program.MinutesLeft = minutes;
+    if (program.MinutesLeft == 0 && program.SecondsLeft == 0)
+        program.MinutesLeft = minutes;
     return false;
 }
 
-void stopCountdown(qint32 minutes)
+void stopCountdown(ProgramState& program, qint32 minutes)
 {
-    Program.MinutesLeft = minutes;
-    Program.SecondsLeft = 1;
+    program.MinutesLeft = minutes;
+    program.SecondsLeft = 1;
 }
 
-CountdownTick countdownTick()
+CountdownTick countdownTick(ProgramState& program)
 {
     CountdownTick tick;
-    --Program.SecondsLeft;
-    tick.clock = ClockText(Program.MinutesLeft, Program.SecondsLeft);
-    if (Program.MinutesLeft == 0 && Program.SecondsLeft == 0) {
+    --program.SecondsLeft;
+    tick.clock = ClockText(program.MinutesLeft, program.SecondsLeft);
+    if (program.MinutesLeft == 0 && program.SecondsLeft == 0) {
         tick.expired = true;
-    } else if (Program.SecondsLeft == 0 && Program.MinutesLeft > 0) {
-        Program.SecondsLeft = 60;
-        --Program.MinutesLeft;
+    } else if (program.SecondsLeft == 0 && program.MinutesLeft > 0) {
+        program.SecondsLeft = 60;
+        --program.MinutesLeft;
     }
     return tick;
 }

@@ -96,19 +96,19 @@ vopros shuffledForm(const vopros& record, const std::array<int, 4>& perm)
     return shuffled;
 }
 
-void drawTestRun(const TestBank& bank, RandomSource& random)
+void TestRunState::draw(const TestBank& bank, RandomSource& random)
 {
-    if (const auto refusal = testStartRefusal(TestRun.QuestionsPerTest, bank))
+    if (const auto refusal = testStartRefusal(QuestionsPerTest, bank))
         throw AppError(*refusal);
-    TestRun.QuestionIndex = 1;
-    TestRun.CorrectCount = 0;
-    TestRun.WrongCount = 0;
-    TestRun.ReviewIndex = 0;
-    TestRun.radioOutcome = RadioOutcome::None;
-    TestRun.Finished = false;
-    TestRun.DrawnQuestions = PickQuestions(random, bank.drawable, TestRun.QuestionsPerTest);
-    TestRun.ShuffledBank.clear();
-    TestRun.ShuffledBank.reserve(bank.records.size());
+    QuestionIndex = 1;
+    CorrectCount = 0;
+    WrongCount = 0;
+    ReviewIndex = 0;
+    radioOutcome = RadioOutcome::None;
+    Finished = false;
+    DrawnQuestions = PickQuestions(random, bank.drawable, QuestionsPerTest);
+    ShuffledBank.clear();
+    ShuffledBank.reserve(bank.records.size());
     for (const vopros& record : bank.records)
-        TestRun.ShuffledBank.push_back(shuffledForm(record, ShuffleSlots(random)));
+        ShuffledBank.push_back(shuffledForm(record, ShuffleSlots(random)));
 }

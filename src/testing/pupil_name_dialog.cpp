@@ -19,7 +19,8 @@ namespace
 bool nameToBeFixed = false;
 } // namespace
 
-TOKRightDlg::TOKRightDlg(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TOKRightDlg>())
+TOKRightDlg::TOKRightDlg(TestRunState& run, ProgramState& program, QWidget* parent)
+    : QDialog(parent), ui(std::make_unique<Ui::TOKRightDlg>()), run_(run), program_(program)
 {
     ui->setupUi(this);
     Label1 = ui->Label1;
@@ -62,10 +63,10 @@ void TOKRightDlg::OKBtnClick()
         }
         const QString name = shortText(Edit1->text(), ocenka::NameCapacity);
         Edit1->clear();
-        TestRun.JournalEntry.date = shortText(currentShortDate(), ocenka::DateCapacity);
-        TestRun.JournalEntry.pupilName = name;
+        run_.JournalEntry.date = shortText(currentShortDate(), ocenka::DateCapacity);
+        run_.JournalEntry.pupilName = name;
 
-        if (startCountdown(TimeLimit.minutes))
+        if (startCountdown(program_, timeLimitMinutes_()))
             Q_EMIT countdownStarted();
         else
             Q_EMIT untimedRunStarted();

@@ -1,12 +1,16 @@
 #pragma once
 
+#include "common/program_state.h"
+
 #include <QDialog>
 
+#include <functional>
 #include <memory>
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
+struct TestRunState;
 
 namespace Ui
 {
@@ -19,8 +23,15 @@ class TOKRightDlg : public QDialog
     Q_OBJECT
 
 public:
-    explicit TOKRightDlg(QWidget* parent = nullptr);
+    // The name goes into `run`'s journal entry; the run outlives the dialog.
+    explicit TOKRightDlg(TestRunState& run, ProgramState& program, QWidget* parent = nullptr);
     ~TOKRightDlg() override;
+
+    // Where the dialog finds the minutes of the time limit in force (none: no countdown).
+    void setTimeLimitMinutes(std::function<qint32()> minutes)
+    {
+        timeLimitMinutes_ = std::move(minutes);
+    }
 
 Q_SIGNALS:
     // The run is timed: the one-second timer starts and the clock shows.
@@ -37,6 +48,9 @@ private:
     void OKBtnClick();
 
     std::unique_ptr<Ui::TOKRightDlg> ui;
+    TestRunState& run_;
+    ProgramState& program_;
+    std::function<qint32()> timeLimitMinutes_ = [] { return 0; };
     QLabel* Label1;
     QLineEdit* Edit1;
     QPushButton* OKBtn;

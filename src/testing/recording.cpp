@@ -49,38 +49,37 @@ std::optional<QString> resultFileProblem(const QString& fileName)
     return std::nullopt;
 }
 
-void requireRecordableTestRun()
+void requireRecordableTestRun(const TestRunState& run)
 {
-    if (auto problem = markIntervalsProblem({TestRun.MarkInterval5, TestRun.MarkInterval4,
-                                             TestRun.MarkInterval3, TestRun.MarkInterval2}))
+    if (auto problem = markIntervalsProblem(run.markIntervals()))
         throw AppError(*problem);
     for (const QString& file : {Files::Journal, Files::Statistics})
         if (auto problem = resultFileProblem(file))
             throw AppError(*problem);
 }
 
-bool claimFinish()
+bool claimFinish(TestRunState& run)
 {
-    if (TestRun.Finished)
+    if (run.Finished)
         return false;
-    TestRun.Finished = true;
+    run.Finished = true;
     return true;
 }
 
-QStringList recordFinishedTestRun()
+QStringList recordFinishedTestRun(TestRunState& run)
 {
     QStringList failures;
     try {
-        appendStatistics();
+        appendStatistics(run);
     } catch (const AppError& e) {
         failures.append(QStringLiteral("Статистика теста не записана в файл \"%1\":\n\r%2")
                             .arg(Files::Statistics, e.text()));
     }
     try {
-        appendJournal();
+        appendJournal(run);
     } catch (const AppError& e) {
         failures.append(QStringLiteral("Оценка \"%1\" не записана в журнал, файл \"%2\":\n\r%3")
-                            .arg(TestRun.Mark, Files::Journal, e.text()));
+                            .arg(run.Mark, Files::Journal, e.text()));
     }
     return failures;
 }

@@ -6,6 +6,8 @@
 #include <array>
 #include <optional>
 
+struct TestRunState;
+
 // A test run is worth starting only when its result can be written down: the mark needs
 // four intervals that convert, the journal and the statistics need their files.
 
@@ -18,12 +20,12 @@ std::optional<QString> markIntervalsProblem(const std::array<QString, 4>& interv
 std::optional<QString> resultFileProblem(const QString& fileName);
 
 // Checked at "Начать тестировать", before the pupil's name is asked: fails with the first
-// problem of the intervals of the run under way, "ocenka2.dat" or "statistika2.dat".
-void requireRecordableTestRun();
+// problem of the run's intervals, "ocenka2.dat" or "statistika2.dat".
+void requireRecordableTestRun(const TestRunState& run);
 
 // The finish claims the run once; a second finish of the same run does nothing.
-bool claimFinish();
+bool claimFinish(TestRunState& run);
 
 // Appends the statistics and the journal entry of the finished run. A failure of one does
 // not keep the other from being written; each failure comes back as a text naming its file.
-QStringList recordFinishedTestRun();
+QStringList recordFinishedTestRun(TestRunState& run);

@@ -27,13 +27,13 @@ std::vector<statistika> statisticsEntries(const TestRunState& run, const QString
     return entries;
 }
 
-void appendStatistics()
+void appendStatistics(const TestRunState& run)
 {
-    appendStatisticsEntries(statisticsEntries(TestRun, currentShortDate()));
+    appendStatisticsEntries(statisticsEntries(run, currentShortDate()));
 }
 
-void appendJournal()
+void appendJournal(TestRunState& run)
 {
-    TestRun.JournalEntry.mark = shortText(TestRun.Mark, ocenka::MarkCapacity);
-    appendJournalEntry(TestRun.JournalEntry);
+    run.JournalEntry.mark = shortText(run.Mark, ocenka::MarkCapacity);
+    appendJournalEntry(run.JournalEntry);
 }

@@ -2,59 +2,59 @@
 
 #include "common/convert.h"
 
-void takeUpQuestionOnScreen()
+void TestRunState::takeUpQuestionOnScreen()
 {
-    const vopros& q = TestRun.bankQuestion(TestRun.drawnQuestion(TestRun.QuestionIndex));
-    TestRun.CorrectCode = QString::number(q.rightAnswerCode);
-    TestRun.CorrectCodeLength = qint32(TestRun.CorrectCode.size());
-    TestRun.GivenAnswers = {};
-    TestRun.radioOutcome = RadioOutcome::None;
+    const vopros& q = bankQuestion(drawnQuestion(QuestionIndex));
+    CorrectCode = QString::number(q.rightAnswerCode);
+    CorrectCodeLength = qint32(CorrectCode.size());
+    GivenAnswers = {};
+    radioOutcome = RadioOutcome::None;
 }
 
 namespace
 {
 
-void recordWrong(qint32 bankPosition)
+void recordWrong(TestRunState& run, qint32 bankPosition)
 {
-    ++TestRun.WrongCount;
-    TestRun.wrongEntry(TestRun.WrongCount).questionNo = bankPosition;
+    ++run.WrongCount;
+    run.wrongEntry(run.WrongCount).questionNo = bankPosition;
 }
 
 } // namespace
 
-void selectRadio(int k)
+void TestRunState::selectRadio(int k)
 {
-    if (!TestRun.questionOnScreen())
+    if (!questionOnScreen())
         return;
-    const qint32 q = TestRun.drawnQuestion(TestRun.QuestionIndex);
+    const qint32 q = drawnQuestion(QuestionIndex);
     // A question keeps one outcome: the button selected last.
-    if (TestRun.radioOutcome == RadioOutcome::Correct)
-        --TestRun.CorrectCount;
-    else if (TestRun.radioOutcome == RadioOutcome::Wrong)
-        --TestRun.WrongCount;
-    if (TestRun.bankQuestion(q).rightAnswerCode == k) {
-        ++TestRun.CorrectCount;
-        TestRun.radioOutcome = RadioOutcome::Correct;
+    if (radioOutcome == RadioOutcome::Correct)
+        --CorrectCount;
+    else if (radioOutcome == RadioOutcome::Wrong)
+        --WrongCount;
+    if (bankQuestion(q).rightAnswerCode == k) {
+        ++CorrectCount;
+        radioOutcome = RadioOutcome::Correct;
     } else {
-        recordWrong(q);
-        TestRun.radioOutcome = RadioOutcome::Wrong;
+        recordWrong(*this, q);
+        radioOutcome = RadioOutcome::Wrong;
     }
 }
 
-void setCheckBox(int k, bool ticked)
+void TestRunState::setCheckBox(int k, bool ticked)
 {
-    TestRun.GivenAnswers[size_t(k - 1)] = ticked ? QString::number(k) : QString();
+    GivenAnswers[size_t(k - 1)] = ticked ? QString::number(k) : QString();
 }
 
-void scoreCheckBoxes()
+void TestRunState::scoreCheckBoxes()
 {
-    if (TestRun.CorrectCodeLength <= 1 || !TestRun.questionOnScreen())
+    if (CorrectCodeLength <= 1 || !questionOnScreen())
         return;
-    const auto& given = TestRun.GivenAnswers;
-    if (given[0] + given[1] + given[2] + given[3] == TestRun.CorrectCode)
-        ++TestRun.CorrectCount;
+    const auto& given = GivenAnswers;
+    if (given[0] + given[1] + given[2] + given[3] == CorrectCode)
+        ++CorrectCount;
     else
-        recordWrong(TestRun.drawnQuestion(TestRun.QuestionIndex));
+        recordWrong(*this, drawnQuestion(QuestionIndex));
 }
 
 IntervalText ParseInterval(const QString& text)
@@ -101,9 +101,14 @@ QString computeMark(qint32 correct, qint32 asked, const std::array<QString, 4>& 
     return mark.isEmpty() ? below : mark;
 }
 
-QStringList correctAnswerTexts(qint32 bankPosition)
+void TestRunState::awardMark()
 {
-    const vopros& q = TestRun.bankQuestion(bankPosition);
+    Mark = computeMark(CorrectCount, QuestionsPerTest, markIntervals());
+}
+
+QStringList TestRunState::correctAnswerTexts(qint32 bankPosition) const
+{
+    const vopros& q = bankQuestion(bankPosition);
     QStringList texts;
     for (const QChar c : QString::number(q.rightAnswerCode)) {
         const int slot = c.unicode() - u'0';

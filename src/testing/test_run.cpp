@@ -16,8 +16,3 @@ prav_otvet& TestRunState::wrongEntry(qint32 position)
         WrongList.resize(size_t(position));
     return WrongList[size_t(position - 1)];
 }
-
-void resetTestRunState()
-{
-    TestRun = TestRunState{};
-}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/program_state.h"
 #include "common/random.h"
 #include "content/question_record.h"
 #include "results/result_records.h"
@@ -19,12 +20,25 @@ struct prav_otvet {
     QString answerText;
 };
 
+// The questions a test start may use: every record of "danye.dat", and how many of them
+// the draw may pick from (the line count of "kv.dat" in questions, never more than the
+// records actually read).
+struct TestBank {
+    std::vector<vopros> records;
+    qint32 drawable = 0;
+    // "kv.dat" counts fewer questions than the bank holds, or a negative number: only a
+    // damaged file (or a merge left unnamed) does that, and a new save repairs it.
+    bool lineCountDamaged = false;
+};
+TestBank readTestBank();
+
 // The outcome a radio button recorded for the question on screen, so that a later
 // selection on the same question can take it back.
 enum class RadioOutcome { None, Correct, Wrong };
 
-// The state of the test run under way (or of the last finished one). Positions are
-// 1-based as the pupil and the files count them; use the accessors below.
+// The test run under way (or the last finished one): its state and the steps of the draw,
+// the answers and the mark. Positions are 1-based as the pupil and the files count them;
+// use the accessors below. The program keeps one, shared by the windows of the test.
 struct TestRunState {
     qint32 QuestionsPerTest = 0;
     QString MarkInterval5;
@@ -60,25 +74,34 @@ struct TestRunState {
     {
         return QuestionIndex >= 1 && QuestionIndex <= QuestionsPerTest;
     }
+
+    // Resets the counters, draws the questions and fills the shuffled bank from one seeded
+    // generator. Fails with the refusal's text when the bank cannot supply the count.
+    void draw(const TestBank& bank, RandomSource& random);
+
+    // Takes up the question at QuestionIndex: its code and a blank answer.
+    void takeUpQuestionOnScreen();
+    // Radio button k was selected: the question on screen gets this outcome, replacing the
+    // one of an earlier selection.
+    void selectRadio(int k);
+    // Check box k was ticked or unticked.
+    void setCheckBox(int k, bool ticked);
+    // "Дальше" on a several-answer question: right only with exactly the correct boxes.
+    void scoreCheckBoxes();
+
+    // The intervals for 5, 4, 3 and 2 of this run.
+    std::array<QString, 4> markIntervals() const
+    {
+        return {MarkInterval5, MarkInterval4, MarkInterval3, MarkInterval2};
+    }
+    // Sets Mark from the correct answers and the intervals.
+    void awardMark();
+
+    // The texts of the correct answers of a bank question, in slot order.
+    QStringList correctAnswerTexts(qint32 bankPosition) const;
 };
-
-inline TestRunState TestRun;
-
-void resetTestRunState();
 
 // ---- Test start -----------------------------------------------------------------------
-
-// The questions a test start may use: every record of "danye.dat", and how many of them
-// the draw may pick from (the line count of "kv.dat" in questions, never more than the
-// records actually read).
-struct TestBank {
-    std::vector<vopros> records;
-    qint32 drawable = 0;
-    // "kv.dat" counts fewer questions than the bank holds, or a negative number: only a
-    // damaged file (or a merge left unnamed) does that, and a new save repairs it.
-    bool lineCountDamaged = false;
-};
-TestBank readTestBank();
 
 // Why a test run with this count cannot start on this bank, or nothing when it can.
 std::optional<QString> testStartRefusal(qint32 questionsPerTest, qint32 drawable);
@@ -100,25 +123,6 @@ qint32 remapCode(qint32 code, const std::array<int, 4>& perm);
 // The record with its answers moved to the slots of perm and its code remapped.
 vopros shuffledForm(const vopros& record, const std::array<int, 4>& perm);
 
-// Resets the counters, draws the questions and fills the shuffled bank from one seeded
-// generator. Fails with the refusal's text when the bank cannot supply the count.
-void drawTestRun(const TestBank& bank, RandomSource& random);
-
-// ---- Answering and scoring ------------------------------------------------------------
-
-// Takes up the question at QuestionIndex: its code and a blank answer.
-void takeUpQuestionOnScreen();
-
-// Radio button k was selected: the question on screen gets this outcome, replacing the
-// one of an earlier selection.
-void selectRadio(int k);
-
-// Check box k was ticked or unticked.
-void setCheckBox(int k, bool ticked);
-
-// "Дальше" on a several-answer question: right only with exactly the correct boxes.
-void scoreCheckBoxes();
-
 // ---- Mark -----------------------------------------------------------------------------
 
 struct IntervalText {
@@ -131,35 +135,33 @@ IntervalText ParseInterval(const QString& text);
 // A bound that is not a number fails with the conversion error.
 QString computeMark(qint32 correct, qint32 asked, const std::array<QString, 4>& intervals);
 
-// ---- Review ---------------------------------------------------------------------------
-
-// The texts of the correct answers of a bank question, in slot order.
-QStringList correctAnswerTexts(qint32 bankPosition);
-
 // ---- Result files ---------------------------------------------------------------------
 
 // The statistics entries of the asked questions, in asking order.
 std::vector<statistika> statisticsEntries(const TestRunState& run, const QString& date);
 
-// Appends to "statistika2.dat" one entry per asked question.
-void appendStatistics();
-// Appends JournalEntry with the mark to "ocenka2.dat".
-void appendJournal();
+// Appends to "statistika2.dat" one entry per asked question of the run.
+void appendStatistics(const TestRunState& run);
+// Appends the run's JournalEntry with its mark to "ocenka2.dat".
+void appendJournal(TestRunState& run);
 
 // ---- Countdown ------------------------------------------------------------------------
 
 // "MM:SS", two digits each at least.
 QString ClockText(qint32 minutes, qint32 seconds);
 
+// The countdown's counters are the program's MinutesLeft and SecondsLeft, which the
+// settings dialog sets too.
+
 // Sets the counters for a countdown of `minutes`; false when there is nothing to count.
-bool startCountdown(qint32 minutes);
+bool startCountdown(ProgramState& program, qint32 minutes);
 
 // The counters after a finish.
-void stopCountdown(qint32 minutes);
+void stopCountdown(ProgramState& program, qint32 minutes);
 
 struct CountdownTick {
     QString clock;
     bool expired = false;
 };
 // One second of the countdown.
-CountdownTick countdownTick();
+CountdownTick countdownTick(ProgramState& program);

@@ -51,7 +51,8 @@ void appendLine(QPlainTextEdit* memo, const QString& line)
 
 } // namespace
 
-TForm2::TForm2(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::TForm2>())
+TForm2::TForm2(TestRunState& run, ProgramState& program, QWidget* parent)
+    : QWidget(parent), ui(std::make_unique<Ui::TForm2>()), run_(run), program_(program)
 {
     ui->setupUi(this);
     setBackground(this, Colors::SkyBlue);
@@ -190,13 +191,13 @@ void TForm2::FormCreate()
     if (Button4->isEnabled())
         setAnswerControlsEnabled(false);
 
-    if (TestRun.questionOnScreen())
-        takeUpQuestionOnScreen();
+    if (run_.questionOnScreen())
+        run_.takeUpQuestionOnScreen();
     ShowAnswerControls();
 
-    if (TestRun.questionOnScreen() && !Button4->isEnabled()) {
-        const vopros& q = TestRun.bankQuestion(TestRun.drawnQuestion(TestRun.QuestionIndex));
-        Memo1->setPlainText(QStringLiteral("Вопрос ") + QString::number(TestRun.QuestionIndex));
+    if (run_.questionOnScreen() && !Button4->isEnabled()) {
+        const vopros& q = run_.bankQuestion(run_.drawnQuestion(run_.QuestionIndex));
+        Memo1->setPlainText(QStringLiteral("Вопрос ") + QString::number(run_.QuestionIndex));
         appendLine(Memo1, q.question);
         const auto memos = answerMemos();
         for (int slot = 1; slot <= 4; ++slot)
@@ -207,15 +208,15 @@ void TForm2::FormCreate()
             Image1->hide();
     }
 
-    if (TestRun.QuestionIndex > TestRun.QuestionsPerTest)
+    if (run_.QuestionIndex > run_.QuestionsPerTest)
         finish();
 }
 
 void TForm2::finish()
 {
     Q_EMIT countdownEnded();
-    stopCountdown(TimeLimit.minutes);
-    if (!claimFinish())
+    stopCountdown(program_, timeLimit_().minutes);
+    if (!claimFinish(run_))
         return;
 
     // Nothing below may leave "Дальше" usable: a second press would finish again.
@@ -225,16 +226,14 @@ void TForm2::finish()
     for (QCheckBox* c : checkBoxes())
         c->setEnabled(false);
 
-    TestRun.Mark = computeMark(TestRun.CorrectCount, TestRun.QuestionsPerTest,
-                               {TestRun.MarkInterval5, TestRun.MarkInterval4, TestRun.MarkInterval3,
-                                TestRun.MarkInterval2});
-    Memo6->setPlainText(TestRun.Mark);
+    run_.awardMark();
+    Memo6->setPlainText(run_.Mark);
 
     // The pupil sees the mark even when a result file fails; the box names the file.
-    for (const QString& failure : recordFinishedTestRun())
+    for (const QString& failure : recordFinishedTestRun(run_))
         messageBoxes().error(failure);
 
-    if (TestRun.Mark == QStringLiteral("5")) {
+    if (run_.Mark == QStringLiteral("5")) {
         appendLine(Memo1, QStringLiteral("           Молодец"));
         Button4->setEnabled(true);
     } else {
@@ -247,7 +246,7 @@ void TForm2::finish()
 void TForm2::ShowAnswerControls()
 {
     // Before the first test run there is no code at all: the window shows radio buttons.
-    const bool oneAnswer = TestRun.CorrectCodeLength <= 1;
+    const bool oneAnswer = run_.CorrectCodeLength <= 1;
     for (QRadioButton* r : radioButtons())
         r->setVisible(oneAnswer);
     for (QCheckBox* c : checkBoxes())
@@ -257,7 +256,7 @@ void TForm2::ShowAnswerControls()
 void TForm2::radioClick(int k)
 {
     guarded([&] {
-        selectRadio(k);
+        run_.selectRadio(k);
         Button1->setEnabled(true);
     });
 }
@@ -265,7 +264,7 @@ void TForm2::radioClick(int k)
 void TForm2::checkBoxClick(int k)
 {
     guarded([&] {
-        setCheckBox(k, checkBoxes()[size_t(k - 1)]->isChecked());
+        run_.setCheckBox(k, checkBoxes()[size_t(k - 1)]->isChecked());
         Button1->setEnabled(true);
     });
 }
@@ -273,8 +272,8 @@ void TForm2::checkBoxClick(int k)
 void TForm2::Button1Click()
 {
     guarded([&] {
-        scoreCheckBoxes();
-        ++TestRun.QuestionIndex;
+        run_.scoreCheckBoxes();
+        ++run_.QuestionIndex;
         Image1->hide();
         FormCreate();
         Button1->setEnabled(false);
@@ -301,26 +300,26 @@ void TForm2::Button4Click()
         // A limit that is on shows in the settings dialog and sets the countdown's counters.
         restoreTimeLimit_();
 
-        Program.BankQuestionCount = qint32(countBankQuestions(Files::Bank));
+        program_.BankQuestionCount = qint32(countBankQuestions(Files::Bank));
 
-        if (countSettingsRecords() == 0 || Program.BankQuestionCount == 0) {
+        if (countSettingsRecords() == 0 || program_.BankQuestionCount == 0) {
             Q_EMIT noDataToTest();
             // Whatever was set there, this start has nothing to draw from.
             return;
         }
-        Settings = readSettingsRecord();
-        TestRun.QuestionsPerTest = strToInt(Settings.questionCount);
-        TestRun.MarkInterval5 = Settings.range5;
-        TestRun.MarkInterval4 = Settings.range4;
-        TestRun.MarkInterval3 = Settings.range3;
-        TestRun.MarkInterval2 = Settings.range2;
+        const nastroika settings = readSettingsRecord();
+        run_.QuestionsPerTest = strToInt(settings.questionCount);
+        run_.MarkInterval5 = settings.range5;
+        run_.MarkInterval4 = settings.range4;
+        run_.MarkInterval3 = settings.range3;
+        run_.MarkInterval2 = settings.range2;
         // A run whose mark or result could not be written down is not started.
-        requireRecordableTestRun();
+        requireRecordableTestRun(run_);
 
         // Checked before the name is asked for, so that a refused start leaves no countdown
         // running behind it.
         const TestBank bank = readTestBank();
-        if (const auto refusal = testStartRefusal(TestRun.QuestionsPerTest, bank)) {
+        if (const auto refusal = testStartRefusal(run_.QuestionsPerTest, bank)) {
             messageBoxes().error(*refusal);
             return;
         }
@@ -329,7 +328,7 @@ void TForm2::Button4Click()
 
         // One seed per test start; the draw and every answer order then draw on from it.
         programRandom().seedFromCounter();
-        drawTestRun(bank, programRandom());
+        run_.draw(bank, programRandom());
 
         Button4->setEnabled(false);
         Memo6->clear();
@@ -347,8 +346,8 @@ void TForm2::Button5Click()
         setCaption(Label2, QStringLiteral("Правильные ответы"));
         setAnswerMargin(ReviewMargin);
         appendLine(Memo1, QStringLiteral("ВОПРОС НА КОТОРЫЙ ВЫ НЕПРАВИЛЬНО ОТВЕТИЛИ"));
-        ++TestRun.ReviewIndex;
-        if (TestRun.ReviewIndex > TestRun.WrongCount) {
+        ++run_.ReviewIndex;
+        if (run_.ReviewIndex > run_.WrongCount) {
             Button5->setEnabled(false);
             Button4->setEnabled(true);
             Memo1->clear();
@@ -358,9 +357,9 @@ void TForm2::Button5Click()
             setAnswerMargin(PlainMargin);
             return;
         }
-        prav_otvet& entry = TestRun.wrongEntry(TestRun.ReviewIndex);
-        const QStringList texts = correctAnswerTexts(entry.questionNo);
-        if (QString::number(TestRun.bankQuestion(entry.questionNo).rightAnswerCode).size() == 1)
+        prav_otvet& entry = run_.wrongEntry(run_.ReviewIndex);
+        const QStringList texts = run_.correctAnswerTexts(entry.questionNo);
+        if (QString::number(run_.bankQuestion(entry.questionNo).rightAnswerCode).size() == 1)
             entry.answerText = texts.value(0);
         ShowReviewItem(entry.questionNo, texts);
     });
@@ -368,7 +367,7 @@ void TForm2::Button5Click()
 
 void TForm2::ShowReviewItem(qint32 bankPosition, const QStringList& texts)
 {
-    const vopros& q = TestRun.bankQuestion(bankPosition);
+    const vopros& q = run_.bankQuestion(bankPosition);
     appendLine(Memo1, q.question);
     const auto memos = answerMemos();
     for (int i = 0; i < texts.size() && i < 4; ++i)
@@ -382,8 +381,8 @@ void TForm2::ShowReviewItem(qint32 bankPosition, const QStringList& texts)
 void TForm2::Timer1Timer()
 {
     guarded([&] {
-        const CountdownTick tick = countdownTick();
-        if (TimeLimit.showClock)
+        const CountdownTick tick = countdownTick(program_);
+        if (timeLimit_().showClock)
             setCaption(Label9, tick.clock);
         if (!tick.expired)
             return;
@@ -392,7 +391,7 @@ void TForm2::Timer1Timer()
         warningTone();
         setCaption(Label10, QStringLiteral("Время истекло"));
         Label9->hide();
-        TestRun.QuestionIndex = TestRun.QuestionsPerTest + 1;
+        run_.QuestionIndex = run_.QuestionsPerTest + 1;
         FormCreate();
     });
 }

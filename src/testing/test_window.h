@@ -1,5 +1,8 @@
 #pragma once
 
+#include "common/program_state.h"
+#include "settings/settings_records.h"
+
 #include <QStringList>
 #include <QWidget>
 
@@ -12,6 +15,7 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
+struct TestRunState;
 
 namespace Ui
 {
@@ -25,7 +29,8 @@ class TForm2 : public QWidget
     Q_OBJECT
 
 public:
-    explicit TForm2(QWidget* parent = nullptr);
+    // The window steps `run`, which outlives it.
+    explicit TForm2(TestRunState& run, ProgramState& program, QWidget* parent = nullptr);
     ~TForm2() override;
 
     // One second of the countdown.
@@ -37,6 +42,10 @@ public:
     {
         restoreTimeLimit_ = std::move(restore);
     }
+
+    // Where the window finds the time limit in force: the minutes a finish resets the
+    // countdown to and whether the clock shows.
+    void setTimeLimit(std::function<vremya()> timeLimit) { timeLimit_ = std::move(timeLimit); }
 
     // The clock of a timed run shows, the time-up notice hides; or the clock hides.
     void showClock();
@@ -74,7 +83,10 @@ private:
     void ShowReviewItem(qint32 bankPosition, const QStringList& texts);
 
     std::unique_ptr<Ui::TForm2> ui;
+    TestRunState& run_;
+    ProgramState& program_;
     std::function<void()> restoreTimeLimit_ = [] {};
+    std::function<vremya()> timeLimit_ = [] { return vremya{}; };
 
     QPlainTextEdit* Memo1;
     QPlainTextEdit* Memo2;

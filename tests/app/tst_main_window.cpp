@@ -56,7 +56,7 @@ private Q_SLOTS:
         fx.writeBank(makeQuestions(questions));
         fx.start();
         QCOMPARE(fx.boxes.errors(), errors);
-        QCOMPARE(Program.BankQuestionCount, questions);
+        QCOMPARE(programState().BankQuestionCount, questions);
         QCOMPARE(enabledPanels(), enabled);
         QVERIFY(!control<QPlainTextEdit>(Form1, QStringLiteral("Memo1"))->isEnabled());
         QVERIFY(fx.modalsAsScripted());
@@ -70,7 +70,7 @@ private Q_SLOTS:
         fx.removeFile(QStringLiteral("danye.dat"));
         fx.start();
         QCOMPARE(fx.boxes.errors(), QStringList{QStringLiteral("File not found")});
-        QCOMPARE(Program.BankQuestionCount, 0);
+        QCOMPARE(programState().BankQuestionCount, 0);
         QCOMPARE(enabledPanels(), QStringLiteral("1,2,4,5,6,7,8,9,10,12,13"));
         QCOMPARE(control<QLabel>(Form1, QStringLiteral("Label13"))->text(),
                  QString()); // fat.dat is never reached
@@ -103,7 +103,7 @@ private Q_SLOTS:
         }
         fx.writeFile(QStringLiteral("fat.dat"), fat);
         fx.start();
-        QCOMPARE(Program.ActiveTopicName, QStringLiteral("Тема 3"));
+        QCOMPARE(programState().ActiveTopicName, QStringLiteral("Тема 3"));
         QCOMPARE(control<QLabel>(Form1, QStringLiteral("Label13"))->text(),
                  QStringLiteral("Тема 3"));
         QCOMPARE(Form1->windowTitle(), QStringLiteral("Тема 3"));

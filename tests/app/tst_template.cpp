@@ -49,7 +49,7 @@ private Q_SLOTS:
                  QStringLiteral("Физика. 7 класс"));
         QVERIFY(control<PanelButton>(Form1, QStringLiteral("Panel7"))->isEnabled());
         QVERIFY(control<PanelButton>(Form1, QStringLiteral("Panel11"))->isEnabled());
-        QVERIFY(Program.BankQuestionCount >= 12);
+        QVERIFY(programState().BankQuestionCount >= 12);
     }
 
     void theFilesAgreeWithEachOther()

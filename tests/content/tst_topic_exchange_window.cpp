@@ -115,7 +115,7 @@ private Q_SLOTS:
         // Still the same test for the pupils.
         QCOMPARE(readActiveTopicName(), QStringLiteral("Оптика"));
         QCOMPARE(fx.readFile(Files::Bank), bank);
-        QCOMPARE(Program.ActiveTopicName, QStringLiteral("Оптика"));
+        QCOMPARE(programState().ActiveTopicName, QStringLiteral("Оптика"));
     }
 
     void importThatFilesNothing_data()

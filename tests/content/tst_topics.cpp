@@ -199,7 +199,7 @@ private Q_SLOTS:
         QCOMPARE(readQuestions(Files::Bank).size(), size_t(2));
         QCOMPARE(readActiveTopicName(), cut);
         QCOMPARE(fx.readFile(Files::ActiveTopic).size(), 256);
-        QCOMPARE(Program.ActiveTopicName, cut);
+        QCOMPARE(programState().ActiveTopicName, cut);
         QCOMPARE(readBankLineCount(), 14);
         QCOMPARE(control<QLabel>(Form1, QStringLiteral("Label13"))->text(), cut);
         QCOMPARE(Form1->windowTitle(), cut);
@@ -260,7 +260,7 @@ private Q_SLOTS:
         QVERIFY(fx.modalsAsScripted());
         QCOMPARE(fx.boxes.errors(), QStringList{QStringLiteral("File not found")});
         QCOMPARE(fx.readFile(Files::ActiveTopic), active);
-        QCOMPARE(Program.ActiveTopicName, QStringLiteral("Прежняя"));
+        QCOMPARE(programState().ActiveTopicName, QStringLiteral("Прежняя"));
         QVERIFY(!fx.exists(Files::Topics));
         QVERIFY(!fx.exists(topicFileName(1)));
         QCOMPARE(readBankLineCount(), 14);
@@ -409,7 +409,7 @@ private Q_SLOTS:
         QCOMPARE(fx.readFile(Files::Bank), QByteArray());
         QCOMPARE(fx.readFile(Files::ActiveTopic), QByteArray());
         QCOMPARE(readBankLineCount(), 21);
-        QVERIFY(Program.ActiveTopicName.isEmpty());
+        QVERIFY(programState().ActiveTopicName.isEmpty());
         QVERIFY(control<QLabel>(Form1, QStringLiteral("Label13"))->text().isEmpty());
         QCOMPARE(Form1->windowTitle(), QStringLiteral("Б"));
         QVERIFY(!fx.exists(QStringLiteral("dannye2.dat")));
@@ -480,8 +480,8 @@ private Q_SLOTS:
                  QStringLiteral("Слияние"));
         QCOMPARE(listed(), (QStringList{QStringLiteral("Активная"), QStringLiteral("Другая"),
                                         QStringLiteral("Слияние")}));
-        QVERIFY(!Program.RefreshTopicList);
-        QVERIFY(!Program.TopicAdded);
+        QVERIFY(!programState().RefreshTopicList);
+        QVERIFY(!programState().TopicAdded);
         QVERIFY(control<QPushButton>(FormTemy8, QStringLiteral("Button1"))->isEnabled());
     }
 
@@ -625,7 +625,7 @@ private Q_SLOTS:
         QCOMPARE(fx.readFile(Files::Bank), bank);
         QCOMPARE(fx.readFile(Files::ActiveTopic), active);
         QCOMPARE(readBankLineCount(), 14);
-        QCOMPARE(Program.ActiveTopicName, QStringLiteral("Старая"));
+        QCOMPARE(programState().ActiveTopicName, QStringLiteral("Старая"));
         QCOMPARE(control<QLabel>(Form1, QStringLiteral("Label13"))->text(),
                  QStringLiteral("Старая"));
     }
@@ -871,7 +871,7 @@ private Q_SLOTS:
         QCOMPARE(fx.boxes.errors(), QStringList{QStringLiteral("File not found")});
         QCOMPARE(fx.readFile(Files::Topics), temy);
         QCOMPARE(fx.readFile(Files::ActiveTopic), active);
-        QCOMPARE(Program.ActiveTopicName, QStringLiteral("Активная"));
+        QCOMPARE(programState().ActiveTopicName, QStringLiteral("Активная"));
         QVERIFY(!fx.exists(topicFileName(3)));
     }
 
@@ -949,7 +949,7 @@ private Q_SLOTS:
         QCOMPARE(fx.boxes.errors(),
                  QStringList{
                      QStringLiteral("Недопустимое имя файла темы в \"temy.dat\": \"brusok.bmp\"")});
-        QVERIFY(!Program.TopicAdded);
+        QVERIFY(!programState().TopicAdded);
         QVERIFY(control<QPushButton>(FormTemy8, QStringLiteral("Button1"))->isEnabled());
 
         fx.boxes.clear();

@@ -1,3 +1,4 @@
+#include "app/app_windows.h"
 #include "common/panel_button.h"
 #include "common/program_state.h"
 #include "common/short_text.h"
@@ -346,7 +347,7 @@ private Q_SLOTS:
 
         QVERIFY(!dialog->isVisible());
         QVERIFY(field("Password")->text().isEmpty());
-        QVERIFY(Program.PasswordAccepted);
+        QVERIFY(programState().PasswordAccepted);
         QVERIFY(fx->boxes.shown.isEmpty());
         QCOMPARE(fx->tone.count, 0);
 

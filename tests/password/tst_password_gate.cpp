@@ -33,7 +33,7 @@ class TestPasswordGate : public QObject
             fx->modals.expectOk(Notice);
         const bool granted = PasswordDlg1->runGate();
         // The design keeps its flag beside the answer; both must say the same.
-        answersAgree = answersAgree && granted == Program.PasswordAccepted;
+        answersAgree = answersAgree && granted == programState().PasswordAccepted;
         return granted;
     }
 
@@ -102,7 +102,7 @@ private Q_SLOTS:
             QCOMPARE(fx->tone.lastHertz, 1000);
             QCOMPARE(fx->tone.lastMilliseconds, 200);
         }
-        QCOMPARE(Program.TypedPassword, typed.left(20));
+        QCOMPARE(programState().TypedPassword, typed.left(20));
         QVERIFY(control<QLineEdit>(PasswordDlg1, QStringLiteral("Password"))->text().isEmpty());
     }
 
@@ -133,7 +133,7 @@ private Q_SLOTS:
         control<QLineEdit>(PasswordDlg1, QStringLiteral("Password"))
             ->setText(QStringLiteral("typed"));
         QVERIFY(!PasswordDlg1->runGate());
-        QVERIFY(!Program.PasswordAccepted);
+        QVERIFY(!programState().PasswordAccepted);
         QVERIFY(control<QLineEdit>(PasswordDlg1, QStringLiteral("Password"))->text().isEmpty());
         // Only "Отмена" (and Esc, which acts as it) empties and disables the text area.
         const bool cancelled = how != QStringLiteral("close");

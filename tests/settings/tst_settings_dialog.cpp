@@ -268,7 +268,7 @@ private Q_SLOTS:
         } else {
             QCOMPARE(file.size(), nastroika::Size);
             QCOMPARE(fieldsOf(nastroika::decode(file.constData())), saved);
-            QCOMPARE(fieldsOf(Settings), saved);
+            QCOMPARE(fieldsOf(OkRightDlg2->settings()), saved);
         }
     }
 
@@ -280,12 +280,12 @@ private Q_SLOTS:
         fx.writeFile("fn.dat", OldSettings.encode());
         fx.start();
         fx.removeFile("danye.dat");
-        Settings = OldSettings;
+        OkRightDlg2->openFromMainWindow(20);
         type(*OkRightDlg2, {"20", "18-20", "13-17", "8-12", "0-7"});
         clickButton(*OkRightDlg2, "OKBtn");
         QCOMPARE(fx.boxes.errors(), QStringList{"File not found"});
         QCOMPARE(fx.readFile("fn.dat"), OldSettings.encode());
-        QCOMPARE(Settings, OldSettings);
+        QCOMPARE(OkRightDlg2->settings(), OldSettings);
         QCOMPARE(OkRightDlg2->result(), int(QDialog::Accepted));
     }
 

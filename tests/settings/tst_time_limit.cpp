@@ -79,7 +79,7 @@ private Q_SLOTS:
         QCOMPARE(d.focusWidget(), control<QLineEdit>(&d, QStringLiteral("Edit2")));
         d.hide();
         QCOMPARE(control<QTimer>(&d, QStringLiteral("Timer1"))->interval(), 1000);
-        QCOMPARE(TimeLimit, vremya::decode(record(0, 0, 0, 0, Fill).constData()));
+        QCOMPARE(OkRightDlg2->timeLimit(), vremya::decode(record(0, 0, 0, 0, Fill).constData()));
     }
 
     void createdWithTheLimitOn()
@@ -91,9 +91,9 @@ private Q_SLOTS:
         QVERIFY(control<QCheckBox>(&d, QStringLiteral("CheckBox2"))->isEnabled());
         QVERIFY(control<QLineEdit>(&d, QStringLiteral("Edit1"))->isEnabled());
         QCOMPARE(control<QLineEdit>(&d, QStringLiteral("Edit1"))->text(), QStringLiteral("7"));
-        QCOMPARE(Program.MinutesLeft, 7);
-        QCOMPARE(Program.SecondsLeft, 1);
-        QCOMPARE(TimeLimit.showClock, quint8(1));
+        QCOMPARE(programState().MinutesLeft, 7);
+        QCOMPARE(programState().SecondsLeft, 1);
+        QCOMPARE(OkRightDlg2->timeLimit().showClock, quint8(1));
         s.apply();
         QCOMPARE(s.stored(), record(7, 1, 1, 1, Fill));
     }
@@ -105,7 +105,7 @@ private Q_SLOTS:
         Started s(record(150, 1, 1, 0, Fill));
         QCOMPARE(control<QLineEdit>(&s.dlg(), QStringLiteral("Edit1"))->text(),
                  QStringLiteral("100"));
-        QCOMPARE(Program.MinutesLeft, 150);
+        QCOMPARE(programState().MinutesLeft, 150);
         s.dlg().restoreTimeLimitFromFile();
         QCOMPARE(control<QLineEdit>(&s.dlg(), QStringLiteral("Edit1"))->text(),
                  QStringLiteral("150"));
@@ -127,7 +127,7 @@ private Q_SLOTS:
         control<QCheckBox>(&d, QStringLiteral("CheckBox2"))->click();
         s.apply();
         QCOMPARE(s.stored(), record(5, 1, 1, 1, Fill));
-        QCOMPARE(TimeLimit.minutes, 5);
+        QCOMPARE(OkRightDlg2->timeLimit().minutes, 5);
         QVERIFY(s.fx.boxes.shown.isEmpty());
         QVERIFY(s.fx.modalsAsScripted());
     }
@@ -147,7 +147,7 @@ private Q_SLOTS:
         QVERIFY(!control<UpDown>(&d, QStringLiteral("UpDown1"))->isEnabled());
         QVERIFY(!control<QLabel>(&d, QStringLiteral("Label3"))->isEnabled());
         QCOMPARE(control<QLineEdit>(&d, QStringLiteral("Edit1"))->text(), QStringLiteral("0"));
-        QCOMPARE(Program.MinutesLeft, 0);
+        QCOMPARE(programState().MinutesLeft, 0);
         s.apply();
         QCOMPARE(s.stored(), record(0, 0, 0, 0, Fill));
     }
@@ -161,8 +161,8 @@ private Q_SLOTS:
         control<QCheckBox>(&d, QStringLiteral("CheckBox1"))->click();
         control<QCheckBox>(&d, QStringLiteral("CheckBox1"))->click();
         QCOMPARE(control<QLineEdit>(&d, QStringLiteral("Edit1"))->text(), QStringLiteral("0"));
-        QCOMPARE(Program.MinutesLeft, 7);
-        QCOMPARE(Program.SecondsLeft, 1);
+        QCOMPARE(programState().MinutesLeft, 7);
+        QCOMPARE(programState().SecondsLeft, 1);
         s.apply();
         QCOMPARE(s.stored(), record(0, 1, 1, 0, Fill));
     }
@@ -175,11 +175,11 @@ private Q_SLOTS:
         QVERIFY(!control<QCheckBox>(&d, QStringLiteral("CheckBox2"))->isChecked());
         // Set by the program while the limit is off, the box still stores no clock.
         control<QCheckBox>(&d, QStringLiteral("CheckBox2"))->setChecked(true);
-        QCOMPARE(TimeLimit.showClock, quint8(0));
+        QCOMPARE(OkRightDlg2->timeLimit().showClock, quint8(0));
         control<QCheckBox>(&d, QStringLiteral("CheckBox1"))->setChecked(true);
-        QCOMPARE(TimeLimit.showClock, quint8(1));
+        QCOMPARE(OkRightDlg2->timeLimit().showClock, quint8(1));
         control<QCheckBox>(&d, QStringLiteral("CheckBox2"))->setChecked(false);
-        QCOMPARE(TimeLimit.showClock, quint8(0));
+        QCOMPARE(OkRightDlg2->timeLimit().showClock, quint8(0));
     }
 
     // With the limit off the spinner still works and its minutes are stored.
@@ -256,14 +256,14 @@ private Q_SLOTS:
         QVERIFY(control<QCheckBox>(&d, QStringLiteral("CheckBox1"))->isChecked());
         QVERIFY(control<QCheckBox>(&d, QStringLiteral("CheckBox2"))->isChecked());
         // The file's record replaced the unapplied switches in memory.
-        QCOMPARE(TimeLimit, vremya::decode(record(9, 0, 0, 0, Fill).constData()));
+        QCOMPARE(OkRightDlg2->timeLimit(), vremya::decode(record(9, 0, 0, 0, Fill).constData()));
 
         s.fx.writeFile("timdat.dat", record(12, 1, 1, 0, Fill));
         s.fx.modals.expectCloseBox("PasswordDlg1234");
         press(Form1, QStringLiteral("Panel11"));
         QCOMPARE(control<QLineEdit>(&d, QStringLiteral("Edit1"))->text(), QStringLiteral("12"));
-        QCOMPARE(Program.MinutesLeft, 12);
-        QCOMPARE(Program.SecondsLeft, 1);
+        QCOMPARE(programState().MinutesLeft, 12);
+        QCOMPARE(programState().SecondsLeft, 1);
         QVERIFY(s.fx.modalsAsScripted());
         QVERIFY(s.fx.boxes.shown.isEmpty());
     }
@@ -302,7 +302,7 @@ private Q_SLOTS:
         QCOMPARE(!control<QLabel>(OkRightDlg2, QStringLiteral("Image1"))->pixmap().isNull(),
                  picture);
         QVERIFY(!control<QCheckBox>(OkRightDlg2, QStringLiteral("CheckBox1"))->isChecked());
-        QCOMPARE(Program.MinutesLeft, 0);
+        QCOMPARE(programState().MinutesLeft, 0);
     }
 };
 

@@ -7,8 +7,10 @@ class TestCountdown : public QObject
 {
     Q_OBJECT
 
+    ProgramState program;
+
 private Q_SLOTS:
-    void init() { Program = ProgramState{}; }
+    void init() { program = ProgramState{}; }
 
     void clockTexts_data()
     {
@@ -31,12 +33,12 @@ private Q_SLOTS:
 
     void oneMinuteCountsDownAndExpiresOnTheSixtyFirstTick()
     {
-        QVERIFY(startCountdown(1));
+        QVERIFY(startCountdown(program, 1));
         QStringList shown;
         int ticks = 0;
         bool expired = false;
         while (!expired && ticks < 200) {
-            const CountdownTick tick = countdownTick();
+            const CountdownTick tick = countdownTick(program);
             shown.append(tick.clock);
             expired = tick.expired;
             ++ticks;
@@ -50,11 +52,11 @@ private Q_SLOTS:
 
     void twelveMinutesStartAtTwelveAndPassNineOhFive()
     {
-        QVERIFY(startCountdown(12));
-        QCOMPARE(countdownTick().clock, QStringLiteral("12:00"));
+        QVERIFY(startCountdown(program, 12));
+        QCOMPARE(countdownTick(program).clock, QStringLiteral("12:00"));
         QStringList shown;
         for (int i = 0; i < 3 * 60; ++i)
-            shown.append(countdownTick().clock);
+            shown.append(countdownTick(program).clock);
         QVERIFY(shown.contains(QStringLiteral("09:05")));
         QCOMPARE(shown.last(), QStringLiteral("09:00"));
     }
@@ -74,20 +76,20 @@ private Q_SLOTS:
     {
         QFETCH(int, minutesLeft);
         QFETCH(int, secondsLeft);
-        Program.MinutesLeft = minutesLeft;
-        Program.SecondsLeft = secondsLeft;
-        QVERIFY(startCountdown(2));
+        program.MinutesLeft = minutesLeft;
+        program.SecondsLeft = secondsLeft;
+        QVERIFY(startCountdown(program, 2));
         int ticks = 1;
-        while (!countdownTick().expired && ticks < 1000)
+        while (!countdownTick(program).expired && ticks < 1000)
             ++ticks;
         QCOMPARE(ticks, 121);
     }
 
     void noLimitStartsNoCountdown()
     {
-        QVERIFY(!startCountdown(0));
-        QCOMPARE(Program.MinutesLeft, 0);
-        QVERIFY(!startCountdown(-5));
+        QVERIFY(!startCountdown(program, 0));
+        QCOMPARE(program.MinutesLeft, 0);
+        QVERIFY(!startCountdown(program, -5));
     }
 };
 

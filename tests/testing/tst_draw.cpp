@@ -50,7 +50,6 @@ private Q_SLOTS:
         QDir::setCurrent(dir.path());
     }
     void cleanupTestCase() { QDir::setCurrent(previousDir); }
-    void init() { resetTestRunState(); }
 
     void drawsDistinctQuestionsWithinTheDrawable_data()
     {
@@ -83,9 +82,10 @@ private Q_SLOTS:
         random.seed(3);
         QCOMPARE(PickQuestions(random, 2, 5).size(), size_t(2));
         QVERIFY(PickQuestions(random, 0, 1).empty());
-        TestRun.QuestionsPerTest = 3;
+        TestRunState run;
+        run.QuestionsPerTest = 3;
         QCOMPARE(errorOf([&] {
-                     drawTestRun({{question(1, 1), question(2, 1)}, 2}, random);
+                     run.draw({{question(1, 1), question(2, 1)}, 2}, random);
                  }),
                  *testStartRefusal(3, 2));
     }
@@ -164,15 +164,16 @@ private Q_SLOTS:
             q.pictureFile = QStringLiteral("n");
             records.push_back(q);
         }
-        TestRun.QuestionsPerTest = 3;
+        TestRunState run;
+        run.QuestionsPerTest = 3;
         RandomSource random;
         random.seedFromCounter();
-        drawTestRun({records, 2000}, random);
-        QCOMPARE(TestRun.ShuffledBank.size(), records.size());
+        run.draw({records, 2000}, random);
+        QCOMPARE(run.ShuffledBank.size(), records.size());
         QSet<QString> orders;
         int sameAsPrevious = 0;
         QString previous;
-        for (const vopros& q : TestRun.ShuffledBank) {
+        for (const vopros& q : run.ShuffledBank) {
             const QString order = q.answer1 + q.answer2 + q.answer3 + q.answer4;
             auto sorted = order;
             std::sort(sorted.begin(), sorted.end());
@@ -189,22 +190,23 @@ private Q_SLOTS:
 
     void aNewDrawResetsTheCountersButNotTheWrongList()
     {
-        TestRun.QuestionsPerTest = 2;
-        TestRun.QuestionIndex = 3;
-        TestRun.CorrectCount = 1;
-        TestRun.WrongCount = 1;
-        TestRun.ReviewIndex = 2;
-        TestRun.wrongEntry(1).questionNo = 5;
-        TestRun.Mark = QStringLiteral("3");
+        TestRunState run;
+        run.QuestionsPerTest = 2;
+        run.QuestionIndex = 3;
+        run.CorrectCount = 1;
+        run.WrongCount = 1;
+        run.ReviewIndex = 2;
+        run.wrongEntry(1).questionNo = 5;
+        run.Mark = QStringLiteral("3");
         RandomSource random;
         random.seed(1);
-        drawTestRun({{question(1, 1), question(2, 2)}, 2}, random);
-        QCOMPARE(TestRun.QuestionIndex, 1);
-        QCOMPARE(TestRun.CorrectCount, 0);
-        QCOMPARE(TestRun.WrongCount, 0);
-        QCOMPARE(TestRun.ReviewIndex, 0);
-        QCOMPARE(TestRun.WrongList.at(0).questionNo, 5);
-        QCOMPARE(TestRun.Mark, QStringLiteral("3"));
+        run.draw({{question(1, 1), question(2, 2)}, 2}, random);
+        QCOMPARE(run.QuestionIndex, 1);
+        QCOMPARE(run.CorrectCount, 0);
+        QCOMPARE(run.WrongCount, 0);
+        QCOMPARE(run.ReviewIndex, 0);
+        QCOMPARE(run.WrongList.at(0).questionNo, 5);
+        QCOMPARE(run.Mark, QStringLiteral("3"));
     }
 
     void onlyRecordsReallyLoadedAreDrawable_data()

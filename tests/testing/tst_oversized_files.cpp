@@ -141,9 +141,17 @@ void TestOversizedFiles::readingActions_refuseHugeFileByName()
         {QStringLiteral("test start"), [] { readTestBank(); }},
         {QStringLiteral("correction"), [] { readQuestions(Files::Bank); }},
         {QStringLiteral("generator"), [] { buildPaperTasks(Files::Bank, programRandom()); }},
-        {QStringLiteral("naming"), [] { fileNewTopic(QStringLiteral("Новая")); }},
+        {QStringLiteral("naming"),
+         [] {
+             ProgramState program;
+             fileNewTopic(program, QStringLiteral("Новая"));
+         }},
         {QStringLiteral("topic list"), [] { readTopics(); }},
-        {QStringLiteral("activation"), [] { activateTopic(QStringLiteral("Тема")); }},
+        {QStringLiteral("activation"),
+         [] {
+             ProgramState program;
+             activateTopic(program, QStringLiteral("Тема"));
+         }},
         {QStringLiteral("merge"), [] { appendTopicToBank(QStringLiteral("Тема")); }},
         {QStringLiteral("save corrected"), [] { saveCorrectedTopic(QStringLiteral("Тема")); }},
     };
@@ -223,7 +231,10 @@ void TestOversizedFiles::fullTopicList_takesNoNewTopic()
     QCOMPARE(qint64(readTopics().size()), MaxTopics);
 
     const QStringList before = QDir::current().entryList(QDir::Files, QDir::Name);
-    const QString failure = failureOf([] { fileNewTopic(QStringLiteral("Новая")); });
+    const QString failure = failureOf([] {
+        ProgramState program;
+        fileNewTopic(program, QStringLiteral("Новая"));
+    });
     QVERIFY2(failure.contains(QStringLiteral("уже %1 тем").arg(MaxTopics)), qPrintable(failure));
     QCOMPARE(QDir::current().entryList(QDir::Files, QDir::Name), before);
     QCOMPARE(QFileInfo(Files::Topics).size(), MaxTopics * tema::Size);
@@ -242,7 +253,10 @@ void TestOversizedFiles::moreQuestionsThanTheLimit_areNeitherSavedNorImported()
              << QStringLiteral("n");
         aiken += "Q\nA) a\nB) b\nC) c\nD) d\nANSWER: B\n\n";
     }
-    QCOMPARE(failureOf([&text] { saveTestText(text); }),
+    QCOMPARE(failureOf([&text] {
+                 ProgramState program;
+                 saveTestText(program, text);
+             }),
              QStringLiteral("В тексте больше 100000 вопросов.\n\rНичего не сохранено."));
 
     QFile file(QStringLiteral("many.txt"));

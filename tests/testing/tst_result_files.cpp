@@ -36,22 +36,23 @@ template <typename Record> std::vector<Record> records(const QString& name)
 
 // A finished run over questions with the given texts, asked in bank order, with the given
 // bank positions answered wrongly.
-void finishedRun(const QStringList& texts, const QList<qint32>& wrong)
+TestRunState finishedRun(const QStringList& texts, const QList<qint32>& wrong)
 {
-    resetTestRunState();
+    TestRunState run;
     for (qsizetype i = 0; i < texts.size(); ++i) {
         vopros q;
         q.question = texts[i];
         q.rightAnswerCode = 1;
         q.pictureFile = QStringLiteral("n");
-        TestRun.ShuffledBank.push_back(q);
-        TestRun.DrawnQuestions.push_back(qint32(i + 1));
+        run.ShuffledBank.push_back(q);
+        run.DrawnQuestions.push_back(qint32(i + 1));
     }
-    TestRun.QuestionsPerTest = qint32(texts.size());
-    TestRun.QuestionIndex = TestRun.QuestionsPerTest + 1;
+    run.QuestionsPerTest = qint32(texts.size());
+    run.QuestionIndex = run.QuestionsPerTest + 1;
     for (const qint32 q : wrong)
-        TestRun.wrongEntry(++TestRun.WrongCount).questionNo = q;
-    TestRun.CorrectCount = TestRun.QuestionsPerTest - TestRun.WrongCount;
+        run.wrongEntry(++run.WrongCount).questionNo = q;
+    run.CorrectCount = run.QuestionsPerTest - run.WrongCount;
+    return run;
 }
 
 QString outcomes(const std::vector<statistika>& entries)
@@ -115,8 +116,8 @@ private Q_SLOTS:
         QFETCH(QStringList, texts);
         QFETCH(QList<qint32>, wrong);
         QFETCH(QString, expected);
-        finishedRun(texts, wrong);
-        const auto entries = statisticsEntries(TestRun, QStringLiteral("16.12.2026"));
+        TestRunState run = finishedRun(texts, wrong);
+        const auto entries = statisticsEntries(run, QStringLiteral("16.12.2026"));
         QCOMPARE(outcomes(entries), expected);
         for (size_t i = 0; i < entries.size(); ++i) {
             QCOMPARE(entries[i].questionText, texts[qsizetype(i)]);
@@ -126,18 +127,18 @@ private Q_SLOTS:
 
     void leftOverWrongEntriesNeverCount()
     {
-        finishedRun({"A", "B", "C"}, {2});
-        TestRun.WrongCount = 0;
-        QCOMPARE(outcomes(statisticsEntries(TestRun, {})), QStringLiteral("yyy"));
+        TestRunState run = finishedRun({"A", "B", "C"}, {2});
+        run.WrongCount = 0;
+        QCOMPARE(outcomes(statisticsEntries(run, {})), QStringLiteral("yyy"));
     }
 
     // The countdown ended the run on question 2 of 4: every drawn question gets an entry,
     // the unshown ones "y".
     void aRunEndedByTheCountdownHasAnEntryPerDrawnQuestion()
     {
-        finishedRun({"A", "B", "C", "D"}, {1});
-        TestRun.CorrectCount = 0;
-        const auto entries = statisticsEntries(TestRun, {});
+        TestRunState run = finishedRun({"A", "B", "C", "D"}, {1});
+        run.CorrectCount = 0;
+        const auto entries = statisticsEntries(run, {});
         QCOMPARE(entries.size(), size_t(4));
         QCOMPARE(outcomes(entries), QStringLiteral("nyyy"));
     }
@@ -148,12 +149,12 @@ private Q_SLOTS:
         old.questionText = QStringLiteral("old");
         old.outcome = QStringLiteral("y");
         writeAll(QStringLiteral("statistika2.dat"), old.encode());
-        finishedRun({"A", "B"}, {2});
-        TestRun.JournalEntry.pupilName = QStringLiteral("Петров");
-        TestRun.JournalEntry.date = QStringLiteral("15.12.2026");
-        TestRun.Mark = QStringLiteral("3");
-        appendStatistics();
-        appendJournal();
+        TestRunState run = finishedRun({"A", "B"}, {2});
+        run.JournalEntry.pupilName = QStringLiteral("Петров");
+        run.JournalEntry.date = QStringLiteral("15.12.2026");
+        run.Mark = QStringLiteral("3");
+        appendStatistics(run);
+        appendJournal(run);
         const auto stats = records<statistika>(QStringLiteral("statistika2.dat"));
         QCOMPARE(stats.size(), size_t(3));
         QCOMPARE(stats[0], old);
@@ -178,10 +179,11 @@ private Q_SLOTS:
     {
         QFETCH(QString, file);
         QFile::remove(file);
-        finishedRun({"A"}, {});
-        TestRun.Mark = QStringLiteral("5");
-        QCOMPARE(errorOf(file.startsWith(u's') ? appendStatistics : appendJournal),
-                 QStringLiteral("File not found"));
+        TestRunState run = finishedRun({"A"}, {});
+        run.Mark = QStringLiteral("5");
+        QCOMPARE(
+            errorOf([&] { file.startsWith(u's') ? appendStatistics(run) : appendJournal(run); }),
+            QStringLiteral("File not found"));
         QVERIFY(!QFile::exists(file));
         QVERIFY(!QFile::exists(file + QStringLiteral(".lock")));
     }

@@ -10,9 +10,9 @@ namespace
 using Intervals = std::array<QString, 4>;
 
 // A test run of the given shuffled questions, asked in bank order, with the first on screen.
-void runOf(const std::vector<qint32>& codes)
+TestRunState runOf(const std::vector<qint32>& codes)
 {
-    resetTestRunState();
+    TestRunState run;
     for (size_t i = 0; i < codes.size(); ++i) {
         vopros q;
         q.question = QStringLiteral("Вопрос %1").arg(i + 1);
@@ -20,12 +20,13 @@ void runOf(const std::vector<qint32>& codes)
             q.setAnswer(slot, QStringLiteral("Слот %1").arg(slot));
         q.rightAnswerCode = codes[i];
         q.pictureFile = QStringLiteral("n");
-        TestRun.ShuffledBank.push_back(q);
-        TestRun.DrawnQuestions.push_back(qint32(i + 1));
+        run.ShuffledBank.push_back(q);
+        run.DrawnQuestions.push_back(qint32(i + 1));
     }
-    TestRun.QuestionsPerTest = qint32(codes.size());
-    TestRun.QuestionIndex = 1;
-    takeUpQuestionOnScreen();
+    run.QuestionsPerTest = qint32(codes.size());
+    run.QuestionIndex = 1;
+    run.takeUpQuestionOnScreen();
+    return run;
 }
 
 } // namespace
@@ -52,36 +53,36 @@ private Q_SLOTS:
         QFETCH(QList<int>, selections);
         QFETCH(int, correct);
         QFETCH(int, wrong);
-        runOf({2});
+        TestRunState run = runOf({2});
         for (const int k : selections)
-            selectRadio(k);
-        QCOMPARE(TestRun.CorrectCount, correct);
-        QCOMPARE(TestRun.WrongCount, wrong);
+            run.selectRadio(k);
+        QCOMPARE(run.CorrectCount, correct);
+        QCOMPARE(run.WrongCount, wrong);
         if (wrong)
-            QCOMPARE(TestRun.WrongList.at(0).questionNo, 1);
+            QCOMPARE(run.WrongList.at(0).questionNo, 1);
     }
 
     void aRetractedWrongAnswerLeavesEarlierQuestionsAlone()
     {
-        runOf({1, 2});
-        selectRadio(3);
-        TestRun.QuestionIndex = 2;
-        takeUpQuestionOnScreen();
-        selectRadio(1);
-        selectRadio(2);
-        QCOMPARE(TestRun.WrongCount, 1);
-        QCOMPARE(TestRun.WrongList.at(0).questionNo, 1);
-        QCOMPARE(TestRun.CorrectCount, 1);
+        TestRunState run = runOf({1, 2});
+        run.selectRadio(3);
+        run.QuestionIndex = 2;
+        run.takeUpQuestionOnScreen();
+        run.selectRadio(1);
+        run.selectRadio(2);
+        QCOMPARE(run.WrongCount, 1);
+        QCOMPARE(run.WrongList.at(0).questionNo, 1);
+        QCOMPARE(run.CorrectCount, 1);
     }
 
     void aQuestionWithoutAValidCodeHasNoRightAnswer()
     {
-        runOf({0});
-        QCOMPARE(TestRun.CorrectCodeLength, 1);
+        TestRunState run = runOf({0});
+        QCOMPARE(run.CorrectCodeLength, 1);
         for (int k = 1; k <= 4; ++k) {
-            selectRadio(k);
-            QCOMPARE(TestRun.CorrectCount, 0);
-            QCOMPARE(TestRun.WrongCount, 1);
+            run.selectRadio(k);
+            QCOMPARE(run.CorrectCount, 0);
+            QCOMPARE(run.WrongCount, 1);
         }
     }
 
@@ -100,19 +101,19 @@ private Q_SLOTS:
     {
         QFETCH(QList<int>, ticked);
         QFETCH(bool, right);
-        runOf({13});
-        QCOMPARE(TestRun.CorrectCode, QStringLiteral("13"));
-        QCOMPARE(TestRun.CorrectCodeLength, 2);
+        TestRunState run = runOf({13});
+        QCOMPARE(run.CorrectCode, QStringLiteral("13"));
+        QCOMPARE(run.CorrectCodeLength, 2);
         // A box ticked and unticked again leaves no trace.
-        setCheckBox(2, true);
-        setCheckBox(2, false);
+        run.setCheckBox(2, true);
+        run.setCheckBox(2, false);
         for (const int k : ticked)
-            setCheckBox(k, true);
-        scoreCheckBoxes();
-        QCOMPARE(TestRun.CorrectCount, right ? 1 : 0);
-        QCOMPARE(TestRun.WrongCount, right ? 0 : 1);
+            run.setCheckBox(k, true);
+        run.scoreCheckBoxes();
+        QCOMPARE(run.CorrectCount, right ? 1 : 0);
+        QCOMPARE(run.WrongCount, right ? 0 : 1);
         if (!right)
-            QCOMPARE(TestRun.WrongList.at(0).questionNo, 1);
+            QCOMPARE(run.WrongList.at(0).questionNo, 1);
     }
 
     void parsesIntervals_data()
@@ -224,8 +225,8 @@ private Q_SLOTS:
     {
         QFETCH(qint32, code);
         QFETCH(QStringList, texts);
-        runOf({code});
-        QCOMPARE(correctAnswerTexts(1), texts);
+        TestRunState run = runOf({code});
+        QCOMPARE(run.correctAnswerTexts(1), texts);
     }
 };
 

@@ -244,15 +244,15 @@ private Q_SLOTS:
         // A second start draws anew and the memos turn black again.
         startRun(QString());
         QVERIFY(fx->modalsAsScripted());
-        QCOMPARE(TestRun.QuestionIndex, 1);
-        QCOMPARE(TestRun.WrongCount, 0);
-        QCOMPARE(TestRun.ReviewIndex, 0);
+        QCOMPARE(testRun().QuestionIndex, 1);
+        QCOMPARE(testRun().WrongCount, 0);
+        QCOMPARE(testRun().ReviewIndex, 0);
         QVERIFY(control<QPlainTextEdit>(Form2, QStringLiteral("Memo6"))->toPlainText().isEmpty());
         QCOMPARE(control<QPlainTextEdit>(Form2, QStringLiteral("Memo2"))
                      ->palette()
                      .color(QPalette::Text),
                  QColor(Qt::black));
-        QVERIFY(TestRun.JournalEntry.pupilName.isEmpty());
+        QVERIFY(testRun().JournalEntry.pupilName.isEmpty());
     }
 
     void threeWrongAnswersAreReviewedOneAPress()
@@ -273,7 +273,7 @@ private Q_SLOTS:
         QCOMPARE(reviewed.size(), 3);
         for (int k = 0; k < 3; ++k)
             QCOMPARE(reviewed[k],
-                     bank[size_t(TestRun.WrongList[size_t(k)].questionNo - 1)].question);
+                     bank[size_t(testRun().WrongList[size_t(k)].questionNo - 1)].question);
         QVERIFY(control<QPushButton>(Form2, QStringLiteral("Button5"))->isEnabled());
         control<QPushButton>(Form2, QStringLiteral("Button5"))->click();
         QCOMPARE(control<QPlainTextEdit>(Form2, QStringLiteral("Memo1"))->toPlainText(),
@@ -539,8 +539,8 @@ private Q_SLOTS:
         QCOMPARE(control<QPlainTextEdit>(Form2, QStringLiteral("Memo1"))->toPlainText(),
                  QStringLiteral("Все"));
         QVERIFY(control<QPushButton>(Form2, QStringLiteral("Button4"))->isEnabled());
-        QCOMPARE(Program.MinutesLeft, 1);
-        QCOMPARE(Program.SecondsLeft, 1);
+        QCOMPARE(programState().MinutesLeft, 1);
+        QCOMPARE(programState().SecondsLeft, 1);
 
         // Switching the limit off in the settings empties the notice.
         Q_EMIT OkRightDlg2->timeLimitSwitchedOff();
