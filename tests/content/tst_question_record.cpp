@@ -1,7 +1,8 @@
 #include "common/errors.h"
 #include "common/short_text.h"
 #include "content/bank_files.h"
-#include "support/app_fixture.h"
+#include "support/data_folder.h"
+#include "support/sample_questions.h"
 
 #include <QTest>
 
@@ -73,7 +74,7 @@ private Q_SLOTS:
 
     void bankWithATrailingFragmentReadsWholeRecords()
     {
-        AppFixture fx;
+        DataFolder fx;
         const auto questions = makeQuestions(3);
         QByteArray bytes;
         for (const auto& q : questions)
@@ -99,7 +100,7 @@ private Q_SLOTS:
     {
         QFETCH(QStringList, names);
         QFETCH(QString, active);
-        AppFixture fx;
+        DataFolder fx;
         QByteArray bytes;
         for (const auto& n : names)
             bytes += shortField(toCp1251(n), 255);
@@ -109,7 +110,7 @@ private Q_SLOTS:
 
     void fatAndKvAreRewrittenWithOneRecord()
     {
-        AppFixture fx;
+        DataFolder fx;
         writeActiveTopicName(QStringLiteral("Тема"));
         QCOMPARE(fx.readFile(QStringLiteral("fat.dat")), shortField("\xD2\xE5\xEC\xE0", 255));
         clearActiveTopicName();
@@ -121,7 +122,7 @@ private Q_SLOTS:
 
     void missingFilesFailWithTheStandardText()
     {
-        AppFixture fx;
+        DataFolder fx;
         for (const auto& action : std::vector<std::function<void()>>{
                  [] { countBankQuestions(QStringLiteral("danye.dat")); },
                  [] { readBankLineCount(); }, [] { readActiveTopicName(); }}) {

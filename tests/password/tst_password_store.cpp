@@ -1,6 +1,6 @@
 #include "common/short_text.h"
 #include "password/password_store.h"
-#include "support/app_fixture.h"
+#include "support/data_folder.h"
 #include "support/error_of.h"
 
 #include <QDir>
@@ -35,7 +35,7 @@ private Q_SLOTS:
 
     void storedRecordIsTwentyTwoBytes()
     {
-        AppFixture fx;
+        DataFolder fx;
         storePassword(QStringLiteral("Яблоко"));
         const QByteArray r = fx.readFile(QStringLiteral("par.dat"));
         QCOMPARE(r.size(), 22);
@@ -47,14 +47,14 @@ private Q_SLOTS:
 
     void aLongPasswordKeepsItsFirstTwentyCharacters()
     {
-        AppFixture fx;
+        DataFolder fx;
         storePassword(QStringLiteral("abcdefghijklmnopqrstuvwxy"));
         QCOMPARE(readStoredPassword(), QByteArray("abcdefghijklmnopqrst"));
     }
 
     void anEmptyPasswordIsALengthByteOfZero()
     {
-        AppFixture fx;
+        DataFolder fx;
         storePassword(QString());
         QCOMPARE(fx.readFile(QStringLiteral("par.dat")), QByteArray(22, '\0'));
         QVERIFY(passwordMatches(QString(), readStoredPassword()));
@@ -74,7 +74,7 @@ private Q_SLOTS:
     {
         QFETCH(int, length);
         QFETCH(bool, damaged);
-        AppFixture fx;
+        DataFolder fx;
         QByteArray r(22, 'x');
         r[0] = char(length);
         fx.writeFile(QStringLiteral("par.dat"), r);
@@ -103,7 +103,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, typed);
         QFETCH(bool, reset);
-        AppFixture fx;
+        DataFolder fx;
         QByteArray damaged(22, 'x');
         damaged[0] = char(99);
         fx.writeFile(QStringLiteral("par.dat"), damaged);
@@ -130,7 +130,7 @@ private Q_SLOTS:
     void resetPasswordWritesAMissingFile()
     {
         // A forgotten password with "par.dat" gone altogether is recovered the same way.
-        AppFixture fx;
+        DataFolder fx;
         QString input = QStringLiteral("да\n");
         QString output;
         QTextStream in(&input);

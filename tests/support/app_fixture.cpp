@@ -110,22 +110,3 @@ bool AppFixture::modalsAsScripted() const
         qWarning() << "dialogs that never appeared:" << modals.pending();
     return modals.unexpected.isEmpty() && modals.allAnswered();
 }
-
-vopros makeQuestion(int number, qint32 code, const QString& picture)
-{
-    vopros q;
-    q.question = QStringLiteral("Вопрос %1").arg(number);
-    for (int slot = 1; slot <= 4; ++slot)
-        q.setAnswer(slot, QStringLiteral("Ответ %1.%2").arg(number).arg(slot));
-    q.rightAnswerCode = code;
-    q.pictureFile = picture;
-    return q;
-}
-
-std::vector<vopros> makeQuestions(int count)
-{
-    std::vector<vopros> questions;
-    for (int i = 1; i <= count; ++i)
-        questions.push_back(makeQuestion(i, (i % 4) + 1));
-    return questions;
-}

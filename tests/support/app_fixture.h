@@ -4,6 +4,7 @@
 #include "content/question_record.h"
 #include "support/fakes.h"
 #include "support/modal_script.h"
+#include "support/sample_questions.h"
 
 #include <QByteArray>
 #include <QString>
@@ -53,7 +54,3 @@ public:
 private:
     QString previousDir_;
 };
-
-// A question with recognisable texts: "Вопрос 3", "Ответ 3.1" and so on.
-vopros makeQuestion(int number, qint32 code = 1, const QString& picture = QStringLiteral("n"));
-std::vector<vopros> makeQuestions(int count);
