@@ -30,11 +30,12 @@ u64 load64(const char* at)
     return word;
 }
 
+// One multiplication a word: the lanes are mixed again at the end, and equal hashes are
+// always checked against the whole text, so a weaker step costs nothing but time saved.
 u64 mix(u64 state, u64 word)
 {
     constexpr u64 K1 = 0x9E3779B97F4A7C15ull;
-    constexpr u64 K2 = 0xC2B2AE3D27D4EB4Full;
-    return std::rotl(state ^ (word * K1), 31) * K2;
+    return std::rotl((state ^ word) * K1, 29);
 }
 
 // The hash of a question's bytes. On a file of years of test runs, hashing every entry's
