@@ -12,6 +12,7 @@
 
 #include <csignal>
 #include <functional>
+#include <memory>
 #include <sys/resource.h>
 
 namespace
@@ -62,6 +63,14 @@ class TestFileReplace : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void init()
+    {
+        fx = std::make_unique<AppFixture>();
+        fx->installFreshData();
+        fx->writeBank(makeQuestions(2));
+    }
+    void cleanup() { fx.reset(); }
+
     void aFailedRewriteKeepsTheOldFile_data()
     {
         QTest::addColumn<QString>("file");
@@ -91,16 +100,13 @@ private Q_SLOTS:
     {
         QFETCH(QString, file);
         QFETCH(Writer, write);
-        AppFixture fx;
-        fx.installFreshData();
-        fx.writeBank(makeQuestions(2));
         writeBankLineCount(14);
         writeActiveTopicName(QStringLiteral("Физика"));
         appendTopic(topic(1));
         appendTopic(topic(2));
         writeSettingsRecord({"2", "2-2", "1-1", "0-0", "0-0"});
-        fx.setPassword(QStringLiteral("старый"));
-        const QByteArray before = fx.readFile(file);
+        fx->setPassword(QStringLiteral("старый"));
+        const QByteArray before = fx->readFile(file);
         QVERIFY(!before.isEmpty());
 
         bool failed = false;
@@ -113,8 +119,8 @@ private Q_SLOTS:
             }
         }
         QVERIFY(failed);
-        QCOMPARE(fx.readFile(file), before);
-        const QStringList left = QDir(fx.dir.path()).entryList(QDir::Files);
+        QCOMPARE(fx->readFile(file), before);
+        const QStringList left = QDir(fx->dir.path()).entryList(QDir::Files);
         for (const QString& name : left)
             QVERIFY2(!name.contains(file + u'.'), qPrintable(name));
     }
@@ -132,17 +138,17 @@ private Q_SLOTS:
     {
         QFETCH(QString, file);
         QFETCH(Writer, write);
-        AppFixture fx;
-        fx.installFreshData();
-        fx.writeBank(makeQuestions(2));
         writeActiveTopicName(QStringLiteral("Физика"));
-        QFile old(fx.path(file));
+        QFile old(fx->path(file));
         QVERIFY(old.open(QIODevice::ReadOnly));
         const qint64 size = old.size();
         write();
-        QCOMPARE(fx.readFile(file), QByteArray());
+        QCOMPARE(fx->readFile(file), QByteArray());
         QCOMPARE(old.readAll().size(), size);
     }
+
+private:
+    std::unique_ptr<AppFixture> fx;
 };
 
 QTEST_MAIN(TestFileReplace)
