@@ -11,6 +11,8 @@
 #include <QPlainTextEdit>
 #include <QTest>
 
+#include <memory>
+
 namespace
 {
 
@@ -33,6 +35,13 @@ class TestMainWindow : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void init()
+    {
+        fx = std::make_unique<AppFixture>();
+        fx->installFreshData();
+    }
+    void cleanup() { fx.reset(); }
+
     void startUpCountsTheBank_data()
     {
         QTest::addColumn<int>("questions");
@@ -51,25 +60,21 @@ private Q_SLOTS:
         QFETCH(int, questions);
         QFETCH(QStringList, errors);
         QFETCH(QString, enabled);
-        AppFixture fx;
-        fx.installFreshData();
-        fx.writeBank(makeQuestions(questions));
-        fx.start();
-        QCOMPARE(fx.boxes.errors(), errors);
+        fx->writeBank(makeQuestions(questions));
+        fx->start();
+        QCOMPARE(fx->boxes.errors(), errors);
         QCOMPARE(programState().BankQuestionCount, questions);
         QCOMPARE(enabledPanels(), enabled);
         QVERIFY(!control<QPlainTextEdit>(Form1, QStringLiteral("Memo1"))->isEnabled());
-        QVERIFY(fx.modalsAsScripted());
+        QVERIFY(fx->modalsAsScripted());
     }
 
     void aMissingBankStopsStartUpWithTheDesignedPanels()
     {
-        AppFixture fx;
-        fx.installFreshData();
         writeActiveTopicName(QStringLiteral("Физика"));
-        fx.removeFile(QStringLiteral("danye.dat"));
-        fx.start();
-        QCOMPARE(fx.boxes.errors(), QStringList{QStringLiteral("File not found")});
+        fx->removeFile(QStringLiteral("danye.dat"));
+        fx->start();
+        QCOMPARE(fx->boxes.errors(), QStringList{QStringLiteral("File not found")});
         QCOMPARE(programState().BankQuestionCount, 0);
         QCOMPARE(enabledPanels(), QStringLiteral("1,2,4,5,6,7,8,9,10,12,13"));
         QCOMPARE(control<QLabel>(Form1, QStringLiteral("Label13"))->text(),
@@ -78,12 +83,10 @@ private Q_SLOTS:
 
     void aMissingTopicFileLeavesTheNameEmpty()
     {
-        AppFixture fx;
-        fx.installFreshData();
-        fx.writeBank(makeQuestions(3));
-        fx.removeFile(QStringLiteral("fat.dat"));
-        fx.start();
-        QCOMPARE(fx.boxes.errors(), QStringList{QStringLiteral("File not found")});
+        fx->writeBank(makeQuestions(3));
+        fx->removeFile(QStringLiteral("fat.dat"));
+        fx->start();
+        QCOMPARE(fx->boxes.errors(), QStringList{QStringLiteral("File not found")});
         QCOMPARE(enabledPanels(), QStringLiteral("1,2,4,5,6,7,8,9,10,11,12,13"));
         QCOMPARE(control<QLabel>(Form1, QStringLiteral("Label13"))->text(), QString());
         QCOMPARE(Form1->windowTitle(), QString());
@@ -91,9 +94,7 @@ private Q_SLOTS:
 
     void theLastTopicOfFatIsShown()
     {
-        AppFixture fx;
-        fx.installFreshData();
-        fx.writeBank(makeQuestions(2));
+        fx->writeBank(makeQuestions(2));
         QByteArray fat;
         for (const char* name : {"\xC0", "\xC1", "\xD2\xE5\xEC\xE0 3"}) {
             QByteArray record(256, '\0');
@@ -101,8 +102,8 @@ private Q_SLOTS:
             record.replace(1, int(qstrlen(name)), name);
             fat += record;
         }
-        fx.writeFile(QStringLiteral("fat.dat"), fat);
-        fx.start();
+        fx->writeFile(QStringLiteral("fat.dat"), fat);
+        fx->start();
         QCOMPARE(programState().ActiveTopicName, QStringLiteral("Тема 3"));
         QCOMPARE(control<QLabel>(Form1, QStringLiteral("Label13"))->text(),
                  QStringLiteral("Тема 3"));
@@ -111,9 +112,7 @@ private Q_SLOTS:
 
     void theBarIsLaidOutAsDesigned()
     {
-        AppFixture fx;
-        fx.installFreshData();
-        fx.start();
+        fx->start();
         QCOMPARE(Form1->size(), QSize(1014, 704));
         struct Expected {
             int n, left, width;
@@ -150,10 +149,8 @@ private Q_SLOTS:
 
     void hoverHighlightsAnEnabledPanelOnly()
     {
-        AppFixture fx;
-        fx.installFreshData();
-        fx.writeBank(makeQuestions(2));
-        fx.start();
+        fx->writeBank(makeQuestions(2));
+        fx->start();
         Form1->show();
         QVERIFY(QTest::qWaitForWindowExposed(Form1));
         QTest::mouseMove(control<PanelButton>(Form1, QStringLiteral("Panel7")), QPoint(5, 5));
@@ -168,16 +165,14 @@ private Q_SLOTS:
 
     void exitClosesTheMainWindowAtOnce()
     {
-        AppFixture fx;
-        fx.installFreshData();
-        fx.start();
+        fx->start();
         Form1->show();
-        fx.boxes.clear();
+        fx->boxes.clear();
         QTest::mouseClick(control<PanelButton>(Form1, QStringLiteral("Panel8")), Qt::LeftButton, {},
                           QPoint(5, 5));
         QVERIFY(!Form1->isVisible());
-        QVERIFY(fx.boxes.shown.isEmpty());
-        QVERIFY(fx.modalsAsScripted());
+        QVERIFY(fx->boxes.shown.isEmpty());
+        QVERIFY(fx->modalsAsScripted());
     }
 
     // Pressed with the mouse, each guarded panel asks for its own gate; left by its close
@@ -198,17 +193,18 @@ private Q_SLOTS:
     {
         QFETCH(QString, panel);
         QFETCH(QString, gate);
-        AppFixture fx;
-        fx.installFreshData();
-        fx.writeBank(makeQuestions(2));
-        fx.start();
-        fx.modals.expectCloseBox(gate);
+        fx->writeBank(makeQuestions(2));
+        fx->start();
+        fx->modals.expectCloseBox(gate);
         press(Form1, panel);
-        QCOMPARE(fx.modals.shown, QStringList{gate});
-        QVERIFY(fx.modalsAsScripted());
+        QCOMPARE(fx->modals.shown, QStringList{gate});
+        QVERIFY(fx->modalsAsScripted());
         QVERIFY(Form1->isEnabled());
         QVERIFY(!control<PanelButton>(Form1, QStringLiteral("Panel3"))->isEnabled());
     }
+
+private:
+    std::unique_ptr<AppFixture> fx;
 };
 
 QTEST_MAIN(TestMainWindow)
