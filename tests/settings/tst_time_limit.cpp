@@ -19,6 +19,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <memory>
+
 #include <unistd.h>
 
 namespace
@@ -41,11 +43,9 @@ QByteArray record(qint32 minutes, char limitSwitch, char limitOn, char showClock
 constexpr char Fill = char(0xA7);
 
 struct Started {
-    AppFixture fx;
-    explicit Started(const QByteArray& timeLimit)
+    AppFixture& fx;
+    Started(AppFixture& fixture, const QByteArray& timeLimit) : fx(fixture)
     {
-        fx.installFreshData();
-        fx.writeBank(makeQuestions(20));
         fx.writeFile("timdat.dat", timeLimit);
         fx.start();
     }
@@ -61,9 +61,17 @@ class TestTimeLimit : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void init()
+    {
+        fx = std::make_unique<AppFixture>();
+        fx->installFreshData();
+        fx->writeBank(makeQuestions(20));
+    }
+    void cleanup() { fx.reset(); }
+
     void createdWithTheLimitOff()
     {
-        Started s(record(0, 0, 0, 0, Fill));
+        Started s(*fx, record(0, 0, 0, 0, Fill));
         QVERIFY(s.fx.boxes.shown.isEmpty());
         auto& d = s.dlg();
         QVERIFY(!control<QLabel>(&d, QStringLiteral("Image1"))->pixmap().isNull());
@@ -84,7 +92,7 @@ private Q_SLOTS:
 
     void createdWithTheLimitOn()
     {
-        Started s(record(7, 1, 1, 1, Fill));
+        Started s(*fx, record(7, 1, 1, 1, Fill));
         auto& d = s.dlg();
         QVERIFY(control<QCheckBox>(&d, QStringLiteral("CheckBox1"))->isChecked());
         QVERIFY(control<QCheckBox>(&d, QStringLiteral("CheckBox2"))->isChecked());
@@ -102,7 +110,7 @@ private Q_SLOTS:
     // position, when opened from the main window the stored number.
     void minutesOutsideTheSpinnersRange()
     {
-        Started s(record(150, 1, 1, 0, Fill));
+        Started s(*fx, record(150, 1, 1, 0, Fill));
         QCOMPARE(control<QLineEdit>(&s.dlg(), QStringLiteral("Edit1"))->text(),
                  QStringLiteral("100"));
         QCOMPARE(programState().MinutesLeft, 150);
@@ -115,7 +123,7 @@ private Q_SLOTS:
 
     void onFiveMinutesWithClock()
     {
-        Started s(record(0, 0, 0, 0, Fill));
+        Started s(*fx, record(0, 0, 0, 0, Fill));
         auto& d = s.dlg();
         control<QCheckBox>(&d, QStringLiteral("CheckBox1"))->click();
         QVERIFY(control<QCheckBox>(&d, QStringLiteral("CheckBox2"))->isEnabled());
@@ -134,7 +142,7 @@ private Q_SLOTS:
 
     void switchingOffClearsEverything()
     {
-        Started s(record(7, 1, 1, 1, Fill));
+        Started s(*fx, record(7, 1, 1, 1, Fill));
         auto& d = s.dlg();
         QSignalSpy switchedOff(&d, &TOkRightDlg2::timeLimitSwitchedOff);
         control<QLabel>(Form2, QStringLiteral("Label10"))->setText(QStringLiteral("Время истекло"));
@@ -156,7 +164,7 @@ private Q_SLOTS:
     // the minutes in memory, not from the field.
     void offThenOnKeepsZero()
     {
-        Started s(record(7, 1, 1, 0, Fill));
+        Started s(*fx, record(7, 1, 1, 0, Fill));
         auto& d = s.dlg();
         control<QCheckBox>(&d, QStringLiteral("CheckBox1"))->click();
         control<QCheckBox>(&d, QStringLiteral("CheckBox1"))->click();
@@ -169,7 +177,7 @@ private Q_SLOTS:
 
     void theClockNeedsTheLimit()
     {
-        Started s(record(0, 0, 0, 0, Fill));
+        Started s(*fx, record(0, 0, 0, 0, Fill));
         auto& d = s.dlg();
         control<QCheckBox>(&d, QStringLiteral("CheckBox2"))->click();
         QVERIFY(!control<QCheckBox>(&d, QStringLiteral("CheckBox2"))->isChecked());
@@ -185,7 +193,7 @@ private Q_SLOTS:
     // With the limit off the spinner still works and its minutes are stored.
     void theSpinnerWorksWithTheLimitOff()
     {
-        Started s(record(0, 0, 0, 0, Fill));
+        Started s(*fx, record(0, 0, 0, 0, Fill));
         control<UpDown>(&s.dlg(), QStringLiteral("UpDown1"))->stepUp();
         control<UpDown>(&s.dlg(), QStringLiteral("UpDown1"))->stepUp();
         s.apply();
@@ -214,7 +222,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, typed);
         QFETCH(int, stored);
-        Started s(record(5, 1, 1, 0, Fill));
+        Started s(*fx, record(5, 1, 1, 0, Fill));
         control<QLineEdit>(&s.dlg(), QStringLiteral("Edit1"))->setText(typed);
         s.apply();
         QCOMPARE(s.stored(), record(stored, 1, 1, 0, Fill));
@@ -223,7 +231,7 @@ private Q_SLOTS:
 
     void applyingReplacesTheFileAsAWhole()
     {
-        Started s(record(7, 1, 1, 1, Fill));
+        Started s(*fx, record(7, 1, 1, 1, Fill));
         QCOMPARE(::link(qPrintable(s.fx.path("timdat.dat")), qPrintable(s.fx.path("old.dat"))), 0);
         control<QCheckBox>(&s.dlg(), QStringLiteral("CheckBox1"))->click();
         s.apply();
@@ -233,7 +241,7 @@ private Q_SLOTS:
 
     void aFailedApplyIsReportedAndTheDialogStays()
     {
-        Started s(record(7, 1, 1, 1, Fill));
+        Started s(*fx, record(7, 1, 1, 1, Fill));
         s.dlg().show();
         s.fx.removeFile("timdat.dat");
         QVERIFY(QDir(s.fx.dir.path()).mkdir("timdat.dat"));
@@ -246,7 +254,7 @@ private Q_SLOTS:
     // The next opening ticks the boxes where the file says "on" and clears nothing.
     void openingRestoresOnlyWhatIsOn()
     {
-        Started s(record(9, 0, 0, 0, Fill));
+        Started s(*fx, record(9, 0, 0, 0, Fill));
         auto& d = s.dlg();
         control<QCheckBox>(&d, QStringLiteral("CheckBox1"))->click();
         control<QCheckBox>(&d, QStringLiteral("CheckBox2"))->click();
@@ -290,20 +298,20 @@ private Q_SLOTS:
         QFETCH(QByteArray, timeLimit);
         QFETCH(QString, error);
         QFETCH(bool, picture);
-        AppFixture fx;
-        fx.installFreshData();
-        fx.writeBank(makeQuestions(20));
-        fx.writeFile("timdat.dat", timeLimit);
+        fx->writeFile("timdat.dat", timeLimit);
         if (!missing.isEmpty())
-            fx.removeFile(missing);
-        fx.start();
-        QCOMPARE(fx.boxes.errors(), QStringList{error});
+            fx->removeFile(missing);
+        fx->start();
+        QCOMPARE(fx->boxes.errors(), QStringList{error});
         QVERIFY(OkRightDlg2 && OKRightDlg12 && PasswordDlg1234);
         QCOMPARE(!control<QLabel>(OkRightDlg2, QStringLiteral("Image1"))->pixmap().isNull(),
                  picture);
         QVERIFY(!control<QCheckBox>(OkRightDlg2, QStringLiteral("CheckBox1"))->isChecked());
         QCOMPARE(programState().MinutesLeft, 0);
     }
+
+private:
+    std::unique_ptr<AppFixture> fx;
 };
 
 QTEST_MAIN(TestTimeLimit)
