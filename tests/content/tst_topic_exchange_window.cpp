@@ -14,6 +14,8 @@
 #include <QListWidget>
 #include <QTest>
 
+#include <memory>
+
 namespace
 {
 
@@ -67,10 +69,12 @@ class TestTopicExchangeWindow : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void init() { fx = std::make_unique<AppFixture>(); }
+    void cleanup() { fx.reset(); }
+
     void contextMenuOffersBoth()
     {
-        AppFixture fx;
-        startWithOneTopic(fx);
+        startWithOneTopic(*fx);
         QCOMPARE(control<QListWidget>(FormTemy8, QStringLiteral("ListBox1"))->contextMenuPolicy(),
                  Qt::ActionsContextMenu);
         QStringList texts;
@@ -83,15 +87,14 @@ private Q_SLOTS:
 
     void importFilesAnInactiveTopicAndReports()
     {
-        AppFixture fx;
-        startWithOneTopic(fx);
-        fx.writeFile(QStringLiteral("bank.gift"), GiftBank);
-        const QByteArray bank = fx.readFile(Files::Bank);
-        fx.boxes.clear();
+        startWithOneTopic(*fx);
+        fx->writeFile(QStringLiteral("bank.gift"), GiftBank);
+        const QByteArray bank = fx->readFile(Files::Bank);
+        fx->boxes.clear();
 
-        fx.fileDialogs.openNames = {fx.path(QStringLiteral("bank.gift"))};
+        fx->fileDialogs.openNames = {fx->path(QStringLiteral("bank.gift"))};
         QString offered;
-        fx.modals.expect(QStringLiteral("OkImportNameDlg"), [&offered](QDialog& dialog) {
+        fx->modals.expect(QStringLiteral("OkImportNameDlg"), [&offered](QDialog& dialog) {
             auto* field = dialog.findChild<QLineEdit*>(QStringLiteral("Edit1"));
             offered = field->text();
             field->setText(QStringLiteral("Счёт"));
@@ -100,12 +103,12 @@ private Q_SLOTS:
         });
         menuAction("ImportAction")->trigger();
 
-        QVERIFY(fx.modalsAsScripted());
+        QVERIFY(fx->modalsAsScripted());
         QCOMPARE(offered, QStringLiteral("bank")); // the file's name, to keep or to change
         QCOMPARE(listed(), (QStringList{QStringLiteral("Оптика"), QStringLiteral("Счёт")}));
         QCOMPARE(readQuestions(topicFileName(2)).front().question,
                  QStringLiteral("Сколько будет 2+2?"));
-        QCOMPARE(fx.boxes.texts(QStringLiteral("information")),
+        QCOMPARE(fx->boxes.texts(QStringLiteral("information")),
                  QStringList{QStringLiteral(
                      "Импортировано вопросов: 1 из 2 (формат GIFT).\n"
                      "Новая тема «Счёт» записана в файл dannye2.dat. Чтобы дать её как тест, "
@@ -114,7 +117,7 @@ private Q_SLOTS:
                      "строка 4: вопрос «верно/неверно»")});
         // Still the same test for the pupils.
         QCOMPARE(readActiveTopicName(), QStringLiteral("Оптика"));
-        QCOMPARE(fx.readFile(Files::Bank), bank);
+        QCOMPARE(fx->readFile(Files::Bank), bank);
         QCOMPARE(programState().ActiveTopicName, QStringLiteral("Оптика"));
     }
 
@@ -144,59 +147,60 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QFETCH(QString, box);
 
-        AppFixture fx;
-        startWithOneTopic(fx);
-        fx.writeFile(QStringLiteral("in.txt"), file);
-        const QByteArray topics = fx.readFile(Files::Topics);
-        fx.boxes.clear();
+        startWithOneTopic(*fx);
+        fx->writeFile(QStringLiteral("in.txt"), file);
+        const QByteArray topics = fx->readFile(Files::Topics);
+        fx->boxes.clear();
 
-        fx.fileDialogs.openNames = {fx.path(QStringLiteral("in.txt"))};
+        fx->fileDialogs.openNames = {fx->path(QStringLiteral("in.txt"))};
         if (namesTopic && name.isNull())
-            fx.modals.expectEscape(QStringLiteral("OkImportNameDlg"));
+            fx->modals.expectEscape(QStringLiteral("OkImportNameDlg"));
         else if (namesTopic)
-            expectImportName(fx, name);
+            expectImportName(*fx, name);
         menuAction("ImportAction")->trigger();
 
-        QVERIFY(fx.modalsAsScripted());
-        QCOMPARE(fx.readFile(Files::Topics), topics);
-        QVERIFY(!fx.exists(topicFileName(2)));
+        QVERIFY(fx->modalsAsScripted());
+        QCOMPARE(fx->readFile(Files::Topics), topics);
+        QVERIFY(!fx->exists(topicFileName(2)));
         QCOMPARE(listed(), QStringList{QStringLiteral("Оптика")});
         QStringList shown;
-        for (const auto& s : fx.boxes.shown)
+        for (const auto& s : fx->boxes.shown)
             shown.append(s.kind + QStringLiteral(": ") + s.text);
         if (box.isEmpty()) {
             QCOMPARE(shown, QStringList());
         } else {
             QCOMPARE(shown.size(), 1);
-            const QString expected = box.arg(fx.path(QStringLiteral("in.txt")));
+            const QString expected = box.arg(fx->path(QStringLiteral("in.txt")));
             QVERIFY2(shown.front().startsWith(expected), qPrintable(shown.front()));
         }
     }
 
     void exportOfTheSelectedTopic()
     {
-        AppFixture fx;
-        startWithOneTopic(fx);
-        fx.boxes.clear();
+        startWithOneTopic(*fx);
+        fx->boxes.clear();
 
         // Without a selection nothing is asked.
         menuAction("ExportAction")->trigger();
-        QCOMPARE(fx.boxes.texts(QStringLiteral("information")),
+        QCOMPARE(fx->boxes.texts(QStringLiteral("information")),
                  QStringList{QStringLiteral("Вы не выбрали тему для экспорта")});
-        QVERIFY(fx.fileDialogs.captions.isEmpty());
+        QVERIFY(fx->fileDialogs.captions.isEmpty());
 
-        fx.boxes.clear();
+        fx->boxes.clear();
         control<QListWidget>(FormTemy8, QStringLiteral("ListBox1"))->setCurrentRow(0);
-        const QString target = fx.path(QStringLiteral("optics.aiken"));
-        fx.fileDialogs.saveNames = {target};
+        const QString target = fx->path(QStringLiteral("optics.aiken"));
+        fx->fileDialogs.saveNames = {target};
         menuAction("ExportAction")->trigger();
 
-        QCOMPARE(fx.fileDialogs.captions, QStringList{QStringLiteral("Экспорт темы в файл")});
-        QCOMPARE(fx.boxes.texts(QStringLiteral("information")),
+        QCOMPARE(fx->fileDialogs.captions, QStringList{QStringLiteral("Экспорт темы в файл")});
+        QCOMPARE(fx->boxes.texts(QStringLiteral("information")),
                  QStringList{QStringLiteral("Записано вопросов: 2 из 2 (формат Aiken) в файл «%1».")
                                  .arg(target)});
-        QVERIFY(fx.readFile(QStringLiteral("optics.aiken")).startsWith("Вопрос 1\r\nA) "));
+        QVERIFY(fx->readFile(QStringLiteral("optics.aiken")).startsWith("Вопрос 1\r\nA) "));
     }
+
+private:
+    std::unique_ptr<AppFixture> fx;
 };
 
 QTEST_MAIN(TestTopicExchangeWindow)
