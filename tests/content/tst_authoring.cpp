@@ -19,6 +19,8 @@
 #include <QTextBlock>
 #include <QTextCursor>
 
+#include <memory>
+
 using Codes = QList<qint32>;
 
 namespace
@@ -54,10 +56,9 @@ QString block(const QString& question, const QString& code = QStringLiteral("1")
     return lines.join(u'\n');
 }
 
-// A fresh installation with the windows up and authoring started by "Создать".
+// The windows up on the fresh installation and authoring started by "Создать".
 void startCreating(AppFixture& fx)
 {
-    fx.installFreshData();
     fx.start();
     fx.modals.expectGate(QStringLiteral("PasswordDlg1"), QString());
     press(Form1, QStringLiteral("Panel1"));
@@ -84,6 +85,13 @@ class TestAuthoring : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void init()
+    {
+        fx = std::make_unique<AppFixture>();
+        fx->installFreshData();
+    }
+    void cleanup() { fx.reset(); }
+
     void saveParsesBlockByBlock_data()
     {
         QTest::addColumn<QString>("text");
@@ -131,12 +139,11 @@ private Q_SLOTS:
         QFETCH(QStringList, pictures);
         QFETCH(bool, testingEnabled);
 
-        AppFixture fx;
-        startCreating(fx);
+        startCreating(*fx);
         control<QPlainTextEdit>(Form1, QStringLiteral("Memo1"))->setPlainText(text);
-        fx.modals.expectOk(QStringLiteral("OkNameTestDlg"));
+        fx->modals.expectOk(QStringLiteral("OkNameTestDlg"));
         press(Form1, QStringLiteral("Panel3"));
-        QVERIFY(fx.modalsAsScripted());
+        QVERIFY(fx->modalsAsScripted());
 
         const auto saved = readQuestions(QStringLiteral("danye.dat"));
         Codes savedCodes;
@@ -148,7 +155,7 @@ private Q_SLOTS:
         QCOMPARE(savedCodes, codes);
         QCOMPARE(savedPictures, pictures);
         QCOMPARE(readBankLineCount(), lineCount);
-        QVERIFY(fx.boxes.errors().isEmpty());
+        QVERIFY(fx->boxes.errors().isEmpty());
 
         // Back in normal mode; the name dialog came up, and its empty name was refused.
         QVERIFY(!control<QPlainTextEdit>(Form1, QStringLiteral("Memo1"))->isEnabled());
@@ -160,24 +167,23 @@ private Q_SLOTS:
         for (int n : {7, 11, 12})
             QCOMPARE(control<PanelButton>(Form1, QStringLiteral("Panel%1").arg(n))->isEnabled(),
                      testingEnabled);
-        QCOMPARE(fx.boxes.texts(QStringLiteral("information")),
+        QCOMPARE(fx->boxes.texts(QStringLiteral("information")),
                  QStringList{QStringLiteral("ВВедите имя темы")});
-        QCOMPARE(fx.readFile(QStringLiteral("temy.dat")), QByteArray());
+        QCOMPARE(fx->readFile(QStringLiteral("temy.dat")), QByteArray());
     }
 
     void longTextsAreCutWhenStored()
     {
-        AppFixture fx;
-        startCreating(fx);
+        startCreating(*fx);
         const QString question = QString(250, u'ж') + QString(50, u'z');
         control<QPlainTextEdit>(Form1, QStringLiteral("Memo1"))->setPlainText(block(question));
-        fx.modals.expectOk(QStringLiteral("OkNameTestDlg"));
+        fx->modals.expectOk(QStringLiteral("OkNameTestDlg"));
         press(Form1, QStringLiteral("Panel3"));
         const auto saved = readQuestions(QStringLiteral("danye.dat"));
         QCOMPARE(saved.size(), size_t(1));
         QCOMPARE(saved[0].question, question.left(255));
         // Stored as Windows-1251: one byte per letter.
-        const QByteArray record = fx.readFile(QStringLiteral("danye.dat"));
+        const QByteArray record = fx->readFile(QStringLiteral("danye.dat"));
         QCOMPARE(quint8(record[0]), quint8(255));
         QCOMPARE(quint8(record[1]), quint8(0xE6)); // ж
     }
@@ -194,8 +200,7 @@ private Q_SLOTS:
         // Whatever key broke the line on screen, the next line is a line of its own.
         QFETCH(Qt::KeyboardModifiers, breakAfterQuestion);
 
-        AppFixture fx;
-        startCreating(fx);
+        startCreating(*fx);
         const QStringList lines{QStringLiteral("Вопрос"), QStringLiteral("а"), QStringLiteral("б"),
                                 QStringLiteral("в"),      QStringLiteral("г"), QStringLiteral("2"),
                                 QStringLiteral("n")};
@@ -204,11 +209,11 @@ private Q_SLOTS:
             QTest::keyClick(control<QPlainTextEdit>(Form1, QStringLiteral("Memo1")), Qt::Key_Return,
                             i == 0 ? breakAfterQuestion : Qt::KeyboardModifiers());
         }
-        fx.modals.expectOk(QStringLiteral("OkNameTestDlg"));
+        fx->modals.expectOk(QStringLiteral("OkNameTestDlg"));
         press(Form1, QStringLiteral("Panel3"));
-        QVERIFY(fx.modalsAsScripted());
+        QVERIFY(fx->modalsAsScripted());
 
-        QVERIFY(fx.boxes.errors().isEmpty());
+        QVERIFY(fx->boxes.errors().isEmpty());
         QCOMPARE(readBankLineCount(), 7);
         const auto saved = readQuestions(QStringLiteral("danye.dat"));
         QCOMPARE(saved.size(), size_t(1));
@@ -219,19 +224,17 @@ private Q_SLOTS:
 
     void correctionWithoutBankLeavesTheBarAsItWas()
     {
-        AppFixture fx;
-        fx.installFreshData();
-        fx.writeBank(makeQuestions(2));
-        fx.start();
-        fx.removeFile(QStringLiteral("danye.dat"));
+        fx->writeBank(makeQuestions(2));
+        fx->start();
+        fx->removeFile(QStringLiteral("danye.dat"));
         control<QPlainTextEdit>(Form1, QStringLiteral("Memo1"))
             ->setPlainText(QStringLiteral("старый текст"));
 
-        fx.boxes.clear();
-        fx.modals.expectGate(QStringLiteral("PasswordDlg1"), QString());
+        fx->boxes.clear();
+        fx->modals.expectGate(QStringLiteral("PasswordDlg1"), QString());
         press(Form1, QStringLiteral("Panel2"));
-        QVERIFY(fx.modalsAsScripted());
-        QCOMPARE(fx.boxes.errors(), QStringList{QStringLiteral("File not found")});
+        QVERIFY(fx->modalsAsScripted());
+        QCOMPARE(fx->boxes.errors(), QStringList{QStringLiteral("File not found")});
         QVERIFY(control<QPlainTextEdit>(Form1, QStringLiteral("Memo1"))->isEnabled());
         QVERIFY(control<QPlainTextEdit>(Form1, QStringLiteral("Memo1"))->toPlainText().isEmpty());
         QVERIFY(!control<PanelButton>(Form1, QStringLiteral("Panel3"))->isEnabled());
@@ -291,23 +294,21 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(QString, box);
 
-        AppFixture fx;
-        fx.installFreshData();
         const auto bank = makeQuestions(14);
-        fx.writeBank(bank);
-        fx.writeBank(bank, QStringLiteral("dannye1.dat"));
+        fx->writeBank(bank);
+        fx->writeBank(bank, QStringLiteral("dannye1.dat"));
         appendTopic({QStringLiteral("Физика"), QStringLiteral("dannye1.dat"), 1});
         writeActiveTopicName(QStringLiteral("Физика"));
         writeBankLineCount(98);
-        fx.start();
+        fx->start();
         QStringList files{QStringLiteral("danye.dat"), QStringLiteral("kv.dat"),
                           QStringLiteral("dannye1.dat"), QStringLiteral("temy.dat"),
                           QStringLiteral("fat.dat")};
         QList<QByteArray> before;
         for (const QString& f : files)
-            before.append(fx.readFile(f));
+            before.append(fx->readFile(f));
 
-        fx.modals.expectGate(QStringLiteral("PasswordDlg1"), QString());
+        fx->modals.expectGate(QStringLiteral("PasswordDlg1"), QString());
         QString original;
         if (mode == u"correct") {
             press(Form1, QStringLiteral("Panel2"));
@@ -323,13 +324,13 @@ private Q_SLOTS:
         }
         const QString typed =
             control<QPlainTextEdit>(Form1, QStringLiteral("Memo1"))->toPlainText();
-        fx.boxes.clear();
+        fx->boxes.clear();
         press(Form1, QStringLiteral("Panel3"));
 
-        QVERIFY(fx.modalsAsScripted()); // no name dialog
-        QCOMPARE(fx.boxes.errors(), QStringList{box});
+        QVERIFY(fx->modalsAsScripted()); // no name dialog
+        QCOMPARE(fx->boxes.errors(), QStringList{box});
         for (qsizetype i = 0; i < files.size(); ++i)
-            QVERIFY2(fx.readFile(files[i]) == before[i], qPrintable(files[i]));
+            QVERIFY2(fx->readFile(files[i]) == before[i], qPrintable(files[i]));
         QVERIFY(inAuthoringMode());
         QCOMPARE(control<QPlainTextEdit>(Form1, QStringLiteral("Memo1"))->toPlainText(), typed);
 
@@ -341,13 +342,13 @@ private Q_SLOTS:
                                ->findBlockByNumber(line));
         cursor.select(QTextCursor::LineUnderCursor);
         cursor.insertText(original);
-        fx.modals.expectOk(QStringLiteral("OkNameTestDlg"));
-        fx.boxes.clear();
+        fx->modals.expectOk(QStringLiteral("OkNameTestDlg"));
+        fx->boxes.clear();
         press(Form1, QStringLiteral("Panel3"));
-        QVERIFY(fx.modalsAsScripted());
-        QVERIFY(fx.boxes.shown.isEmpty());
+        QVERIFY(fx->modalsAsScripted());
+        QVERIFY(fx->boxes.shown.isEmpty());
         QCOMPARE(readQuestions(QStringLiteral("danye.dat")), bank);
-        QCOMPARE(fx.readFile(QStringLiteral("dannye1.dat")), fx.readFile("danye.dat"));
+        QCOMPARE(fx->readFile(QStringLiteral("dannye1.dat")), fx->readFile("danye.dat"));
         QVERIFY(!inAuthoringMode());
     }
 
@@ -362,28 +363,26 @@ private Q_SLOTS:
     {
         QFETCH(QString, text);
 
-        AppFixture fx;
-        fx.installFreshData();
-        fx.writeBank(makeQuestions(3));
+        fx->writeBank(makeQuestions(3));
         writeActiveTopicName(QStringLiteral("Физика"));
         writeBankLineCount(21);
-        fx.start();
-        const QByteArray bank = fx.readFile(QStringLiteral("danye.dat"));
-        const QByteArray lines = fx.readFile(QStringLiteral("kv.dat"));
+        fx->start();
+        const QByteArray bank = fx->readFile(QStringLiteral("danye.dat"));
+        const QByteArray lines = fx->readFile(QStringLiteral("kv.dat"));
 
-        fx.modals.expectGate(QStringLiteral("PasswordDlg1"), QString());
+        fx->modals.expectGate(QStringLiteral("PasswordDlg1"), QString());
         press(Form1, QStringLiteral("Panel1"));
         QVERIFY(control<QLabel>(Form1, QStringLiteral("Label13"))->text().isEmpty());
         control<QPlainTextEdit>(Form1, QStringLiteral("Memo1"))->setPlainText(text);
-        fx.boxes.clear();
+        fx->boxes.clear();
         press(Form1, QStringLiteral("Panel3"));
 
-        QVERIFY(fx.modalsAsScripted()); // no name dialog
-        QCOMPARE(fx.boxes.errors(), QStringList{NoQuestionsMessage});
+        QVERIFY(fx->modalsAsScripted()); // no name dialog
+        QCOMPARE(fx->boxes.errors(), QStringList{NoQuestionsMessage});
         QCOMPARE(NoQuestionsMessage,
                  QStringLiteral("В тексте нет вопросов.\n\rНичего не сохранено."));
-        QCOMPARE(fx.readFile(QStringLiteral("danye.dat")), bank);
-        QCOMPARE(fx.readFile(QStringLiteral("kv.dat")), lines);
+        QCOMPARE(fx->readFile(QStringLiteral("danye.dat")), bank);
+        QCOMPARE(fx->readFile(QStringLiteral("kv.dat")), lines);
         QVERIFY(!inAuthoringMode());
         QCOMPARE(control<QLabel>(Form1, QStringLiteral("Label13"))->text(),
                  QStringLiteral("Физика"));
@@ -394,49 +393,46 @@ private Q_SLOTS:
 
     void aReadOnlyFolderIsNamedAndNothingIsWritten()
     {
-        AppFixture fx;
-        startCreating(fx);
-        const QByteArray lines = fx.readFile(QStringLiteral("kv.dat"));
-        QFile folder(fx.dir.path());
+        startCreating(*fx);
+        const QByteArray lines = fx->readFile(QStringLiteral("kv.dat"));
+        QFile folder(fx->dir.path());
         const auto permissions = folder.permissions();
         QVERIFY(folder.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner));
         const auto restore = qScopeGuard([&] { folder.setPermissions(permissions); });
-        if (QFileInfo(fx.dir.path()).isWritable())
+        if (QFileInfo(fx->dir.path()).isWritable())
             QSKIP("this user may write into any folder");
 
         control<QPlainTextEdit>(Form1, QStringLiteral("Memo1"))
             ->setPlainText(block(QStringLiteral("Первый")));
         press(Form1, QStringLiteral("Panel3"));
-        QVERIFY(fx.modalsAsScripted()); // no name dialog after a failed save
-        QCOMPARE(fx.boxes.errors(),
+        QVERIFY(fx->modalsAsScripted()); // no name dialog after a failed save
+        QCOMPARE(fx->boxes.errors(),
                  QStringList{QStringLiteral("Папка данных \"%1\" не разрешает запись: файл "
                                             "\"danye.dat\" не сохранён.\n\rРазрешите запись в "
                                             "эту папку.")
-                                 .arg(QDir::toNativeSeparators(fx.dir.path()))});
-        QCOMPARE(fx.readFile(QStringLiteral("danye.dat")), QByteArray());
-        QCOMPARE(fx.readFile(QStringLiteral("kv.dat")), lines);
+                                 .arg(QDir::toNativeSeparators(fx->dir.path()))});
+        QCOMPARE(fx->readFile(QStringLiteral("danye.dat")), QByteArray());
+        QCOMPARE(fx->readFile(QStringLiteral("kv.dat")), lines);
         QVERIFY(inAuthoringMode());
     }
 
     void aStoredLineBreakComesBackAsABlank()
     {
-        AppFixture fx;
-        fx.installFreshData();
         std::vector<vopros> bank = makeQuestions(14);
         bank[2].question = QStringLiteral("Первая строка\nвторая\r\nтретья");
         bank[5].answer3 = QStringLiteral("ответ\rс переводом");
-        fx.writeBank(bank);
-        fx.writeBank(bank, QStringLiteral("dannye1.dat"));
+        fx->writeBank(bank);
+        fx->writeBank(bank, QStringLiteral("dannye1.dat"));
         appendTopic({QStringLiteral("Физика"), QStringLiteral("dannye1.dat"), 1});
         writeActiveTopicName(QStringLiteral("Физика"));
-        fx.start();
+        fx->start();
 
-        fx.modals.expectGate(QStringLiteral("PasswordDlg1"), QString());
+        fx->modals.expectGate(QStringLiteral("PasswordDlg1"), QString());
         press(Form1, QStringLiteral("Panel2"));
-        fx.modals.expectOk(QStringLiteral("OkNameTestDlg"));
+        fx->modals.expectOk(QStringLiteral("OkNameTestDlg"));
         press(Form1, QStringLiteral("Panel3"));
-        QVERIFY(fx.modalsAsScripted());
-        QVERIFY(fx.boxes.errors().isEmpty());
+        QVERIFY(fx->modalsAsScripted());
+        QVERIFY(fx->boxes.errors().isEmpty());
 
         const auto saved = readQuestions(QStringLiteral("dannye1.dat"));
         QCOMPARE(saved.size(), size_t(14));
@@ -448,20 +444,18 @@ private Q_SLOTS:
 
     void correctThenSaveRewritesTheSameRecords()
     {
-        AppFixture fx;
-        fx.installFreshData();
         std::vector<vopros> bank = makeQuestions(3);
         bank[0].question = QStringLiteral("  Вопрос с пробелами по краям  ");
         bank[1].rightAnswerCode = 134;
         bank[1].pictureFile = QStringLiteral("brusok.bmp");
         bank[2].answer4 = QString(255, u'я');
-        fx.writeBank(bank);
-        fx.writeBank(bank, QStringLiteral("dannye4.dat"));
+        fx->writeBank(bank);
+        fx->writeBank(bank, QStringLiteral("dannye4.dat"));
         appendTopic({QStringLiteral("Физика"), QStringLiteral("dannye4.dat"), 4});
         writeActiveTopicName(QStringLiteral("Физика"));
-        fx.start();
+        fx->start();
 
-        fx.modals.expectGate(QStringLiteral("PasswordDlg1"), QString());
+        fx->modals.expectGate(QStringLiteral("PasswordDlg1"), QString());
         press(Form1, QStringLiteral("Panel2"));
         QVERIFY(inAuthoringMode());
         QCOMPARE(control<QPlainTextEdit>(Form1, QStringLiteral("Memo1"))->document()->blockCount(),
@@ -471,7 +465,7 @@ private Q_SLOTS:
 
         QString shownName;
         bool nameEditable = true;
-        fx.modals.expect(QStringLiteral("OkNameTestDlg"), [&](QDialog& dialog) {
+        fx->modals.expect(QStringLiteral("OkNameTestDlg"), [&](QDialog& dialog) {
             auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("Edit1"));
             shownName = edit->text();
             nameEditable = edit->isEnabled();
@@ -479,8 +473,8 @@ private Q_SLOTS:
             return dialog.result();
         });
         press(Form1, QStringLiteral("Panel3"));
-        QVERIFY(fx.modalsAsScripted());
-        QVERIFY(fx.boxes.errors().isEmpty());
+        QVERIFY(fx->modalsAsScripted());
+        QVERIFY(fx->boxes.errors().isEmpty());
         QCOMPARE(shownName, QStringLiteral("Физика"));
         QVERIFY(!nameEditable);
 
@@ -488,7 +482,7 @@ private Q_SLOTS:
         QCOMPARE(saved.size(), bank.size());
         for (size_t i = 0; i < bank.size(); ++i)
             QCOMPARE(saved[i], bank[i]);
-        QCOMPARE(fx.readFile(QStringLiteral("dannye4.dat")), fx.readFile("danye.dat"));
+        QCOMPARE(fx->readFile(QStringLiteral("dannye4.dat")), fx->readFile("danye.dat"));
         QCOMPARE(readBankLineCount(), 21);
         QCOMPARE(readTopics().size(), size_t(1));
         QCOMPARE(readActiveTopicName(), QStringLiteral("Физика"));
@@ -508,17 +502,15 @@ private Q_SLOTS:
     {
         QFETCH(QString, way);
 
-        AppFixture fx;
-        fx.installFreshData();
-        fx.writeBank(makeQuestions(2));
-        fx.setPassword(QStringLiteral("секрет"));
-        fx.start();
+        fx->writeBank(makeQuestions(2));
+        fx->setPassword(QStringLiteral("секрет"));
+        fx->start();
 
         // An earlier opening accepted the password...
-        fx.modals.expectGate(QStringLiteral("PasswordDlg1"), QStringLiteral("секрет"));
+        fx->modals.expectGate(QStringLiteral("PasswordDlg1"), QStringLiteral("секрет"));
         press(Form1, QStringLiteral("Panel2"));
         QVERIFY(inAuthoringMode());
-        fx.modals.expectOk(QStringLiteral("OkNameTestDlg"));
+        fx->modals.expectOk(QStringLiteral("OkNameTestDlg"));
         press(Form1, QStringLiteral("Panel3"));
         QVERIFY(!inAuthoringMode());
 
@@ -526,12 +518,12 @@ private Q_SLOTS:
         const auto expectRefusal = [&] {
             const QString gate = QStringLiteral("PasswordDlg1");
             if (way == u"close box") {
-                fx.modals.expectCloseBox(gate);
+                fx->modals.expectCloseBox(gate);
             } else if (way == u"escape") {
-                fx.modals.expectEscape(gate);
+                fx->modals.expectEscape(gate);
             } else {
-                fx.modals.expectGate(gate, QStringLiteral("Секрет"));
-                fx.modals.expectOk(QStringLiteral("OKRightDlg1"));
+                fx->modals.expectGate(gate, QStringLiteral("Секрет"));
+                fx->modals.expectOk(QStringLiteral("OKRightDlg1"));
             }
         };
         for (const QString& panel : {QStringLiteral("Panel2"), QStringLiteral("Panel1")}) {
@@ -549,8 +541,11 @@ private Q_SLOTS:
             QVERIFY(control<PanelButton>(Form1, QStringLiteral("Panel1"))->isEnabled());
             QVERIFY(control<PanelButton>(Form1, QStringLiteral("Panel2"))->isEnabled());
         }
-        QVERIFY(fx.modalsAsScripted());
+        QVERIFY(fx->modalsAsScripted());
     }
+
+private:
+    std::unique_ptr<AppFixture> fx;
 };
 
 QTEST_MAIN(TestAuthoring)
