@@ -22,6 +22,8 @@
 #include <QTemporaryFile>
 #include <QTest>
 
+#include <memory>
+
 using Numbers = QList<qint32>;
 
 namespace
@@ -143,6 +145,13 @@ class TestTopics : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void init()
+    {
+        fx = std::make_unique<AppFixture>();
+        fx->installFreshData();
+    }
+    void cleanup() { fx.reset(); }
+
     void temaRecordLayout()
     {
         const tema t{QStringLiteral("Физика"), QStringLiteral("dannye12.dat"), 0x01020304};
@@ -177,28 +186,26 @@ private Q_SLOTS:
         QFETCH(Numbers, existing);
         QFETCH(qint32, expected);
 
-        AppFixture fx;
-        fx.installFreshData();
         QList<Topic> topics;
         for (const qint32 n : existing)
             topics.append({QStringLiteral("Тема %1").arg(n), n, 2});
-        seedTopics(fx, topics);
-        fx.start();
+        seedTopics(*fx, topics);
+        fx->start();
 
-        fx.boxes.clear();
+        fx->boxes.clear();
         const QString name = QString(250, u'и') + QStringLiteral("лишнее");
-        createTest(fx, name, 2);
-        QVERIFY(fx.modalsAsScripted());
-        QVERIFY(fx.boxes.errors().isEmpty());
+        createTest(*fx, name, 2);
+        QVERIFY(fx->modalsAsScripted());
+        QVERIFY(fx->boxes.errors().isEmpty());
 
         const QString cut = name.left(255);
         const auto onDisk = topicsOnDisk();
         QCOMPARE(onDisk.size(), size_t(existing.size() + 1));
         QCOMPARE(onDisk.back(), (tema{cut, topicFileName(expected), expected}));
-        QCOMPARE(fx.readFile(topicFileName(expected)), fx.readFile(Files::Bank));
+        QCOMPARE(fx->readFile(topicFileName(expected)), fx->readFile(Files::Bank));
         QCOMPARE(readQuestions(Files::Bank).size(), size_t(2));
         QCOMPARE(readActiveTopicName(), cut);
-        QCOMPARE(fx.readFile(Files::ActiveTopic).size(), 256);
+        QCOMPARE(fx->readFile(Files::ActiveTopic).size(), 256);
         QCOMPARE(programState().ActiveTopicName, cut);
         QCOMPARE(readBankLineCount(), 14);
         QCOMPARE(control<QLabel>(Form1, QStringLiteral("Label13"))->text(), cut);
@@ -207,86 +214,80 @@ private Q_SLOTS:
 
     void anUnnamedNewTestLeavesTheEarlierTopicActive()
     {
-        AppFixture fx;
-        fx.installFreshData();
-        seedTopics(fx, {{QStringLiteral("Физика"), 1, 2}});
-        fx.writeBank(topicQuestions(QStringLiteral("Физика1"), 2));
+        seedTopics(*fx, {{QStringLiteral("Физика"), 1, 2}});
+        fx->writeBank(topicQuestions(QStringLiteral("Физика1"), 2));
         writeActiveTopicName(QStringLiteral("Физика"));
-        fx.start();
-        const QByteArray temy = fx.readFile(Files::Topics);
+        fx->start();
+        const QByteArray temy = fx->readFile(Files::Topics);
 
-        createTest(fx, QString());
-        QVERIFY(fx.modalsAsScripted());
-        QCOMPARE(fx.boxes.texts(QStringLiteral("information")),
+        createTest(*fx, QString());
+        QVERIFY(fx->modalsAsScripted());
+        QCOMPARE(fx->boxes.texts(QStringLiteral("information")),
                  QStringList{QStringLiteral("ВВедите имя темы")});
         QVERIFY(control<QLabel>(Form1, QStringLiteral("Label13"))->text().isEmpty());
         QVERIFY(Form1->windowTitle().isEmpty());
         QCOMPARE(readActiveTopicName(), QStringLiteral("Физика"));
-        QCOMPARE(fx.readFile(Files::Topics), temy);
+        QCOMPARE(fx->readFile(Files::Topics), temy);
         QCOMPARE(readQuestions(Files::Bank).size(), size_t(1));
         QCOMPARE(readQuestions(QStringLiteral("dannye1.dat")).size(), size_t(2));
 
         // A correction then names the earlier topic and copies the new text over its file.
         QString shownName;
-        fx.modals.expectGate(QStringLiteral("PasswordDlg1"), QString());
+        fx->modals.expectGate(QStringLiteral("PasswordDlg1"), QString());
         press(Form1, QStringLiteral("Panel2"));
-        fx.modals.expect(QStringLiteral("OkNameTestDlg"), [&shownName](QDialog& dialog) {
+        fx->modals.expect(QStringLiteral("OkNameTestDlg"), [&shownName](QDialog& dialog) {
             shownName = dialog.findChild<QLineEdit*>(QStringLiteral("Edit1"))->text();
             clickButton(dialog, QStringLiteral("OKBtn"));
             return dialog.result();
         });
-        fx.boxes.clear();
+        fx->boxes.clear();
         press(Form1, QStringLiteral("Panel3"));
-        QVERIFY(fx.modalsAsScripted());
-        QVERIFY(fx.boxes.shown.isEmpty());
+        QVERIFY(fx->modalsAsScripted());
+        QVERIFY(fx->boxes.shown.isEmpty());
         QCOMPARE(shownName, QStringLiteral("Физика"));
-        QCOMPARE(fx.readFile(QStringLiteral("dannye1.dat")), fx.readFile(Files::Bank));
+        QCOMPARE(fx->readFile(QStringLiteral("dannye1.dat")), fx->readFile(Files::Bank));
         QCOMPARE(readQuestions(QStringLiteral("dannye1.dat"))[0].question,
                  QStringLiteral("Вопрос 1"));
-        QCOMPARE(fx.readFile(Files::Topics), temy);
+        QCOMPARE(fx->readFile(Files::Topics), temy);
     }
 
     void namingWithoutTopicListChangesNothing()
     {
-        AppFixture fx;
-        fx.installFreshData();
         writeActiveTopicName(QStringLiteral("Прежняя"));
-        fx.start();
-        fx.removeFile(Files::Topics);
-        const QByteArray active = fx.readFile(Files::ActiveTopic);
+        fx->start();
+        fx->removeFile(Files::Topics);
+        const QByteArray active = fx->readFile(Files::ActiveTopic);
 
-        fx.boxes.clear();
-        createTest(fx, QStringLiteral("Новая"), 2);
-        QVERIFY(fx.modalsAsScripted());
-        QCOMPARE(fx.boxes.errors(), QStringList{QStringLiteral("File not found")});
-        QCOMPARE(fx.readFile(Files::ActiveTopic), active);
+        fx->boxes.clear();
+        createTest(*fx, QStringLiteral("Новая"), 2);
+        QVERIFY(fx->modalsAsScripted());
+        QCOMPARE(fx->boxes.errors(), QStringList{QStringLiteral("File not found")});
+        QCOMPARE(fx->readFile(Files::ActiveTopic), active);
         QCOMPARE(programState().ActiveTopicName, QStringLiteral("Прежняя"));
-        QVERIFY(!fx.exists(Files::Topics));
-        QVERIFY(!fx.exists(topicFileName(1)));
+        QVERIFY(!fx->exists(Files::Topics));
+        QVERIFY(!fx->exists(topicFileName(1)));
         QCOMPARE(readBankLineCount(), 14);
         QVERIFY(control<QLabel>(Form1, QStringLiteral("Label13"))->text().isEmpty());
     }
 
     void deletingTheLargestNumberFreesIt()
     {
-        AppFixture fx;
-        fx.installFreshData();
-        seedTopics(fx, {{QStringLiteral("А"), 1, 1},
-                        {QStringLiteral("Б"), 2, 1},
-                        {QStringLiteral("В"), 3, 1}});
-        fx.start();
+        seedTopics(*fx, {{QStringLiteral("А"), 1, 1},
+                         {QStringLiteral("Б"), 2, 1},
+                         {QStringLiteral("В"), 3, 1}});
+        fx->start();
 
-        openTopics(fx);
+        openTopics(*fx);
         select(QStringLiteral("В"));
-        fx.boxes.confirmAnswers = {true};
+        fx->boxes.confirmAnswers = {true};
         press(FormTemy8, QStringLiteral("Button2"));
-        QVERIFY(!fx.exists(QStringLiteral("dannye3.dat")));
+        QVERIFY(!fx->exists(QStringLiteral("dannye3.dat")));
         press(FormTemy8, QStringLiteral("Button1"));
         QVERIFY(Form1->isEnabled());
         QVERIFY(!FormTemy8->isVisible());
 
-        createTest(fx, QStringLiteral("Г"));
-        QVERIFY(fx.modalsAsScripted());
+        createTest(*fx, QStringLiteral("Г"));
+        QVERIFY(fx->modalsAsScripted());
         QCOMPARE(topicsOnDisk().back(),
                  (tema{QStringLiteral("Г"), QStringLiteral("dannye3.dat"), 3}));
     }
@@ -294,22 +295,20 @@ private Q_SLOTS:
     // Two entries named "А": dannye1.dat (1 question) first, dannye3.dat (3) last.
     void twoTopicsNamedAlike_activationUsesTheLast()
     {
-        AppFixture fx;
-        fx.installFreshData();
-        seedTopics(fx, {{QStringLiteral("А"), 1, 1},
-                        {QStringLiteral("Б"), 2, 2},
-                        {QStringLiteral("А"), 3, 3}});
+        seedTopics(*fx, {{QStringLiteral("А"), 1, 1},
+                         {QStringLiteral("Б"), 2, 2},
+                         {QStringLiteral("А"), 3, 3}});
         setQuestionCount(QStringLiteral("2"));
-        fx.start();
+        fx->start();
 
-        openTopics(fx);
+        openTopics(*fx);
         QCOMPARE(listed(),
                  (QStringList{QStringLiteral("А"), QStringLiteral("Б"), QStringLiteral("А")}));
         control<QListWidget>(FormTemy8, QStringLiteral("ListBox1"))->setCurrentRow(0);
         press(FormTemy8, QStringLiteral("Button3"));
-        QVERIFY(fx.modalsAsScripted());
-        QVERIFY(fx.boxes.shown.isEmpty());
-        QCOMPARE(fx.readFile(Files::Bank), fx.readFile(QStringLiteral("dannye3.dat")));
+        QVERIFY(fx->modalsAsScripted());
+        QVERIFY(fx->boxes.shown.isEmpty());
+        QCOMPARE(fx->readFile(Files::Bank), fx->readFile(QStringLiteral("dannye3.dat")));
         QCOMPARE(readBankLineCount(), 21);
         QCOMPARE(readActiveTopicName(), QStringLiteral("А"));
         QCOMPARE(FormTemy8->windowTitle(), QStringLiteral("А"));
@@ -318,15 +317,13 @@ private Q_SLOTS:
 
     void twoTopicsNamedAlike_addUsesTheLast()
     {
-        AppFixture fx;
-        fx.installFreshData();
-        seedTopics(fx, {{QStringLiteral("А"), 1, 1},
-                        {QStringLiteral("Б"), 2, 2},
-                        {QStringLiteral("А"), 3, 3}});
-        fx.writeBank(topicQuestions(QStringLiteral("Б2"), 2));
-        fx.start();
+        seedTopics(*fx, {{QStringLiteral("А"), 1, 1},
+                         {QStringLiteral("Б"), 2, 2},
+                         {QStringLiteral("А"), 3, 3}});
+        fx->writeBank(topicQuestions(QStringLiteral("Б2"), 2));
+        fx->start();
 
-        openTopics(fx);
+        openTopics(*fx);
         control<QListWidget>(FormTemy8, QStringLiteral("ListBox1"))->setCurrentRow(0);
         press(FormTemy8, QStringLiteral("Button4"));
         const auto bank = readQuestions(Files::Bank);
@@ -336,45 +333,41 @@ private Q_SLOTS:
 
     void twoTopicsNamedAlike_correctionSavesIntoTheLast()
     {
-        AppFixture fx;
-        fx.installFreshData();
-        seedTopics(fx, {{QStringLiteral("А"), 1, 1},
-                        {QStringLiteral("Б"), 2, 2},
-                        {QStringLiteral("А"), 3, 3}});
-        fx.writeBank(topicQuestions(QStringLiteral("исправленная"), 2));
+        seedTopics(*fx, {{QStringLiteral("А"), 1, 1},
+                         {QStringLiteral("Б"), 2, 2},
+                         {QStringLiteral("А"), 3, 3}});
+        fx->writeBank(topicQuestions(QStringLiteral("исправленная"), 2));
         writeActiveTopicName(QStringLiteral("А"));
-        const QByteArray first = fx.readFile(QStringLiteral("dannye1.dat"));
-        fx.start();
+        const QByteArray first = fx->readFile(QStringLiteral("dannye1.dat"));
+        fx->start();
 
-        fx.modals.expectGate(QStringLiteral("PasswordDlg1"), QString());
+        fx->modals.expectGate(QStringLiteral("PasswordDlg1"), QString());
         press(Form1, QStringLiteral("Panel2"));
-        fx.modals.expectOk(QStringLiteral("OkNameTestDlg"));
+        fx->modals.expectOk(QStringLiteral("OkNameTestDlg"));
         press(Form1, QStringLiteral("Panel3"));
-        QVERIFY(fx.modalsAsScripted());
-        QVERIFY(fx.boxes.errors().isEmpty());
-        QCOMPARE(fx.readFile(QStringLiteral("dannye3.dat")), fx.readFile(Files::Bank));
-        QCOMPARE(fx.readFile(QStringLiteral("dannye1.dat")), first);
+        QVERIFY(fx->modalsAsScripted());
+        QVERIFY(fx->boxes.errors().isEmpty());
+        QCOMPARE(fx->readFile(QStringLiteral("dannye3.dat")), fx->readFile(Files::Bank));
+        QCOMPARE(fx->readFile(QStringLiteral("dannye1.dat")), first);
         QCOMPARE(topicsOnDisk().size(), size_t(3));
     }
 
     void twoTopicsNamedAlike_deleteRemovesTheFirst()
     {
-        AppFixture fx;
-        fx.installFreshData();
-        seedTopics(fx, {{QStringLiteral("А"), 1, 1},
-                        {QStringLiteral("Б"), 2, 2},
-                        {QStringLiteral("А"), 3, 3},
-                        {QStringLiteral("Г"), 4, 1}});
-        fx.start();
+        seedTopics(*fx, {{QStringLiteral("А"), 1, 1},
+                         {QStringLiteral("Б"), 2, 2},
+                         {QStringLiteral("А"), 3, 3},
+                         {QStringLiteral("Г"), 4, 1}});
+        fx->start();
 
-        openTopics(fx);
+        openTopics(*fx);
         control<QListWidget>(FormTemy8, QStringLiteral("ListBox1"))->setCurrentRow(2);
-        fx.boxes.confirmAnswers = {true};
+        fx->boxes.confirmAnswers = {true};
         press(FormTemy8, QStringLiteral("Button2"));
-        QCOMPARE(fx.boxes.texts(QStringLiteral("confirm")),
+        QCOMPARE(fx->boxes.texts(QStringLiteral("confirm")),
                  QStringList{QStringLiteral("Вы действительно хотите удалить?")});
-        QVERIFY(!fx.exists(QStringLiteral("dannye1.dat")));
-        QVERIFY(fx.exists(QStringLiteral("dannye3.dat")));
+        QVERIFY(!fx->exists(QStringLiteral("dannye1.dat")));
+        QVERIFY(fx->exists(QStringLiteral("dannye3.dat")));
         // The last entry took the place of the deleted one.
         const auto onDisk = topicsOnDisk();
         QCOMPARE(onDisk.size(), size_t(3));
@@ -384,35 +377,33 @@ private Q_SLOTS:
         QCOMPARE(listed(),
                  (QStringList{QStringLiteral("Г"), QStringLiteral("Б"), QStringLiteral("А")}));
         QCOMPARE(FormTemy8->selectedRow(), -1);
-        QCOMPARE(fx.readFile(Files::TimeLimit).size(), 8);
+        QCOMPARE(fx->readFile(Files::TimeLimit).size(), 8);
     }
 
     void deletingTheActiveTopic()
     {
-        AppFixture fx;
-        fx.installFreshData();
-        seedTopics(fx, {{QStringLiteral("А"), 1, 2}, {QStringLiteral("Б"), 2, 3}});
-        fx.writeBank(topicQuestions(QStringLiteral("Б2"), 3));
+        seedTopics(*fx, {{QStringLiteral("А"), 1, 2}, {QStringLiteral("Б"), 2, 3}});
+        fx->writeBank(topicQuestions(QStringLiteral("Б2"), 3));
         writeActiveTopicName(QStringLiteral("Б"));
         writeBankLineCount(21);
-        fx.start();
+        fx->start();
 
-        openTopics(fx);
+        openTopics(*fx);
         select(QStringLiteral("Б"));
-        fx.boxes.clear();
-        fx.boxes.confirmAnswers = {true};
+        fx->boxes.clear();
+        fx->boxes.confirmAnswers = {true};
         press(FormTemy8, QStringLiteral("Button2"));
 
-        QCOMPARE(fx.boxes.texts(QStringLiteral("yes")),
+        QCOMPARE(fx->boxes.texts(QStringLiteral("yes")),
                  QStringList{QStringLiteral("Вы удалите активную тему.\n\rДля продолжения "
                                             "тестирования \n\rвыбирите новую тему")});
-        QCOMPARE(fx.readFile(Files::Bank), QByteArray());
-        QCOMPARE(fx.readFile(Files::ActiveTopic), QByteArray());
+        QCOMPARE(fx->readFile(Files::Bank), QByteArray());
+        QCOMPARE(fx->readFile(Files::ActiveTopic), QByteArray());
         QCOMPARE(readBankLineCount(), 21);
         QVERIFY(programState().ActiveTopicName.isEmpty());
         QVERIFY(control<QLabel>(Form1, QStringLiteral("Label13"))->text().isEmpty());
         QCOMPARE(Form1->windowTitle(), QStringLiteral("Б"));
-        QVERIFY(!fx.exists(QStringLiteral("dannye2.dat")));
+        QVERIFY(!fx->exists(QStringLiteral("dannye2.dat")));
         QCOMPARE(listed(), QStringList{QStringLiteral("А")});
         for (int n : {2, 4, 5, 7, 9, 10, 11, 12})
             QVERIFY2(!panelOn(n), qPrintable(QString::number(n)));
@@ -422,39 +413,35 @@ private Q_SLOTS:
 
     void deletingTheLastRemainingTopic()
     {
-        AppFixture fx;
-        fx.installFreshData();
-        seedTopics(fx, {{QStringLiteral("Одна"), 1, 2}});
+        seedTopics(*fx, {{QStringLiteral("Одна"), 1, 2}});
         writeActiveTopicName(QStringLiteral("Другая"));
-        fx.start();
+        fx->start();
 
-        openTopics(fx);
+        openTopics(*fx);
         select(QStringLiteral("Одна"));
-        fx.boxes.confirmAnswers = {false};
+        fx->boxes.confirmAnswers = {false};
         press(FormTemy8, QStringLiteral("Button2"));
         QCOMPARE(topicsOnDisk().size(), size_t(1));
-        QVERIFY(fx.exists(QStringLiteral("dannye1.dat")));
+        QVERIFY(fx->exists(QStringLiteral("dannye1.dat")));
 
         select(QStringLiteral("Одна"));
-        fx.boxes.confirmAnswers = {true};
+        fx->boxes.confirmAnswers = {true};
         press(FormTemy8, QStringLiteral("Button2"));
         QVERIFY(listed().isEmpty());
-        QCOMPARE(fx.readFile(Files::Topics), QByteArray());
-        QCOMPARE(fx.readFile(Files::ActiveTopic), QByteArray());
-        QVERIFY(!fx.exists(QStringLiteral("dannye1.dat")));
-        QVERIFY(fx.boxes.texts(QStringLiteral("yes")).isEmpty());
+        QCOMPARE(fx->readFile(Files::Topics), QByteArray());
+        QCOMPARE(fx->readFile(Files::ActiveTopic), QByteArray());
+        QVERIFY(!fx->exists(QStringLiteral("dannye1.dat")));
+        QVERIFY(fx->boxes.texts(QStringLiteral("yes")).isEmpty());
     }
 
     void mergingTheSameTopicTwice()
     {
-        AppFixture fx;
-        fx.installFreshData();
-        seedTopics(fx, {{QStringLiteral("Активная"), 1, 2}, {QStringLiteral("Другая"), 2, 3}});
-        fx.writeBank(topicQuestions(QStringLiteral("Активная1"), 2));
+        seedTopics(*fx, {{QStringLiteral("Активная"), 1, 2}, {QStringLiteral("Другая"), 2, 3}});
+        fx->writeBank(topicQuestions(QStringLiteral("Активная1"), 2));
         writeActiveTopicName(QStringLiteral("Активная"));
-        fx.start();
+        fx->start();
 
-        openTopics(fx);
+        openTopics(*fx);
         select(QStringLiteral("Другая"));
         press(FormTemy8, QStringLiteral("Button4"));
         QVERIFY(!control<QPushButton>(FormTemy8, QStringLiteral("Button1"))->isEnabled());
@@ -462,12 +449,12 @@ private Q_SLOTS:
         QVERIFY(!control<QPushButton>(FormTemy8, QStringLiteral("Button3"))->isEnabled());
         press(FormTemy8, QStringLiteral("Button4"));
         QCOMPARE(readQuestions(Files::Bank).size(), size_t(8));
-        QCOMPARE(fx.readFile(QStringLiteral("dannye1.dat")).size(), 2 * vopros::Size);
+        QCOMPARE(fx->readFile(QStringLiteral("dannye1.dat")).size(), 2 * vopros::Size);
 
-        expectName(fx, QStringLiteral("Слияние"));
+        expectName(*fx, QStringLiteral("Слияние"));
         press(FormTemy8, QStringLiteral("Button5"));
-        QVERIFY(fx.modalsAsScripted());
-        QVERIFY(fx.boxes.shown.isEmpty());
+        QVERIFY(fx->modalsAsScripted());
+        QVERIFY(fx->boxes.shown.isEmpty());
 
         const auto merged = readQuestions(QStringLiteral("dannye3.dat"));
         QCOMPARE(merged.size(), size_t(8));
@@ -504,20 +491,18 @@ private Q_SLOTS:
         QFETCH(bool, selected);
         QFETCH(QString, message);
 
-        AppFixture fx;
-        fx.installFreshData();
-        seedTopics(fx, {{QStringLiteral("А"), 1, 2}});
-        fx.start();
-        openTopics(fx);
+        seedTopics(*fx, {{QStringLiteral("А"), 1, 2}});
+        fx->start();
+        openTopics(*fx);
         if (selected)
             select(QStringLiteral("А"));
-        const QByteArray temy = fx.readFile(Files::Topics);
-        fx.boxes.clear();
+        const QByteArray temy = fx->readFile(Files::Topics);
+        fx->boxes.clear();
         FormTemy8->findChild<QPushButton*>(QStringLiteral("Button%1").arg(button))->click();
-        QCOMPARE(fx.boxes.texts(QStringLiteral("information")), QStringList{message});
-        QCOMPARE(fx.boxes.shown.size(), 1);
-        QVERIFY(fx.modalsAsScripted());
-        QCOMPARE(fx.readFile(Files::Topics), temy);
+        QCOMPARE(fx->boxes.texts(QStringLiteral("information")), QStringList{message});
+        QCOMPARE(fx->boxes.shown.size(), 1);
+        QVERIFY(fx->modalsAsScripted());
+        QCOMPARE(fx->readFile(Files::Topics), temy);
     }
 
     void theTopicsGateGivesTheMainWindowBack_data()
@@ -534,15 +519,13 @@ private Q_SLOTS:
     {
         QFETCH(QString, way);
 
-        AppFixture fx;
-        fx.installFreshData();
-        seedTopics(fx, {{QStringLiteral("А"), 1, 2}});
-        fx.start();
+        seedTopics(*fx, {{QStringLiteral("А"), 1, 2}});
+        fx->start();
 
         const QString gate = QStringLiteral("OkPasswordTemy");
         bool mainDisabledMeanwhile = false;
         const auto typeAnd = [&](void (*finish)(QDialog&)) {
-            fx.modals.expect(gate, [&mainDisabledMeanwhile, finish](QDialog& dialog) {
+            fx->modals.expect(gate, [&mainDisabledMeanwhile, finish](QDialog& dialog) {
                 mainDisabledMeanwhile = !Form1->isEnabled();
                 dialog.findChild<QLineEdit*>(QStringLiteral("Password"))
                     ->setText(QStringLiteral("что-то"));
@@ -556,43 +539,41 @@ private Q_SLOTS:
             typeAnd([](QDialog& d) { clickButton(d, QStringLiteral("CancelBtn")); });
         } else if (way == u"wrong") {
             typeAnd([](QDialog& d) { clickButton(d, QStringLiteral("OKBtn")); });
-            fx.modals.expectOk(QStringLiteral("OKRightDlg1"));
+            fx->modals.expectOk(QStringLiteral("OKRightDlg1"));
         } else if (way == u"no password file") {
-            fx.removeFile(Files::Password);
+            fx->removeFile(Files::Password);
             typeAnd([](QDialog& d) { clickButton(d, QStringLiteral("OKBtn")); });
         } else {
             // The list cannot be filled: the gate is not shown at all.
-            fx.removeFile(Files::Topics);
+            fx->removeFile(Files::Topics);
             mainDisabledMeanwhile = true;
         }
-        fx.boxes.clear();
+        fx->boxes.clear();
         press(Form1, QStringLiteral("Panel6"));
 
-        QVERIFY(fx.modalsAsScripted());
+        QVERIFY(fx->modalsAsScripted());
         QVERIFY(mainDisabledMeanwhile);
         QVERIFY(Form1->isEnabled());
         QVERIFY(!FormTemy8->isVisible());
         QVERIFY(control<QLineEdit>(OkPasswordTemy, QStringLiteral("Password"))->text().isEmpty());
-        QCOMPARE(fx.tone.count, 0);
-        QCOMPARE(fx.boxes.errors(), way.startsWith(u"no ")
-                                        ? QStringList{QStringLiteral("File not found")}
-                                        : QStringList{});
+        QCOMPARE(fx->tone.count, 0);
+        QCOMPARE(fx->boxes.errors(), way.startsWith(u"no ")
+                                         ? QStringList{QStringLiteral("File not found")}
+                                         : QStringList{});
     }
 
     void activatingATopicWithFewerQuestionsThanConfigured()
     {
-        AppFixture fx;
-        fx.installFreshData();
-        seedTopics(fx, {{QStringLiteral("Короткая"), 1, 3}});
+        seedTopics(*fx, {{QStringLiteral("Короткая"), 1, 3}});
         setQuestionCount(QStringLiteral("5"));
-        fx.start();
+        fx->start();
         QVERIFY(!panelOn(7));
 
-        openTopics(fx);
+        openTopics(*fx);
         select(QStringLiteral("Короткая"));
-        fx.modals.expectOk(QStringLiteral("sootKvKvtes"));
+        fx->modals.expectOk(QStringLiteral("sootKvKvtes"));
         press(FormTemy8, QStringLiteral("Button3"));
-        QVERIFY(fx.modalsAsScripted());
+        QVERIFY(fx->modalsAsScripted());
         QCOMPARE(readActiveTopicName(), QStringLiteral("Короткая"));
         QCOMPARE(control<QLabel>(Form1, QStringLiteral("Label13"))->text(),
                  QStringLiteral("Короткая"));
@@ -606,24 +587,22 @@ private Q_SLOTS:
 
     void activatingATopicWhoseFileIsMissingChangesNothing()
     {
-        AppFixture fx;
-        fx.installFreshData();
-        seedTopics(fx, {{QStringLiteral("Старая"), 1, 2}, {QStringLiteral("Пропавшая"), 2, 3}});
-        fx.removeFile(QStringLiteral("dannye2.dat"));
-        fx.writeBank(topicQuestions(QStringLiteral("Старая1"), 2));
+        seedTopics(*fx, {{QStringLiteral("Старая"), 1, 2}, {QStringLiteral("Пропавшая"), 2, 3}});
+        fx->removeFile(QStringLiteral("dannye2.dat"));
+        fx->writeBank(topicQuestions(QStringLiteral("Старая1"), 2));
         writeActiveTopicName(QStringLiteral("Старая"));
         writeBankLineCount(14);
         setQuestionCount(QStringLiteral("2"));
-        fx.start();
-        const QByteArray bank = fx.readFile(Files::Bank);
-        const QByteArray active = fx.readFile(Files::ActiveTopic);
+        fx->start();
+        const QByteArray bank = fx->readFile(Files::Bank);
+        const QByteArray active = fx->readFile(Files::ActiveTopic);
 
-        openTopics(fx);
+        openTopics(*fx);
         select(QStringLiteral("Пропавшая"));
         press(FormTemy8, QStringLiteral("Button3"));
-        QCOMPARE(fx.boxes.errors(), QStringList{QStringLiteral("File not found")});
-        QCOMPARE(fx.readFile(Files::Bank), bank);
-        QCOMPARE(fx.readFile(Files::ActiveTopic), active);
+        QCOMPARE(fx->boxes.errors(), QStringList{QStringLiteral("File not found")});
+        QCOMPARE(fx->readFile(Files::Bank), bank);
+        QCOMPARE(fx->readFile(Files::ActiveTopic), active);
         QCOMPARE(readBankLineCount(), 14);
         QCOMPARE(programState().ActiveTopicName, QStringLiteral("Старая"));
         QCOMPARE(control<QLabel>(Form1, QStringLiteral("Label13"))->text(),
@@ -632,60 +611,56 @@ private Q_SLOTS:
 
     void aCorrectionWhoseTopicIsNotListedIsReported()
     {
-        AppFixture fx;
-        fx.installFreshData();
-        seedTopics(fx, {{QStringLiteral("Другая"), 1, 2}});
-        fx.writeBank(topicQuestions(QStringLiteral("Б"), 2));
+        seedTopics(*fx, {{QStringLiteral("Другая"), 1, 2}});
+        fx->writeBank(topicQuestions(QStringLiteral("Б"), 2));
         writeActiveTopicName(QStringLiteral("Забытая"));
-        const QByteArray other = fx.readFile(QStringLiteral("dannye1.dat"));
-        fx.start();
+        const QByteArray other = fx->readFile(QStringLiteral("dannye1.dat"));
+        fx->start();
 
-        fx.modals.expectGate(QStringLiteral("PasswordDlg1"), QString());
+        fx->modals.expectGate(QStringLiteral("PasswordDlg1"), QString());
         press(Form1, QStringLiteral("Panel2"));
-        fx.modals.expectOk(QStringLiteral("OkNameTestDlg"));
-        fx.boxes.clear();
+        fx->modals.expectOk(QStringLiteral("OkNameTestDlg"));
+        fx->boxes.clear();
         press(Form1, QStringLiteral("Panel3"));
-        QVERIFY(fx.modalsAsScripted());
-        QCOMPARE(fx.boxes.errors(),
+        QVERIFY(fx->modalsAsScripted());
+        QCOMPARE(fx->boxes.errors(),
                  QStringList{QStringLiteral("Тема \"Забытая\" не найдена в \"temy.dat\"")});
-        QCOMPARE(fx.readFile(QStringLiteral("dannye1.dat")), other);
-        QCOMPARE(QDir(fx.dir.path()).entryList({QStringLiteral("dannye*")}, QDir::Files),
+        QCOMPARE(fx->readFile(QStringLiteral("dannye1.dat")), other);
+        QCOMPARE(QDir(fx->dir.path()).entryList({QStringLiteral("dannye*")}, QDir::Files),
                  QStringList{QStringLiteral("dannye1.dat")});
     }
 
     void aFailedCopyLeavesItsTargetWhole()
     {
-        AppFixture fx;
-        fx.installFreshData();
-        seedTopics(fx, {{QStringLiteral("Физика"), 1, 3}, {QStringLiteral("Пропавшая"), 2, 2}});
-        fx.removeFile(QStringLiteral("dannye2.dat"));
-        fx.writeBank(topicQuestions(QStringLiteral("Физика1"), 3));
+        seedTopics(*fx, {{QStringLiteral("Физика"), 1, 3}, {QStringLiteral("Пропавшая"), 2, 2}});
+        fx->removeFile(QStringLiteral("dannye2.dat"));
+        fx->writeBank(topicQuestions(QStringLiteral("Физика1"), 3));
         writeActiveTopicName(QStringLiteral("Физика"));
-        fx.start();
-        const QByteArray topicFile = fx.readFile(QStringLiteral("dannye1.dat"));
+        fx->start();
+        const QByteArray topicFile = fx->readFile(QStringLiteral("dannye1.dat"));
 
         // The bank vanishes while the correction waits for its name.
-        fx.modals.expectGate(QStringLiteral("PasswordDlg1"), QString());
+        fx->modals.expectGate(QStringLiteral("PasswordDlg1"), QString());
         press(Form1, QStringLiteral("Panel2"));
-        fx.modals.expect(QStringLiteral("OkNameTestDlg"), [&fx](QDialog& dialog) {
-            fx.removeFile(Files::Bank);
+        fx->modals.expect(QStringLiteral("OkNameTestDlg"), [this](QDialog& dialog) {
+            fx->removeFile(Files::Bank);
             clickButton(dialog, QStringLiteral("OKBtn"));
             return dialog.result();
         });
-        fx.boxes.clear();
+        fx->boxes.clear();
         press(Form1, QStringLiteral("Panel3"));
-        QVERIFY(fx.modalsAsScripted());
-        QCOMPARE(fx.boxes.errors(), QStringList{QStringLiteral("File not found")});
-        QCOMPARE(fx.readFile(QStringLiteral("dannye1.dat")), topicFile);
+        QVERIFY(fx->modalsAsScripted());
+        QCOMPARE(fx->boxes.errors(), QStringList{QStringLiteral("File not found")});
+        QCOMPARE(fx->readFile(QStringLiteral("dannye1.dat")), topicFile);
 
         // "Добавить" of a topic whose file is missing leaves the bank as it was.
-        fx.writeBank(topicQuestions(QStringLiteral("Физика1"), 3));
-        const QByteArray bank = fx.readFile(Files::Bank);
-        openTopics(fx);
+        fx->writeBank(topicQuestions(QStringLiteral("Физика1"), 3));
+        const QByteArray bank = fx->readFile(Files::Bank);
+        openTopics(*fx);
         select(QStringLiteral("Пропавшая"));
         press(FormTemy8, QStringLiteral("Button4"));
-        QCOMPARE(fx.boxes.errors(), QStringList{QStringLiteral("File not found")});
-        QCOMPARE(fx.readFile(Files::Bank), bank);
+        QCOMPARE(fx->boxes.errors(), QStringList{QStringLiteral("File not found")});
+        QCOMPARE(fx->readFile(Files::Bank), bank);
     }
 
     void fileNamesLeavingTheDataFolderAreNeverTouched_data()
@@ -702,8 +677,6 @@ private Q_SLOTS:
     {
         QFETCH(QString, kind);
 
-        AppFixture fx;
-        fx.installFreshData();
         // A question file outside the plain names of the data folder.
         QTemporaryFile outside(QDir::temp().filePath(QStringLiteral("zachet-XXXXXX.dat")));
         QString victimPath;
@@ -713,64 +686,64 @@ private Q_SLOTS:
             victimPath = QFileInfo(outside).absoluteFilePath();
             storedName = QStringLiteral("../") + QFileInfo(outside).fileName();
         } else if (kind == u"absolute") {
-            victimPath = fx.path(QStringLiteral("victim.dat"));
+            victimPath = fx->path(QStringLiteral("victim.dat"));
             storedName = victimPath;
         } else if (kind == u"picture") {
-            victimPath = fx.path(QStringLiteral("brusok.bmp"));
+            victimPath = fx->path(QStringLiteral("brusok.bmp"));
             storedName = QStringLiteral("brusok.bmp");
         } else if (kind == u"program") {
-            victimPath = fx.path(QStringLiteral("statistika2.dat"));
+            victimPath = fx->path(QStringLiteral("statistika2.dat"));
             storedName = QStringLiteral("Statistika2.dat");
         } else {
-            QVERIFY(QDir(fx.dir.path()).mkdir(QStringLiteral("sub")));
-            victimPath = fx.path(QStringLiteral("sub/victim.dat"));
+            QVERIFY(QDir(fx->dir.path()).mkdir(QStringLiteral("sub")));
+            victimPath = fx->path(QStringLiteral("sub/victim.dat"));
             storedName = QStringLiteral("sub/victim.dat");
         }
         writeQuestions(victimPath, topicQuestions(QStringLiteral("чужая"), 2));
         const QByteArray victim = readAny(victimPath);
         QVERIFY(!victim.isEmpty());
-        fx.writeFile(Files::Topics,
-                     tema{QStringLiteral("Чужая"), storedName, 1}.encode() +
-                         tema{QStringLiteral("Своя"), QStringLiteral("dannye2.dat"), 2}.encode());
-        fx.writeBank(topicQuestions(QStringLiteral("своя"), 3), QStringLiteral("dannye2.dat"));
-        fx.writeBank(topicQuestions(QStringLiteral("рабочая"), 3));
+        fx->writeFile(Files::Topics,
+                      tema{QStringLiteral("Чужая"), storedName, 1}.encode() +
+                          tema{QStringLiteral("Своя"), QStringLiteral("dannye2.dat"), 2}.encode());
+        fx->writeBank(topicQuestions(QStringLiteral("своя"), 3), QStringLiteral("dannye2.dat"));
+        fx->writeBank(topicQuestions(QStringLiteral("рабочая"), 3));
         writeActiveTopicName(QStringLiteral("Чужая"));
-        fx.start();
-        const QByteArray bank = fx.readFile(Files::Bank);
+        fx->start();
+        const QByteArray bank = fx->readFile(Files::Bank);
         const QString refused =
             QStringLiteral("Недопустимое имя файла темы в \"temy.dat\": \"%1\"").arg(storedName);
 
         // Correction: the bank is not copied over it.
-        fx.modals.expectGate(QStringLiteral("PasswordDlg1"), QString());
+        fx->modals.expectGate(QStringLiteral("PasswordDlg1"), QString());
         press(Form1, QStringLiteral("Panel2"));
-        fx.modals.expectOk(QStringLiteral("OkNameTestDlg"));
-        fx.boxes.clear();
+        fx->modals.expectOk(QStringLiteral("OkNameTestDlg"));
+        fx->boxes.clear();
         press(Form1, QStringLiteral("Panel3"));
-        QCOMPARE(fx.boxes.errors(), QStringList{refused});
+        QCOMPARE(fx->boxes.errors(), QStringList{refused});
         QCOMPARE(readAny(victimPath), victim);
 
-        openTopics(fx);
+        openTopics(*fx);
         for (auto* button : {control<QPushButton>(FormTemy8, QStringLiteral("Button3")),
                              control<QPushButton>(FormTemy8, QStringLiteral("Button4"))}) {
             select(QStringLiteral("Чужая"));
-            fx.boxes.clear();
+            fx->boxes.clear();
             button->click();
-            QCOMPARE(fx.boxes.errors(), QStringList{refused});
-            QCOMPARE(fx.readFile(Files::Bank), bank);
+            QCOMPARE(fx->boxes.errors(), QStringList{refused});
+            QCOMPARE(fx->readFile(Files::Bank), bank);
         }
 
         // Delete: the entry goes, the file stays.
         control<QPushButton>(FormTemy8, QStringLiteral("Button1"))->setEnabled(true);
         control<QPushButton>(FormTemy8, QStringLiteral("Button2"))->setEnabled(true);
         select(QStringLiteral("Чужая"));
-        fx.boxes.clear();
-        fx.boxes.confirmAnswers = {true};
+        fx->boxes.clear();
+        fx->boxes.confirmAnswers = {true};
         press(FormTemy8, QStringLiteral("Button2"));
-        QCOMPARE(fx.boxes.errors(), QStringList{refused});
+        QCOMPARE(fx->boxes.errors(), QStringList{refused});
         QVERIFY(QFileInfo::exists(victimPath));
         QCOMPARE(readAny(victimPath), victim);
         QCOMPARE(listed(), QStringList{QStringLiteral("Своя")});
-        QVERIFY(fx.modalsAsScripted());
+        QVERIFY(fx->modalsAsScripted());
     }
 
     void onlyTheProgramsOwnTopicFileNamesAreUsed_data()
@@ -815,64 +788,60 @@ private Q_SLOTS:
         QFETCH(QString, damage);
         QFETCH(qint32, expected);
 
-        AppFixture fx;
-        fx.installFreshData();
-        seedTopics(fx, {{QStringLiteral("Первая"), 1, 2}, {QStringLiteral("Вторая"), 2, 3}});
+        seedTopics(*fx, {{QStringLiteral("Первая"), 1, 2}, {QStringLiteral("Вторая"), 2, 3}});
         if (damage == u"empty") {
-            fx.writeFile(Files::Topics, {});
+            fx->writeFile(Files::Topics, {});
         } else if (damage == u"cut") {
-            const QByteArray temy = fx.readFile(Files::Topics);
-            fx.writeFile(Files::Topics, temy.left(temy.size() - 1));
+            const QByteArray temy = fx->readFile(Files::Topics);
+            fx->writeFile(Files::Topics, temy.left(temy.size() - 1));
         } else if (damage == u"largest") {
-            fx.writeFile(
+            fx->writeFile(
                 Files::Topics,
-                fx.readFile(Files::Topics) +
+                fx->readFile(Files::Topics) +
                     tema{QStringLiteral("Сбой"), topicFileName(2147483647), 2147483647}.encode());
         } else {
             // The second entry carries number 1 while naming dannye2.dat.
-            fx.writeFile(Files::Topics,
-                         tema{QStringLiteral("Первая"), topicFileName(1), 1}.encode() +
-                             tema{QStringLiteral("Вторая"), topicFileName(2), 1}.encode());
+            fx->writeFile(Files::Topics,
+                          tema{QStringLiteral("Первая"), topicFileName(1), 1}.encode() +
+                              tema{QStringLiteral("Вторая"), topicFileName(2), 1}.encode());
         }
-        fx.start();
-        const QByteArray first = fx.readFile(topicFileName(1));
-        const QByteArray second = fx.readFile(topicFileName(2));
+        fx->start();
+        const QByteArray first = fx->readFile(topicFileName(1));
+        const QByteArray second = fx->readFile(topicFileName(2));
 
-        fx.boxes.clear();
-        createTest(fx, QStringLiteral("Новая"), 2);
-        QVERIFY(fx.modalsAsScripted());
-        QVERIFY(fx.boxes.shown.isEmpty());
-        QCOMPARE(fx.readFile(topicFileName(1)), first);
-        QCOMPARE(fx.readFile(topicFileName(2)), second);
+        fx->boxes.clear();
+        createTest(*fx, QStringLiteral("Новая"), 2);
+        QVERIFY(fx->modalsAsScripted());
+        QVERIFY(fx->boxes.shown.isEmpty());
+        QCOMPARE(fx->readFile(topicFileName(1)), first);
+        QCOMPARE(fx->readFile(topicFileName(2)), second);
         QCOMPARE(topicsOnDisk().back(),
                  (tema{QStringLiteral("Новая"), topicFileName(expected), expected}));
-        QCOMPARE(fx.readFile(topicFileName(expected)), fx.readFile(Files::Bank));
+        QCOMPARE(fx->readFile(topicFileName(expected)), fx->readFile(Files::Bank));
     }
 
     void aNamingThatCannotCopyTheBankFilesNothing()
     {
-        AppFixture fx;
-        fx.installFreshData();
-        seedTopics(fx, {{QStringLiteral("Активная"), 1, 2}, {QStringLiteral("Другая"), 2, 3}});
-        fx.writeBank(topicQuestions(QStringLiteral("Активная1"), 2));
+        seedTopics(*fx, {{QStringLiteral("Активная"), 1, 2}, {QStringLiteral("Другая"), 2, 3}});
+        fx->writeBank(topicQuestions(QStringLiteral("Активная1"), 2));
         writeActiveTopicName(QStringLiteral("Активная"));
-        fx.start();
-        const QByteArray temy = fx.readFile(Files::Topics);
-        const QByteArray active = fx.readFile(Files::ActiveTopic);
+        fx->start();
+        const QByteArray temy = fx->readFile(Files::Topics);
+        const QByteArray active = fx->readFile(Files::ActiveTopic);
 
-        openTopics(fx);
+        openTopics(*fx);
         select(QStringLiteral("Другая"));
         press(FormTemy8, QStringLiteral("Button4"));
-        fx.removeFile(Files::Bank);
-        expectName(fx, QStringLiteral("Слияние"));
-        fx.boxes.clear();
+        fx->removeFile(Files::Bank);
+        expectName(*fx, QStringLiteral("Слияние"));
+        fx->boxes.clear();
         press(FormTemy8, QStringLiteral("Button5"));
-        QVERIFY(fx.modalsAsScripted());
-        QCOMPARE(fx.boxes.errors(), QStringList{QStringLiteral("File not found")});
-        QCOMPARE(fx.readFile(Files::Topics), temy);
-        QCOMPARE(fx.readFile(Files::ActiveTopic), active);
+        QVERIFY(fx->modalsAsScripted());
+        QCOMPARE(fx->boxes.errors(), QStringList{QStringLiteral("File not found")});
+        QCOMPARE(fx->readFile(Files::Topics), temy);
+        QCOMPARE(fx->readFile(Files::ActiveTopic), active);
         QCOMPARE(programState().ActiveTopicName, QStringLiteral("Активная"));
-        QVERIFY(!fx.exists(topicFileName(3)));
+        QVERIFY(!fx->exists(topicFileName(3)));
     }
 
     void aTopicNameThatCannotBeStoredIsQuestioned_data()
@@ -887,20 +856,18 @@ private Q_SLOTS:
     {
         QFETCH(bool, goOn);
         QFETCH(QString, stored);
-        AppFixture fx;
-        fx.installFreshData();
-        seedTopics(fx, {{QStringLiteral("Дроби ?"), 1, 2}});
-        fx.start();
-        const QByteArray first = fx.readFile(topicFileName(1));
+        seedTopics(*fx, {{QStringLiteral("Дроби ?"), 1, 2}});
+        fx->start();
+        const QByteArray first = fx->readFile(topicFileName(1));
 
-        fx.modals.expectGate(QStringLiteral("PasswordDlg1"), QString());
+        fx->modals.expectGate(QStringLiteral("PasswordDlg1"), QString());
         press(Form1, QStringLiteral("Panel1"));
         control<QPlainTextEdit>(Form1, QStringLiteral("Memo1"))
             ->setPlainText(QStringLiteral("В\nа\nб\nв\nг\n1\nn"));
-        fx.boxes.clear();
-        fx.boxes.confirmAnswers = {goOn};
+        fx->boxes.clear();
+        fx->boxes.confirmAnswers = {goOn};
         bool stayedOpen = false;
-        fx.modals.expect(QStringLiteral("OkNameTestDlg"), [&](QDialog& dialog) {
+        fx->modals.expect(QStringLiteral("OkNameTestDlg"), [&](QDialog& dialog) {
             auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("Edit1"));
             dialog.setResult(QDialog::Rejected);
             edit->setText(QStringLiteral("Дроби ½"));
@@ -913,8 +880,8 @@ private Q_SLOTS:
             return dialog.result();
         });
         press(Form1, QStringLiteral("Panel3"));
-        QVERIFY(fx.modalsAsScripted());
-        QCOMPARE(fx.boxes.texts(QStringLiteral("confirm")),
+        QVERIFY(fx->modalsAsScripted());
+        QCOMPARE(fx->boxes.texts(QStringLiteral("confirm")),
                  QStringList{QStringLiteral(
                      "В имени темы \"Дроби ½\" есть знаки, которые нельзя сохранить: ½\n\r"
                      "Они будут записаны как \"?\".\n\rСохранить так? "
@@ -922,45 +889,47 @@ private Q_SLOTS:
         QCOMPARE(stayedOpen, !goOn);
         QCOMPARE(topicsOnDisk().back(), (tema{stored, topicFileName(2), 2}));
         QCOMPARE(readActiveTopicName(), stored);
-        QCOMPARE(fx.readFile(topicFileName(1)), first);
+        QCOMPARE(fx->readFile(topicFileName(1)), first);
     }
 
     void aRefusedAddLeavesNoMergePending()
     {
-        AppFixture fx;
-        fx.installFreshData();
         QImage picture(4, 4, QImage::Format_RGB32);
         picture.fill(Qt::red);
-        QVERIFY(picture.save(fx.path(QStringLiteral("brusok.bmp")), "BMP"));
-        const QByteArray pictureBytes = fx.readFile(QStringLiteral("brusok.bmp"));
-        seedTopics(fx, {{QStringLiteral("Своя"), 1, 2}});
-        fx.writeFile(Files::Topics,
-                     fx.readFile(Files::Topics) +
-                         tema{QStringLiteral("Рисунок"), QStringLiteral("brusok.bmp"), 2}.encode());
-        fx.writeBank(topicQuestions(QStringLiteral("Своя1"), 2));
+        QVERIFY(picture.save(fx->path(QStringLiteral("brusok.bmp")), "BMP"));
+        const QByteArray pictureBytes = fx->readFile(QStringLiteral("brusok.bmp"));
+        seedTopics(*fx, {{QStringLiteral("Своя"), 1, 2}});
+        fx->writeFile(
+            Files::Topics,
+            fx->readFile(Files::Topics) +
+                tema{QStringLiteral("Рисунок"), QStringLiteral("brusok.bmp"), 2}.encode());
+        fx->writeBank(topicQuestions(QStringLiteral("Своя1"), 2));
         writeActiveTopicName(QStringLiteral("Своя"));
-        fx.start();
-        const QByteArray bank = fx.readFile(Files::Bank);
-        const QByteArray temy = fx.readFile(Files::Topics);
+        fx->start();
+        const QByteArray bank = fx->readFile(Files::Bank);
+        const QByteArray temy = fx->readFile(Files::Topics);
 
-        openTopics(fx);
+        openTopics(*fx);
         select(QStringLiteral("Рисунок"));
         press(FormTemy8, QStringLiteral("Button4"));
-        QCOMPARE(fx.boxes.errors(),
+        QCOMPARE(fx->boxes.errors(),
                  QStringList{
                      QStringLiteral("Недопустимое имя файла темы в \"temy.dat\": \"brusok.bmp\"")});
         QVERIFY(!programState().TopicAdded);
         QVERIFY(control<QPushButton>(FormTemy8, QStringLiteral("Button1"))->isEnabled());
 
-        fx.boxes.clear();
+        fx->boxes.clear();
         press(FormTemy8, QStringLiteral("Button5"));
-        QVERIFY(fx.modalsAsScripted()); // no name dialog
-        QCOMPARE(fx.boxes.texts(QStringLiteral("information")),
+        QVERIFY(fx->modalsAsScripted()); // no name dialog
+        QCOMPARE(fx->boxes.texts(QStringLiteral("information")),
                  QStringList{QStringLiteral("Вы не нажали кнопку \"Добавить\"")});
-        QCOMPARE(fx.readFile(Files::Bank), bank);
-        QCOMPARE(fx.readFile(Files::Topics), temy);
-        QCOMPARE(fx.readFile(QStringLiteral("brusok.bmp")), pictureBytes);
+        QCOMPARE(fx->readFile(Files::Bank), bank);
+        QCOMPARE(fx->readFile(Files::Topics), temy);
+        QCOMPARE(fx->readFile(QStringLiteral("brusok.bmp")), pictureBytes);
     }
+
+private:
+    std::unique_ptr<AppFixture> fx;
 };
 
 QTEST_MAIN(TestTopics)
