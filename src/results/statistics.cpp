@@ -104,7 +104,7 @@ public:
         for (int i = 0; i < count; ++i) {
             const Slot& slot = slots_[size_t(hashes[size_t(i)]) & (slots_.size() - 1)];
             if (slot.hash == hashes[size_t(i)] && slot.text)
-                __builtin_prefetch(slot.text->data());
+                __builtin_prefetch(slot.text);
         }
         for (int i = 0; i < count; ++i) {
             const char* record = records + qsizetype(i) * statistika::Size;
@@ -123,9 +123,11 @@ public:
     std::vector<Tally>& tallies() { return tallies_; }
 
 private:
+    // The text's bytes are held in the slot itself, so that a lookup follows one pointer.
     struct Slot {
         u64 hash = 0;
-        const std::string* text = nullptr; // null: a free slot
+        const char* text = nullptr; // null: a free slot
+        size_t size = 0;
         size_t tally = 0;
     };
 
@@ -136,13 +138,13 @@ private:
             const Slot& slot = slots_[at];
             if (!slot.text)
                 break;
-            if (slot.hash == hash && *slot.text == text)
+            if (slot.hash == hash && std::string_view(slot.text, slot.size) == text)
                 return tallies_[slot.tally];
         }
         texts_.push_back(std::make_unique<std::string>(text));
         tallies_.push_back(
             {getShortText(record + statistika::TextOffset, statistika::TextCapacity)});
-        slots_[at] = {hash, texts_.back().get(), tallies_.size() - 1};
+        slots_[at] = {hash, texts_.back()->data(), texts_.back()->size(), tallies_.size() - 1};
         if (tallies_.size() * 4 > slots_.size())
             grow();
         return tallies_.back();
