@@ -14,22 +14,7 @@ budget="${1:-60}"
 shift || true
 [[ "$budget" =~ ^[0-9]+$ ]] && [ "$budget" -ge 1 ] || { echo "SECONDS must be a whole number" >&2; exit 2; }
 
-packages=(clang libclang-rt-14-dev cmake make qt6-base-dev)
-missing=()
-for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-    echo "Installing: ${missing[*]}"
-    sudo=""
-    if [ "$(id -u)" -ne 0 ]; then
-        command -v sudo >/dev/null || { echo "Run as root or install sudo: ${missing[*]}" >&2; exit 1; }
-        sudo="sudo"
-    fi
-    export DEBIAN_FRONTEND=noninteractive
-    $sudo apt-get update -q
-    $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
-fi
+"$root/scripts/setup.sh" clang libclang-rt-14-dev
 
 build="$root/build-fuzz"
 launcher=()

@@ -12,6 +12,8 @@ packages=(
     jq time            # scripts/bench.sh
     dpkg-dev file      # cpack -G DEB works out the package's dependencies with dpkg-shlibdeps
 )
+# Other scripts name what they need beyond these, for example the fuzzing's clang.
+packages+=("$@")
 
 missing=()
 for p in "${packages[@]}"; do

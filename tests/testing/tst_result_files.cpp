@@ -2,6 +2,7 @@
 #include "common/platform.h"
 #include "common/short_text.h"
 #include "support/error_of.h"
+#include "support/record_bytes.h"
 #include "testing/test_run.h"
 
 #include <QDir>
@@ -11,28 +12,6 @@
 
 namespace
 {
-
-QByteArray readAll(const QString& name)
-{
-    QFile f(name);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeAll(const QString& name, const QByteArray& bytes)
-{
-    QFile f(name);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
-
-template <typename Record> std::vector<Record> records(const QString& name)
-{
-    const QByteArray bytes = readAll(name);
-    std::vector<Record> out;
-    for (qsizetype at = 0; at + Record::Size <= bytes.size(); at += Record::Size)
-        out.push_back(Record::decode(bytes.constData() + at));
-    return out;
-}
 
 // A finished run over questions with the given texts, asked in bank order, with the given
 // bank positions answered wrongly.
