@@ -18,9 +18,9 @@
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 
-#include <benchmark/benchmark.h>
+#include "resident_memory.h"
 
-#include <sys/resource.h>
+#include <benchmark/benchmark.h>
 
 namespace
 {
@@ -28,13 +28,6 @@ namespace
 constexpr int StatisticsEntries = 1000000;
 constexpr int DistinctQuestions = 5000;
 constexpr int JournalEntries = 100000;
-
-double peakResidentMegabytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;
-}
 
 // Question texts of the lengths a teacher writes, some up to the field's 255 characters.
 QString questionText(int number)

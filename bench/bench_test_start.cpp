@@ -1,8 +1,10 @@
-// Starting a test run on a large bank: "Начать тестировать" from the files to question 1
-// on screen.
+// Starting a test run on a bank of 100,000 questions (131 MB): "Начать тестировать" from
+// the files to question 1 on screen. A run reads only the questions it draws, so neither the
+// time nor the memory may follow the size of the bank.
 #include "app/app_windows.h"
 #include "common/modal.h"
 #include "content/bank_files.h"
+#include "password/password_store.h"
 #include "settings/settings_records.h"
 #include "testing/test_run.h"
 #include "testing/test_window.h"
@@ -15,6 +17,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
+#include "resident_memory.h"
 #include "sample_bank.h"
 
 #include <benchmark/benchmark.h>
@@ -22,7 +25,7 @@
 namespace
 {
 
-constexpr int BankSize = 10000;
+constexpr int BankSize = 100000;
 
 // A data folder holding the bank, made the current directory.
 struct DataFolder {
@@ -32,7 +35,7 @@ struct DataFolder {
     DataFolder()
     {
         QDir::setCurrent(dir.path());
-        writeQuestions(QStringLiteral("danye.dat"), sampleBank(BankSize));
+        writeSampleBank(QStringLiteral("danye.dat"), BankSize);
         writeBankLineCount(BankSize * 7);
         nastroika s;
         s.questionCount = QStringLiteral("30");
@@ -46,9 +49,11 @@ struct DataFolder {
             QFile f(QString::fromLatin1(name));
             f.open(QIODevice::WriteOnly);
         }
-        QImage clock(4, 4, QImage::Format_RGB32);
-        clock.fill(Qt::white);
-        clock.save(QStringLiteral("clock.bmp"), "BMP");
+        storePassword(QString());
+        QImage picture(4, 4, QImage::Format_RGB32);
+        picture.fill(Qt::white);
+        for (const char* name : {"clock.bmp", "sholl.bmp"})
+            picture.save(QString::fromLatin1(name), "BMP");
     }
     ~DataFolder() { QDir::setCurrent(previous); }
 };
@@ -61,8 +66,10 @@ void BM_ReadDrawShuffle(benchmark::State& state)
     for (auto _ : state) {
         const TestBank testBank = readTestBank();
         programRandom().seedFromCounter();
-        run.draw(testBank, programRandom());
-        benchmark::DoNotOptimize(run.ShuffledBank.data());
+        run.draw(testBank, programRandom(), [](const std::vector<qint32>& positions) {
+            return readQuestionsAt(QStringLiteral("danye.dat"), positions);
+        });
+        benchmark::DoNotOptimize(run.ShuffledBank.size());
     }
 }
 BENCHMARK(BM_ReadDrawShuffle)->Unit(benchmark::kMillisecond);
@@ -77,6 +84,7 @@ void BM_StartTestRunInTheWindow(benchmark::State& state)
         return dialog.result();
     });
     createWindows();
+    const double before = residentMegabytes();
     for (auto _ : state) {
         auto* start = Form2->findChild<QPushButton*>(QStringLiteral("Button4"));
         start->setEnabled(true);
@@ -85,6 +93,7 @@ void BM_StartTestRunInTheWindow(benchmark::State& state)
             Form2->findChild<QPushButton*>(QStringLiteral("Button4"))->isEnabled())
             state.SkipWithError("the test run did not start");
     }
+    state.counters["resident_MB_added"] = residentMegabytes() - before;
     destroyWindows();
     setModalRunner({});
 }

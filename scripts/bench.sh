@@ -25,8 +25,9 @@ export TMPDIR="$work" QT_QPA_PLATFORM=offscreen
 declare -A goal=(
     [BM_CorrectFillsMemo]='1000|"Корректировать": 10,000 questions into the memo'
     [BM_SaveParsesAndWrites]='1000|"Сохранить": 10,000 questions parsed and written'
-    [BM_ReadDrawShuffle]='50|test start: read, draw 30, shuffle (10,000 questions)'
-    [BM_StartTestRunInTheWindow]='50|test start: "Начать тестировать" to question 1'
+    [BM_CorrectLargeBank/iterations:3]='3000|"Корректировать": 100,000 questions into the memo'
+    [BM_ReadDrawShuffle]='50|test start: read, draw 30, shuffle (100,000 questions)'
+    [BM_StartTestRunInTheWindow]='50|test start: "Начать тестировать" to question 1 (100,000)'
     [BM_GenerateIntoDocument]='1000|paper tests: 100 variants of 30 tasks generated'
     [BM_SaveAsRtfAndReadBack]='1000|paper tests: RTF saved and read back'
     [BM_ComputeStatistics]='2000|statistics of 1,000,000 entries'
@@ -37,6 +38,12 @@ ratios=(
     'BM_ComputeStatistics BM_ReadStatisticsFileOnly 3|statistics against the plain read'
 )
 
+# Goals on a counter a benchmark reports: "benchmark counter limit|what is measured".
+counterGoals=(
+    'BM_StartTestRunInTheWindow resident_MB_added 5|test start: memory added (MB, 100,000 questions)'
+    'BM_CorrectLargeBank/iterations:3 peak_per_file_size 3|"Корректировать": peak memory / file size'
+)
+
 # The counters a benchmark reports besides its time, such as memory, as "name=value".
 counters='def counters: to_entries | map(select(.key as $k | ["name", "family_index",
     "per_family_instance_index", "run_name", "run_type", "repetitions", "repetition_index",
@@ -44,7 +51,7 @@ counters='def counters: to_entries | map(select(.key as $k | ["name", "family_in
     "error_message", "aggregate_name", "aggregate_unit", "label"] | index([$k]) | not))
     | map("\(.key)=\(.value * 10 | round / 10)") | join(" ");'
 
-declare -A measured=()
+declare -A measured=() counted=()
 failures=0
 line() { printf '%-48s %14s  %-12s %s\n' "$@"; }
 verdict() { # value limit -> ok / MISSED
@@ -69,6 +76,7 @@ for program in "$build"/bench/bench_*; do
             f = (u == "ns") ? 1e-6 : (u == "us") ? 1e-3 : (u == "s") ? 1e3 : 1
             printf "%.1f", t * f }')"
         measured[$bench]="$ms"
+        counted[$bench]="$extra"
         if [ "$error" = "true" ]; then
             line "$name/$bench" "error" "" "$message"
             failures=$((failures + 1))
@@ -96,6 +104,15 @@ for ratio in "${ratios[@]}"; do
     result="$(verdict "$value" "$limit")"
     [ "$result" = ok ] || failures=$((failures + 1))
     line "$top / $bottom" "${value}x" "<= ${limit}x" "$result  ${ratio#*|}"
+done
+
+for counterGoal in "${counterGoals[@]}"; do
+    read -r bench counter limit <<<"${counterGoal%%|*}"
+    value="$(tr ' ' '\n' <<<"${counted[$bench]:-}" | sed -n "s/^$counter=//p")"
+    [ -n "$value" ] || continue
+    result="$(verdict "$value" "$limit")"
+    [ "$result" = ok ] || failures=$((failures + 1))
+    line "$bench $counter" "$value" "<= $limit" "$result  ${counterGoal#*|}"
 done
 
 # Start-up: the program and the bare window, each shown offscreen and ended after its

@@ -31,6 +31,21 @@ std::vector<vopros> readQuestions(const QString& fileName)
     return questions;
 }
 
+std::vector<vopros> readQuestionsAt(const QString& fileName, const std::vector<qint32>& positions)
+{
+    RecordFile file(fileName, vopros::Size);
+    file.open();
+    std::vector<vopros> questions;
+    questions.reserve(positions.size());
+    QByteArray record(vopros::Size, Qt::Uninitialized);
+    for (const qint32 position : positions) {
+        file.seek(position - 1);
+        file.read(record.data());
+        questions.push_back(vopros::decode(record.constData()));
+    }
+    return questions;
+}
+
 void writeQuestions(const QString& fileName, const std::vector<vopros>& questions)
 {
     QByteArray records;

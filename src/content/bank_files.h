@@ -18,6 +18,9 @@ inline const QString QuestionsWord = QStringLiteral("вопросов");
 qint64 countBankQuestions(const QString& fileName);
 // Every record of a question file; a file of more than MaxBankQuestions is refused unread.
 std::vector<vopros> readQuestions(const QString& fileName);
+// The records at the given 1-based positions, in the order given; nothing else of the file
+// is read, so the cost follows the positions, not the size of the bank.
+std::vector<vopros> readQuestionsAt(const QString& fileName, const std::vector<qint32>& positions);
 // Rewrites a question file with the given records.
 void writeQuestions(const QString& fileName, const std::vector<vopros>& questions);
 

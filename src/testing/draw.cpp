@@ -15,11 +15,14 @@ TestBank readTestBank()
     // A "kv.dat" cut short is as damaged as one holding a negative count.
     const qint32 lines =
         countRecords(Files::BankLines, sizeof(qint32)) > 0 ? readBankLineCount() : -1;
-    bank.records = readQuestions(Files::Bank);
+    RecordFile file(Files::Bank, vopros::Size);
+    file.open();
+    file.requireCountAtMost(MaxBankQuestions, QuestionsWord);
+    bank.recordCount = file.count();
     // "kv.dat" counts the lines of the text last saved, stray lines included; only records
     // that are really in the bank may be drawn.
-    bank.drawable = std::clamp<qint64>(lines / LinesPerQuestion, 0, qint64(bank.records.size()));
-    bank.lineCountDamaged = lines < 0 || lines / LinesPerQuestion < qint64(bank.records.size());
+    bank.drawable = qint32(std::clamp<qint64>(lines / LinesPerQuestion, 0, bank.recordCount));
+    bank.lineCountDamaged = lines < 0 || lines / LinesPerQuestion < bank.recordCount;
     return bank;
 }
 
@@ -42,13 +45,13 @@ std::optional<QString> testStartRefusal(qint32 questionsPerTest, const TestBank&
 {
     auto refusal = testStartRefusal(questionsPerTest, bank.drawable);
     if (refusal && bank.lineCountDamaged && questionsPerTest >= 1 &&
-        questionsPerTest <= qint32(bank.records.size()))
+        questionsPerTest <= bank.recordCount)
         return QStringLiteral("Файл \"%1\" повреждён (вопросов по нему - %2, в теме - %3).\n\r"
                               "Сохраните тест заново (\"Корректировать \" и \"Сохранить\") "
                               "или выберите тему в окне \"Темы\": это исправит файл.")
             .arg(Files::BankLines)
             .arg(bank.drawable)
-            .arg(bank.records.size());
+            .arg(bank.recordCount);
     return refusal;
 }
 
@@ -96,7 +99,7 @@ vopros shuffledForm(const vopros& record, const std::array<int, 4>& perm)
     return shuffled;
 }
 
-void TestRunState::draw(const TestBank& bank, RandomSource& random)
+void TestRunState::draw(const TestBank& bank, RandomSource& random, const RecordReader& read)
 {
     if (const auto refusal = testStartRefusal(QuestionsPerTest, bank))
         throw AppError(*refusal);
@@ -107,8 +110,8 @@ void TestRunState::draw(const TestBank& bank, RandomSource& random)
     radioOutcome = RadioOutcome::None;
     Finished = false;
     DrawnQuestions = PickQuestions(random, bank.drawable, QuestionsPerTest);
+    const std::vector<vopros> records = read(DrawnQuestions);
     ShuffledBank.clear();
-    ShuffledBank.reserve(bank.records.size());
-    for (const vopros& record : bank.records)
-        ShuffledBank.push_back(shuffledForm(record, ShuffleSlots(random)));
+    for (size_t k = 0; k < DrawnQuestions.size(); ++k)
+        ShuffledBank[DrawnQuestions[k]] = shuffledForm(records.at(k), ShuffleSlots(random));
 }

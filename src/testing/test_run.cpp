@@ -2,7 +2,7 @@
 
 const vopros& TestRunState::bankQuestion(qint32 position) const
 {
-    return ShuffledBank.at(size_t(position - 1));
+    return ShuffledBank.at(position);
 }
 
 qint32 TestRunState::drawnQuestion(qint32 k) const

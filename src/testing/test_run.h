@@ -10,6 +10,8 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -20,11 +22,11 @@ struct prav_otvet {
     QString answerText;
 };
 
-// The questions a test start may use: every record of "danye.dat", and how many of them
-// the draw may pick from (the line count of "kv.dat" in questions, never more than the
-// records actually read).
+// What a test start knows of "danye.dat" before the draw: how many records it holds, and
+// how many of them the draw may pick from (the line count of "kv.dat" in questions, never
+// more than the records there). The records themselves are read only once drawn.
 struct TestBank {
-    std::vector<vopros> records;
+    qint64 recordCount = 0;
     qint32 drawable = 0;
     // "kv.dat" counts fewer questions than the bank holds, or a negative number: only a
     // damaged file (or a merge left unnamed) does that, and a new save repairs it.
@@ -45,10 +47,11 @@ struct TestRunState {
     QString MarkInterval4;
     QString MarkInterval3;
     QString MarkInterval2;
-    // Positions in ShuffledBank of the drawn questions, in asking order.
+    // Bank positions of the drawn questions, in asking order.
     std::vector<qint32> DrawnQuestions;
-    // Every record of the bank, answers in their shuffled slots, codes remapped.
-    std::vector<vopros> ShuffledBank;
+    // The drawn records by bank position, answers in their shuffled slots, codes remapped.
+    // A run never looks at a question it did not draw, so no other record is held.
+    std::map<qint32, vopros> ShuffledBank;
     qint32 QuestionIndex = 0;
     qint32 CorrectCount = 0;
     qint32 WrongCount = 0;
@@ -75,9 +78,12 @@ struct TestRunState {
         return QuestionIndex >= 1 && QuestionIndex <= QuestionsPerTest;
     }
 
-    // Resets the counters, draws the questions and fills the shuffled bank from one seeded
-    // generator. Fails with the refusal's text when the bank cannot supply the count.
-    void draw(const TestBank& bank, RandomSource& random);
+    // Gives the records at the drawn bank positions, in the order asked.
+    using RecordReader = std::function<std::vector<vopros>(const std::vector<qint32>&)>;
+    // Resets the counters, draws the questions, reads them through `read` and shuffles their
+    // answers, all from one seeded generator. Fails with the refusal's text when the bank
+    // cannot supply the count.
+    void draw(const TestBank& bank, RandomSource& random, const RecordReader& read);
 
     // Takes up the question at QuestionIndex: its code and a blank answer.
     void takeUpQuestionOnScreen();

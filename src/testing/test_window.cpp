@@ -328,7 +328,9 @@ void TForm2::Button4Click()
 
         // One seed per test start; the draw and every answer order then draw on from it.
         programRandom().seedFromCounter();
-        run_.draw(bank, programRandom());
+        run_.draw(bank, programRandom(), [](const std::vector<qint32>& positions) {
+            return readQuestionsAt(Files::Bank, positions);
+        });
 
         Button4->setEnabled(false);
         Memo6->clear();

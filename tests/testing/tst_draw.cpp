@@ -25,6 +25,22 @@ vopros question(int number, qint32 code)
     return q;
 }
 
+// Draws from records held in memory, as a test start does from "danye.dat"; the positions
+// the draw asked for are kept in `asked`.
+void drawFrom(TestRunState& run, const std::vector<vopros>& records, qint32 drawable,
+              RandomSource& random, std::vector<qint32>* asked = nullptr)
+{
+    run.draw({qint64(records.size()), drawable, false}, random,
+             [&](const std::vector<qint32>& positions) {
+                 if (asked)
+                     asked->insert(asked->end(), positions.begin(), positions.end());
+                 std::vector<vopros> read;
+                 for (const qint32 p : positions)
+                     read.push_back(records.at(size_t(p - 1)));
+                 return read;
+             });
+}
+
 } // namespace
 
 class TestDraw : public QObject
@@ -85,7 +101,7 @@ private Q_SLOTS:
         TestRunState run;
         run.QuestionsPerTest = 3;
         QCOMPARE(errorOf([&] {
-                     run.draw({{question(1, 1), question(2, 1)}, 2}, random);
+                     drawFrom(run, {question(1, 1), question(2, 1)}, 2, random);
                  }),
                  *testStartRefusal(3, 2));
     }
@@ -150,9 +166,9 @@ private Q_SLOTS:
         QCOMPARE(shuffled.pictureFile, record.pictureFile);
     }
 
-    // One seed per test start: neighbouring records must not share their answer order, and
-    // every one of the 24 orders turns up.
-    void oneTestStartShufflesEveryRecordIndependently()
+    // One seed per test start: neighbouring questions must not share their answer order, and
+    // over many starts every one of the 24 orders turns up.
+    void oneTestStartShufflesEveryDrawnQuestionIndependently()
     {
         std::vector<vopros> records;
         for (int i = 1; i <= 2000; ++i) {
@@ -165,27 +181,64 @@ private Q_SLOTS:
             records.push_back(q);
         }
         TestRunState run;
-        run.QuestionsPerTest = 3;
+        run.QuestionsPerTest = 30;
         RandomSource random;
         random.seedFromCounter();
-        run.draw({records, 2000}, random);
-        QCOMPARE(run.ShuffledBank.size(), records.size());
         QSet<QString> orders;
         int sameAsPrevious = 0;
-        QString previous;
-        for (const vopros& q : run.ShuffledBank) {
-            const QString order = q.answer1 + q.answer2 + q.answer3 + q.answer4;
-            auto sorted = order;
-            std::sort(sorted.begin(), sorted.end());
-            QCOMPARE(sorted, QStringLiteral("1234"));
-            QCOMPARE(q.rightAnswerCode, 1234);
-            orders.insert(order);
-            sameAsPrevious += order == previous;
-            previous = order;
+        for (int start = 0; start < 40; ++start) {
+            drawFrom(run, records, 2000, random);
+            QCOMPARE(run.ShuffledBank.size(), size_t(30));
+            QString previous;
+            for (qint32 k = 1; k <= 30; ++k) {
+                const vopros& q = run.bankQuestion(run.drawnQuestion(k));
+                QCOMPARE(q.question, QString::number(run.drawnQuestion(k)));
+                const QString order = q.answer1 + q.answer2 + q.answer3 + q.answer4;
+                auto sorted = order;
+                std::sort(sorted.begin(), sorted.end());
+                QCOMPARE(sorted, QStringLiteral("1234"));
+                QCOMPARE(q.rightAnswerCode, 1234);
+                orders.insert(order);
+                sameAsPrevious += order == previous;
+                previous = order;
+            }
         }
         QCOMPARE(orders.size(), 24);
         // About one in 24 by chance; the same order for every neighbour means a reseed.
-        QVERIFY2(sameAsPrevious < 250, qPrintable(QString::number(sameAsPrevious)));
+        QVERIFY2(sameAsPrevious < 150, qPrintable(QString::number(sameAsPrevious)));
+    }
+
+    // A run holds and reads the questions it asks and no other: the cost of a start follows
+    // the count asked, whatever the size of the bank.
+    void onlyTheDrawnRecordsAreRead()
+    {
+        std::vector<vopros> records;
+        for (int i = 1; i <= 500; ++i)
+            records.push_back(question(i, 1));
+        TestRunState run;
+        run.QuestionsPerTest = 7;
+        RandomSource random;
+        random.seed(11);
+        std::vector<qint32> asked;
+        drawFrom(run, records, 500, random, &asked);
+        QCOMPARE(asked, run.DrawnQuestions);
+        QCOMPARE(run.ShuffledBank.size(), size_t(7));
+        for (const qint32 position : run.DrawnQuestions)
+            QCOMPARE(run.bankQuestion(position).question,
+                     QStringLiteral("Вопрос %1").arg(position));
+    }
+
+    void readsTheRecordsAtTheGivenPositions()
+    {
+        writeBank(9, 63);
+        const std::vector<vopros> read = readQuestionsAt(QStringLiteral("danye.dat"), {9, 1, 5});
+        QCOMPARE(read.size(), size_t(3));
+        QCOMPARE(read[0].question, QStringLiteral("Вопрос 9"));
+        QCOMPARE(read[1].question, QStringLiteral("Вопрос 1"));
+        QCOMPARE(read[2].question, QStringLiteral("Вопрос 5"));
+        // The bank changed under the start (another computer saved a shorter one).
+        QCOMPARE(errorOf([] { readQuestionsAt(QStringLiteral("danye.dat"), {10}); }),
+                 QStringLiteral("Read beyond end of file"));
     }
 
     void aNewDrawResetsTheCountersButNotTheWrongList()
@@ -200,7 +253,7 @@ private Q_SLOTS:
         run.Mark = QStringLiteral("3");
         RandomSource random;
         random.seed(1);
-        run.draw({{question(1, 1), question(2, 2)}, 2}, random);
+        drawFrom(run, {question(1, 1), question(2, 2)}, 2, random);
         QCOMPARE(run.QuestionIndex, 1);
         QCOMPARE(run.CorrectCount, 0);
         QCOMPARE(run.WrongCount, 0);
@@ -229,7 +282,7 @@ private Q_SLOTS:
         QFETCH(int, drawable);
         writeBank(records, lines);
         const TestBank bank = readTestBank();
-        QCOMPARE(int(bank.records.size()), records);
+        QCOMPARE(int(bank.recordCount), records);
         QCOMPARE(bank.drawable, drawable);
     }
 
@@ -254,9 +307,7 @@ private Q_SLOTS:
         QVERIFY(f.open(QIODevice::Append));
         f.write(QByteArray(100, 'x'));
         f.close();
-        const TestBank bank = readTestBank();
-        QCOMPARE(bank.records.size(), size_t(3));
-        QCOMPARE(bank.records[2].question, QStringLiteral("Вопрос 3"));
+        QCOMPARE(readTestBank().recordCount, 3);
     }
 
     void refusesACountTheBankCannotSupply_data()

@@ -23,7 +23,7 @@ TestRunState finishedRun(const QStringList& texts, const QList<qint32>& wrong)
         q.question = texts[i];
         q.rightAnswerCode = 1;
         q.pictureFile = QStringLiteral("n");
-        run.ShuffledBank.push_back(q);
+        run.ShuffledBank[qint32(i + 1)] = q;
         run.DrawnQuestions.push_back(qint32(i + 1));
     }
     run.QuestionsPerTest = qint32(texts.size());

@@ -20,7 +20,7 @@ TestRunState runOf(const std::vector<qint32>& codes)
             q.setAnswer(slot, QStringLiteral("Слот %1").arg(slot));
         q.rightAnswerCode = codes[i];
         q.pictureFile = QStringLiteral("n");
-        run.ShuffledBank.push_back(q);
+        run.ShuffledBank[qint32(i + 1)] = q;
         run.DrawnQuestions.push_back(qint32(i + 1));
     }
     run.QuestionsPerTest = qint32(codes.size());
