@@ -7,6 +7,7 @@
 #include "common/panel_button.h"
 #include "common/random.h"
 #include "content/topics_window.h"
+#include "papertest/editor_window.h"
 #include "password/password_store.h"
 #include "settings/settings_dialog.h"
 #include "support/app_fixture.h"
@@ -16,10 +17,10 @@
 #include "testing/test_window.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDir>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,7 +29,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
-#include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
 
@@ -143,20 +143,14 @@ ExpectedRecord statisticsRecord(const QString& question, bool right)
         .text(20, Today);
 }
 
-// What the data folder must hold: the record files a road has written so far, files it
-// added whole and files it removed; every other file is the template's, unchanged.
+// What the data folder must hold: the record files a road has written so far and the files
+// it added whole; every other file is the template's, unchanged.
 struct Folder {
     std::map<QString, QList<ExpectedRecord>> records;
     QStringList added;
-    QStringList removed;
 };
 
 // ---- Controls ----------------------------------------------------------------------------
-
-template <typename T = QWidget> T* child(QWidget& window, const QString& name)
-{
-    return control<T>(&window, name);
-}
 
 // Types the text key by key; QTest's own typing knows the Latin keys only.
 void typeInto(QLineEdit* field, const QString& text)
@@ -186,9 +180,9 @@ void clickItem(QListWidget* list, const QString& text)
     QCOMPARE(list->currentItem(), found.first());
 }
 
-QString lineOf(QWidget& window, const QString& memo, int line)
+QString lineOf(const QWidget* window, const QString& memo, int line)
 {
-    return child<QPlainTextEdit>(window, memo)->toPlainText().split(u'\n').value(line);
+    return control<QPlainTextEdit>(window, memo)->toPlainText().split(u'\n').value(line);
 }
 
 } // namespace
@@ -207,8 +201,6 @@ class TestRoads : public QObject
         for (const auto& [name, records] : expected.records)
             wanted.append(name);
         wanted.append(expected.added);
-        for (const QString& name : expected.removed)
-            wanted.removeAll(name);
         wanted.removeDuplicates();
         wanted.sort();
         QCOMPARE(QDir(fx->dir.path()).entryList(QDir::Files, QDir::Name), wanted);
@@ -231,10 +223,10 @@ class TestRoads : public QObject
     void changePassword(const QString& current, const QString& newPassword)
     {
         fx->modals.expect(QStringLiteral("PasswordDlg2"), [&](QDialog& d) {
-            typeInto(child<QLineEdit>(d, QStringLiteral("Edit1")), current);
-            typeInto(child<QLineEdit>(d, QStringLiteral("Password")), newPassword);
-            typeInto(child<QLineEdit>(d, QStringLiteral("Edit2")), newPassword);
-            QTest::mouseClick(child<QPushButton>(d, QStringLiteral("OKBtn")), Qt::LeftButton);
+            typeInto(control<QLineEdit>(&d, QStringLiteral("Edit1")), current);
+            typeInto(control<QLineEdit>(&d, QStringLiteral("Password")), newPassword);
+            typeInto(control<QLineEdit>(&d, QStringLiteral("Edit2")), newPassword);
+            QTest::mouseClick(control<QPushButton>(&d, QStringLiteral("OKBtn")), Qt::LeftButton);
             return d.result();
         });
         press(Form1, QStringLiteral("Panel4"));
@@ -246,8 +238,8 @@ class TestRoads : public QObject
     void expectName(const QString& name)
     {
         fx->modals.expect(QStringLiteral("OkNameTestDlg"), [name](QDialog& d) {
-            typeInto(child<QLineEdit>(d, QStringLiteral("Edit1")), name);
-            QTest::mouseClick(child<QPushButton>(d, QStringLiteral("OKBtn")), Qt::LeftButton);
+            typeInto(control<QLineEdit>(&d, QStringLiteral("Edit1")), name);
+            QTest::mouseClick(control<QPushButton>(&d, QStringLiteral("OKBtn")), Qt::LeftButton);
             return d.result();
         });
     }
@@ -280,21 +272,21 @@ class TestRoads : public QObject
             d.show(); // laid out as the teacher sees it, so the spinner's arrows have a place
             const QStringList edits{"Edit2", "Edit3", "Edit4", "Edit5", "Edit6"};
             for (int i = 0; i < edits.size(); ++i)
-                typeInto(child<QLineEdit>(d, edits[i]), fields[i]);
+                typeInto(control<QLineEdit>(&d, edits[i]), fields[i]);
 
-            tick(child<QCheckBox>(d, QStringLiteral("CheckBox1")));
+            tick(control<QCheckBox>(&d, QStringLiteral("CheckBox1")));
             QToolButton* up = nullptr;
-            for (auto* arrow : child(d, QStringLiteral("UpDown1"))->findChildren<QToolButton*>())
+            for (auto* arrow : control(&d, QStringLiteral("UpDown1"))->findChildren<QToolButton*>())
                 if (arrow->arrowType() == Qt::UpArrow)
                     up = arrow;
             Q_ASSERT(up);
-            const int from = child<QLineEdit>(d, QStringLiteral("Edit1"))->text().toInt();
+            const int from = control<QLineEdit>(&d, QStringLiteral("Edit1"))->text().toInt();
             for (int m = from; m < minutes; ++m)
                 QTest::mouseClick(up, Qt::LeftButton);
-            minutesShown = child<QLineEdit>(d, QStringLiteral("Edit1"))->text();
-            tick(child<QCheckBox>(d, QStringLiteral("CheckBox2")));
-            QTest::mouseClick(child<QPushButton>(d, QStringLiteral("Button1")), Qt::LeftButton);
-            QTest::mouseClick(child<QPushButton>(d, QStringLiteral("OKBtn")), Qt::LeftButton);
+            minutesShown = control<QLineEdit>(&d, QStringLiteral("Edit1"))->text();
+            tick(control<QCheckBox>(&d, QStringLiteral("CheckBox2")));
+            QTest::mouseClick(control<QPushButton>(&d, QStringLiteral("Button1")), Qt::LeftButton);
+            QTest::mouseClick(control<QPushButton>(&d, QStringLiteral("OKBtn")), Qt::LeftButton);
             d.hide();
             return d.result();
         });
@@ -308,7 +300,7 @@ class TestRoads : public QObject
     // question asked.
     void answer(const QList<Question>& questions, bool right, Question& asked)
     {
-        const QString text = lineOf(*Form2, QStringLiteral("Memo1"), 1);
+        const QString text = lineOf(Form2, QStringLiteral("Memo1"), 1);
         const auto q = std::find_if(questions.begin(), questions.end(),
                                     [&](const Question& q) { return q.text == text; });
         QVERIFY2(q != questions.end(), qPrintable(text));
@@ -318,15 +310,15 @@ class TestRoads : public QObject
         QList<int> slots;
         for (const QChar digit : QString::number(q->code))
             for (int slot = 1; slot <= 4; ++slot)
-                if (child<QPlainTextEdit>(*Form2, QStringLiteral("Memo%1").arg(slot + 1))
+                if (control<QPlainTextEdit>(Form2, QStringLiteral("Memo%1").arg(slot + 1))
                         ->toPlainText() == q->answers[digit.digitValue() - 1])
                     slots.append(slot);
         QCOMPARE(slots.size(), QString::number(q->code).size());
 
         const bool several = slots.size() > 1;
-        QCOMPARE(child(*Form2, QStringLiteral("CheckBox1"))->isVisible(), several);
-        QCOMPARE(child(*Form2, QStringLiteral("RadioButton1"))->isVisible(), !several);
-        auto* picture = child<QLabel>(*Form2, QStringLiteral("Image1"));
+        QCOMPARE(control(Form2, QStringLiteral("CheckBox1"))->isVisible(), several);
+        QCOMPARE(control(Form2, QStringLiteral("RadioButton1"))->isVisible(), !several);
+        auto* picture = control<QLabel>(Form2, QStringLiteral("Image1"));
         QCOMPARE(picture->isVisible(), q->picture != u"n");
         if (picture->isVisible())
             QCOMPARE(picture->pixmap().size(), QSize(8, 6));
@@ -335,10 +327,10 @@ class TestRoads : public QObject
             if (!right)
                 slots.removeLast();
             for (const int slot : slots)
-                tick(child<QCheckBox>(*Form2, QStringLiteral("CheckBox%1").arg(slot)));
+                tick(control<QCheckBox>(Form2, QStringLiteral("CheckBox%1").arg(slot)));
         } else {
             const int slot = right ? slots[0] : slots[0] % 4 + 1;
-            tick(child<QRadioButton>(*Form2, QStringLiteral("RadioButton%1").arg(slot)));
+            tick(control<QRadioButton>(Form2, QStringLiteral("RadioButton%1").arg(slot)));
         }
         press(Form2, QStringLiteral("Button1"));
     }
@@ -351,8 +343,8 @@ class TestRoads : public QObject
         press(Form1, QStringLiteral("Panel7"));
         QVERIFY(Form2->isVisible());
         fx->modals.expect(QStringLiteral("OKRightDlg"), [&](QDialog& d) {
-            typeInto(child<QLineEdit>(d, QStringLiteral("Edit1")), pupil);
-            QTest::mouseClick(child<QPushButton>(d, QStringLiteral("OKBtn")), Qt::LeftButton);
+            typeInto(control<QLineEdit>(&d, QStringLiteral("Edit1")), pupil);
+            QTest::mouseClick(control<QPushButton>(&d, QStringLiteral("OKBtn")), Qt::LeftButton);
             return d.result();
         });
         press(Form2, QStringLiteral("Button4"));
@@ -361,12 +353,11 @@ class TestRoads : public QObject
         // The limit runs from the confirmed name, with the clock in view.
         auto* timer = control<QTimer>(OkRightDlg2, QStringLiteral("Timer1"));
         QVERIFY(timer->isActive());
-        QVERIFY(child(*Form2, QStringLiteral("Label9"))->isVisible());
+        QVERIFY(control(Form2, QStringLiteral("Label9"))->isVisible());
 
         for (int k = 1; k <= questions.size(); ++k) {
-            QCOMPARE(lineOf(*Form2, QStringLiteral("Memo1"), 0),
-                     QStringLiteral("Вопрос %1").arg(k));
-            const QString text = lineOf(*Form2, QStringLiteral("Memo1"), 1);
+            QCOMPARE(lineOf(Form2, QStringLiteral("Memo1"), 0), QStringLiteral("Вопрос %1").arg(k));
+            const QString text = lineOf(Form2, QStringLiteral("Memo1"), 1);
             Question q;
             answer(questions, !answeredWrongly.contains(text), q);
             if (QTest::currentTestFailed())
@@ -383,14 +374,14 @@ class TestRoads : public QObject
     {
         for (qsizetype i = 0; i < wrongInOrder.size(); ++i) {
             const Question& q = wrongInOrder[i];
-            QCOMPARE(lineOf(*Form2, QStringLiteral("Memo1"), 0),
+            QCOMPARE(lineOf(Form2, QStringLiteral("Memo1"), 0),
                      QStringLiteral("ВОПРОС НА КОТОРЫЙ ВЫ НЕПРАВИЛЬНО ОТВЕТИЛИ"));
-            QCOMPARE(lineOf(*Form2, QStringLiteral("Memo1"), 1), q.text);
-            QCOMPARE(child<QLabel>(*Form2, QStringLiteral("Label2"))->text(),
+            QCOMPARE(lineOf(Form2, QStringLiteral("Memo1"), 1), q.text);
+            QCOMPARE(control<QLabel>(Form2, QStringLiteral("Label2"))->text(),
                      QStringLiteral("Правильные ответы"));
             QStringList shown;
             for (int row = 2; row <= 5; ++row)
-                shown.append(child<QPlainTextEdit>(*Form2, QStringLiteral("Memo%1").arg(row))
+                shown.append(control<QPlainTextEdit>(Form2, QStringLiteral("Memo%1").arg(row))
                                  ->toPlainText());
             QStringList correct;
             for (const QChar digit : QString::number(q.code))
@@ -401,17 +392,17 @@ class TestRoads : public QObject
             QCOMPARE(shown, correct);
             press(Form2, QStringLiteral("Button5"));
         }
-        QCOMPARE(child<QPlainTextEdit>(*Form2, QStringLiteral("Memo1"))->toPlainText(),
+        QCOMPARE(control<QPlainTextEdit>(Form2, QStringLiteral("Memo1"))->toPlainText(),
                  QStringLiteral("Все"));
-        QVERIFY(!child(*Form2, QStringLiteral("Button5"))->isEnabled());
-        QVERIFY(child(*Form2, QStringLiteral("Button4"))->isEnabled());
+        QVERIFY(!control(Form2, QStringLiteral("Button5"))->isEnabled());
+        QVERIFY(control(Form2, QStringLiteral("Button4"))->isEnabled());
     }
 
     QString journalAsShown()
     {
         QString shown;
         fx->modals.expect(QStringLiteral("OKRightDlg3_1"), [&](QDialog& d) {
-            shown = child<QPlainTextEdit>(d, QStringLiteral("Memo1"))->toPlainText();
+            shown = control<QPlainTextEdit>(&d, QStringLiteral("Memo1"))->toPlainText();
             press(&d, QStringLiteral("Panel1"));
             return d.result();
         });
@@ -426,11 +417,11 @@ class TestRoads : public QObject
         fx->modals.expect(QStringLiteral("Form5"), [&](QDialog& d) {
             press(&d, QStringLiteral("Panel1"));
             shown[QStringLiteral("Memo2")] =
-                child<QPlainTextEdit>(d, QStringLiteral("Memo2"))->toPlainText();
+                control<QPlainTextEdit>(&d, QStringLiteral("Memo2"))->toPlainText();
             for (const char* label : {"Label1", "Label2", "Label3", "Label7", "Label8", "Label11",
                                       "Label12", "Label13"})
                 shown[QString::fromLatin1(label)] =
-                    child<QLabel>(d, QString::fromLatin1(label))->text();
+                    control<QLabel>(&d, QString::fromLatin1(label))->text();
             press(&d, QStringLiteral("Panel4"));
             return d.result();
         });
@@ -445,11 +436,11 @@ class TestRoads : public QObject
         fx->modals.expectGate(QStringLiteral("PasswordDlgTtxtRedak"), password);
         fx->modals.expect(QStringLiteral("FormRedaktor"), [&](QDialog& d) {
             d.show(); // its activation fills the task count
-            typeInto(child<QLineEdit>(d, QStringLiteral("Edit1")), QStringLiteral("2"));
-            typeInto(child<QLineEdit>(d, QStringLiteral("Edit2")),
+            typeInto(control<QLineEdit>(&d, QStringLiteral("Edit1")), QStringLiteral("2"));
+            typeInto(control<QLineEdit>(&d, QStringLiteral("Edit2")),
                      QString::number(tasksPerVariant));
-            tick(child<QCheckBox>(d, QStringLiteral("CheckBox1")));
-            QTest::mouseClick(child<QPushButton>(d, QStringLiteral("OKBtn")), Qt::LeftButton);
+            tick(control<QCheckBox>(&d, QStringLiteral("CheckBox1")));
+            QTest::mouseClick(control<QPushButton>(&d, QStringLiteral("OKBtn")), Qt::LeftButton);
             d.hide();
             return d.result();
         });
@@ -457,13 +448,9 @@ class TestRoads : public QObject
         QVERIFY(fx->modalsAsScripted());
         QVERIFY(fx->boxes.shown.isEmpty());
 
-        QWidget* editor = nullptr;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName() == u"Form6")
-                editor = w;
-        QVERIFY(editor && editor->isVisible());
+        QVERIFY(Form6->isVisible());
         QToolButton* print = nullptr;
-        for (auto* button : editor->findChildren<QToolButton*>())
+        for (auto* button : Form6->findChildren<QToolButton*>())
             if (button->defaultAction() && button->defaultAction()->objectName() == u"ToolButton3")
                 print = button;
         QVERIFY(print);
@@ -481,7 +468,7 @@ class TestRoads : public QObject
         QVERIFY(!Form1->isEnabled());
     }
 
-    QListWidget* topicList() { return child<QListWidget>(*FormTemy8, QStringLiteral("ListBox1")); }
+    QListWidget* topicList() { return control<QListWidget>(FormTemy8, QStringLiteral("ListBox1")); }
 
     QStringList listedTopics()
     {
@@ -571,7 +558,7 @@ private Q_SLOTS:
         // Three right of five gives 3; the several-answer question is answered in part.
         QList<Question> asked;
         STEP(takeTest(questions, pupil, {questions[1].text, questions[3].text}, asked));
-        QCOMPARE(child<QPlainTextEdit>(*Form2, QStringLiteral("Memo6"))->toPlainText(),
+        QCOMPARE(control<QPlainTextEdit>(Form2, QStringLiteral("Memo6"))->toPlainText(),
                  QStringLiteral("3"));
         QList<Question> wrongInOrder;
         for (const Question& q : asked)
@@ -670,7 +657,7 @@ private Q_SLOTS:
         QCOMPARE(listedTopics(), (QStringList{demo, optics, electricity}));
         STEP(clickItem(topicList(), optics));
         press(FormTemy8, QStringLiteral("Button4"));
-        QVERIFY(!child(*FormTemy8, QStringLiteral("Button1"))->isEnabled());
+        QVERIFY(!control(FormTemy8, QStringLiteral("Button1"))->isEnabled());
         folder.records[QStringLiteral("danye.dat")] = questionRecords(b + a);
         STEP(checkFolder(folder));
 
@@ -679,7 +666,7 @@ private Q_SLOTS:
         QVERIFY(fx->modalsAsScripted());
         QVERIFY(fx->boxes.shown.isEmpty());
         QCOMPARE(listedTopics(), (QStringList{demo, optics, electricity, merged}));
-        QVERIFY(child(*FormTemy8, QStringLiteral("Button1"))->isEnabled());
+        QVERIFY(control(FormTemy8, QStringLiteral("Button1"))->isEnabled());
         QCOMPARE(control<QLabel>(Form1, QStringLiteral("Label13"))->text(), merged);
         folder.records[QStringLiteral("dannye4.dat")] = questionRecords(b + a);
         folder.records[QStringLiteral("kv.dat")] = {lineCount(35)};
