@@ -1,7 +1,7 @@
 // The two roads a teacher takes, end to end through the real windows on a fresh
 // installation: a test written, configured, taken and reviewed; and topics saved, merged,
 // activated and deleted. After each step that writes, every file of the data folder is
-// held against the record layouts byte for byte.
+// held against the record layouts in its significant bytes.
 #include "app/app_windows.h"
 #include "app/main_window.h"
 #include "common/panel_button.h"
@@ -47,7 +47,7 @@ namespace
 {
 
 const QString Template = QStringLiteral(ZACHET_SOURCE_DIR "/data/template");
-const QString Today = QStringLiteral("16.12.2026"); // what the fixture's date seam says
+const QString Today = QStringLiteral("16.12.2026"); // the day of every run, through the seam
 
 struct Question {
     QString text;
@@ -151,34 +151,6 @@ struct Folder {
 };
 
 // ---- Controls ----------------------------------------------------------------------------
-
-// Types the text key by key; QTest's own typing knows the Latin keys only.
-void typeInto(QLineEdit* field, const QString& text)
-{
-    field->clear();
-    for (const QChar c : text) {
-        if (c.unicode() < 0x80)
-            QTest::keyClick(field, char(c.unicode()));
-        else
-            QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
-    QCOMPARE(field->text(), text);
-}
-
-// Ticks a check box or a radio button on its indicator, where the mouse toggles it.
-void tick(QAbstractButton* button)
-{
-    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(7, button->height() / 2));
-}
-
-void clickItem(QListWidget* list, const QString& text)
-{
-    const auto found = list->findItems(text, Qt::MatchExactly);
-    QVERIFY2(!found.isEmpty(), qPrintable(text));
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                      list->visualItemRect(found.first()).center());
-    QCOMPARE(list->currentItem(), found.first());
-}
 
 QString lineOf(const QWidget* window, const QString& memo, int line)
 {
@@ -485,6 +457,7 @@ private Q_SLOTS:
         const QDir source(Template);
         for (const QString& name : source.entryList(QDir::Files))
             QVERIFY(QFile::copy(source.filePath(name), fx->path(name)));
+        fx->dates.date = Today;
         programRandom().seed(20261216);
     }
 
@@ -606,6 +579,7 @@ private Q_SLOTS:
                     QVERIFY2(printed.contains(a), qPrintable(a));
         }
         QVERIFY(printed.contains(QStringLiteral("Вариант  2")));
+        QVERIFY(printed.contains(QStringLiteral("Задача  2 - "))); // the key
 
         STEP(checkFolder(folder));
         QVERIFY(fx->modalsAsScripted());
