@@ -43,7 +43,8 @@
 #include <optional>
 #include <thread>
 
-#ifdef Q_OS_LINUX
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -181,7 +182,8 @@ private:
     bool changed_ = false;
 };
 
-// The files of a folder, by name relative to it; a subfolder's files under its name.
+// The files of a folder, by name relative to it; a subfolder's files under its name. Pipes
+// are left out: reading one would wait for a writer.
 using Snapshot = QMap<QString, QByteArray>;
 
 Snapshot snapshot(const QString& folder)
@@ -334,10 +336,17 @@ const QStringList RecordFiles{
     Files::Journal,  Files::Statistics,         Files::Settings,    Files::TimeLimit,
     Files::Password, topicFileName(TopicNumber)};
 
-const QStringList Damages{QStringLiteral("missing"),       QStringLiteral("empty"),
-                          QStringLiteral("cut by a byte"), QStringLiteral("length over capacity"),
-                          QStringLiteral("random bytes"),  QStringLiteral("a folder"),
-                          QStringLiteral("unreadable")};
+QStringList damages()
+{
+    QStringList kinds{QStringLiteral("missing"),       QStringLiteral("empty"),
+                      QStringLiteral("cut by a byte"), QStringLiteral("length over capacity"),
+                      QStringLiteral("random bytes"),  QStringLiteral("a folder"),
+                      QStringLiteral("unreadable")};
+#ifdef Q_OS_UNIX
+    kinds << QStringLiteral("a pipe"); // opened for reading alone, it would wait for a writer
+#endif
+    return kinds;
+}
 
 } // namespace
 
@@ -404,6 +413,11 @@ class TestDamagedFolders : public QObject
             QVERIFY(QDir(fx->dir.path()).mkdir(file));
         } else if (kind == u"unreadable") {
             QVERIFY(QFile(path).setPermissions({}));
+#ifdef Q_OS_UNIX
+        } else if (kind == u"a pipe") {
+            QVERIFY(QFile::remove(path));
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+#endif
         } else if (kind == u"huge") {
             fx->writeFile(file, int32Bytes(0x7fffffff));
         } else if (kind == u"negative") {
@@ -688,7 +702,7 @@ private Q_SLOTS:
         const QString parDamaged = QStringLiteral("Файл \"par.dat\" повреждён");
         const QStringList oneRecordFiles{Files::Settings, Files::TimeLimit, Files::Password};
         for (const QString& file : RecordFiles)
-            for (const QString& kind : Damages) {
+            for (const QString& kind : damages()) {
                 if (kind == u"length over capacity" && !narrowFieldOffset(file))
                     continue;
                 QStringList boxes;
