@@ -129,10 +129,13 @@ class OrdinaryUser
 public:
     static constexpr unsigned Nobody = 65534;
 
+    // Root that may take the ordinary user's rights and give them back (a container may
+    // forbid it; then the rows that need rights to bite are skipped).
     static bool needed()
     {
 #ifdef Q_OS_LINUX
-        return ::geteuid() == 0;
+        static const bool switchable = ::geteuid() == 0 && switchAndBack();
+        return switchable;
 #else
         return false;
 #endif
@@ -158,27 +161,46 @@ public:
     // saved user stays root, so that the rights come back afterwards.
     OrdinaryUser()
     {
-#ifdef Q_OS_LINUX
-        if (needed()) {
-            changed_ = ::setresgid(Nobody, Nobody, 0) == 0 && ::setresuid(Nobody, Nobody, 0) == 0;
-            QVERIFY(changed_);
-        }
-#endif
+        if (needed())
+            changed_ = become(Nobody);
     }
     ~OrdinaryUser()
     {
-#ifdef Q_OS_LINUX
-        if (changed_) {
-            const bool back = ::setresuid(0, 0, 0) == 0 && ::setresgid(0, 0, 0) == 0;
-            if (!back)
-                qFatal("the test could not take its rights back");
-        }
-#endif
+        if (changed_ && !become(0))
+            qFatal("the test could not take its rights back");
     }
     OrdinaryUser(const OrdinaryUser&) = delete;
     OrdinaryUser& operator=(const OrdinaryUser&) = delete;
 
 private:
+    static bool become(unsigned user)
+    {
+#ifdef Q_OS_LINUX
+        // The group goes first while the process may still choose it, and comes back last.
+        if (user == 0)
+            return ::setresuid(0, 0, 0) == 0 && ::setresgid(0, 0, 0) == 0;
+        if (::setresgid(user, user, 0) != 0)
+            return false;
+        if (::setresuid(user, user, 0) != 0) {
+            if (::setresgid(0, 0, 0) != 0)
+                qFatal("the test could not take its group back");
+            return false;
+        }
+        return true;
+#else
+        Q_UNUSED(user);
+        return false;
+#endif
+    }
+    static bool switchAndBack()
+    {
+        if (!become(Nobody))
+            return false;
+        if (!become(0))
+            qFatal("the test could not take its rights back");
+        return true;
+    }
+
     bool changed_ = false;
 };
 
@@ -413,6 +435,8 @@ class TestDamagedFolders : public QObject
             QVERIFY(QDir(fx->dir.path()).mkdir(file));
         } else if (kind == u"unreadable") {
             QVERIFY(QFile(path).setPermissions({}));
+        } else if (kind == u"write-only") {
+            QVERIFY(QFile(path).setPermissions(QFile::WriteOwner));
 #ifdef Q_OS_UNIX
         } else if (kind == u"a pipe") {
             QVERIFY(QFile::remove(path));
@@ -739,6 +763,12 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("не разрешает запись: результат тестирования"),
                            QStringLiteral("не разрешает запись: файл \"fn.dat\" не сохранён"),
                            QStringLiteral("не разрешает запись: файл \"danye.dat\" не сохранён")};
+        // An append opens its file for reading too: a run whose result would be refused at the
+        // finish is not started.
+        for (const QString& file : {Files::Journal, Files::Statistics})
+            QTest::addRow("%s write-only", qPrintable(file))
+                << file << QStringLiteral("write-only")
+                << QStringList{QStringLiteral("Файл \"%1\" закрыт для чтения").arg(file)};
         QTest::newRow("kv.dat huge") << Files::BankLines << QStringLiteral("huge") << QStringList{};
         QTest::newRow("kv.dat negative")
             << Files::BankLines << QStringLiteral("negative") << QStringList{kvDamaged};
@@ -759,7 +789,8 @@ private Q_SLOTS:
         QFETCH(QString, file);
         QFETCH(QString, kind);
         QFETCH(QStringList, boxes);
-        if ((kind == u"unreadable" || kind == u"read-only folder") && !permissionsBite)
+        if ((kind == u"unreadable" || kind == u"write-only" || kind == u"read-only folder") &&
+            !permissionsBite)
             QSKIP("file permissions do not stop this user");
 
         if (!file.isEmpty())
