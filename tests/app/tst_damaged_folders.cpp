@@ -39,6 +39,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <limits>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -446,6 +447,13 @@ class TestDamagedFolders : public QObject
             fx->writeFile(file, int32Bytes(0x7fffffff));
         } else if (kind == u"negative") {
             fx->writeFile(file, int32Bytes(-7));
+        } else if (kind == u"codes naming no answer") {
+            // Codes a hand-edited or damaged bank may hold; every question drawn has one.
+            std::vector<vopros> questions;
+            for (const qint32 code : {0, -1234, 59, std::numeric_limits<qint32>::max(),
+                                      std::numeric_limits<qint32>::min()})
+                questions.push_back(makeQuestion(int(questions.size()) + 1, code));
+            fx->writeBank(questions, file);
         } else if (kind == u"non-digits") {
             nastroika s;
             s.questionCount = QStringLiteral("2x");
@@ -769,6 +777,10 @@ private Q_SLOTS:
             QTest::addRow("%s write-only", qPrintable(file))
                 << file << QStringLiteral("write-only")
                 << QStringList{QStringLiteral("Файл \"%1\" закрыт для чтения").arg(file)};
+        // The test is taken all the same; the generator cannot read a minus as a digit.
+        QTest::newRow("danye.dat codes naming no answer")
+            << Files::Bank << QStringLiteral("codes naming no answer")
+            << QStringList{QStringLiteral("'-' is not a valid integer value")};
         QTest::newRow("kv.dat huge") << Files::BankLines << QStringLiteral("huge") << QStringList{};
         QTest::newRow("kv.dat negative")
             << Files::BankLines << QStringLiteral("negative") << QStringList{kvDamaged};
