@@ -9,6 +9,7 @@
 #include "content/bank_files.h"
 #include "content/topics.h"
 #include "content/topics_window.h"
+#include "papertest/editor_window.h"
 #include "results/result_records.h"
 #include "settings/settings_dialog.h"
 #include "settings/settings_records.h"
@@ -32,6 +33,7 @@
 #include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
 #include <QtEndian>
 
@@ -388,6 +390,7 @@ class TestDamagedFolders : public QObject
         const QDir source(Template);
         for (const QString& name : source.entryList(QDir::Files))
             QVERIFY(QFile::copy(source.filePath(name), fx->path(name)));
+        // A copy keeps the rights of an installed, read-only template.
         for (const QString& name : QDir(fx->dir.path()).entryList(QDir::Files))
             QFile(fx->path(name)).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
 
@@ -403,10 +406,10 @@ class TestDamagedFolders : public QObject
         fx->writeFile(Files::Statistics, statisticsEntry(1, "y") + statisticsEntry(2, "n") +
                                              statisticsEntry(1, "y") + statisticsEntry(3, "y"));
         nastroika settings;
-        settings.questionCount = QStringLiteral("2");
-        settings.range5 = QStringLiteral("2-2");
-        settings.range4 = QStringLiteral("1-1");
-        settings.range3 = QStringLiteral("0-0");
+        settings.questionCount = QStringLiteral("3");
+        settings.range5 = QStringLiteral("3-3");
+        settings.range4 = QStringLiteral("2-2");
+        settings.range3 = QStringLiteral("1-1");
         settings.range2 = QStringLiteral("0-0");
         writeSettingsRecord(settings);
         fx->setPassword(Password);
@@ -526,11 +529,11 @@ class TestDamagedFolders : public QObject
                 clickButton(dialog, QStringLiteral("Button2"));
                 return dialog.result();
             }
-            const char* fields[][2] = {{"Edit2", "3"},
-                                       {"Edit3", "3-3"},
-                                       {"Edit4", "2-2"},
-                                       {"Edit5", "1-1"},
-                                       {"Edit6", "0-0"}};
+            const char* fields[][2] = {{"Edit2", "4"},
+                                       {"Edit3", "4-4"},
+                                       {"Edit4", "3-3"},
+                                       {"Edit5", "2-2"},
+                                       {"Edit6", "0-1"}};
             for (const auto& [name, text] : fields)
                 dialog.findChild<QLineEdit*>(QString::fromLatin1(name))
                     ->setText(QString::fromLatin1(text));
@@ -708,9 +711,16 @@ private Q_SLOTS:
                               "OkRightDlg2", "PasswordDlgTtxtRedak", "FormRedaktor", "PasswordDlg2",
                               "OkPasswordTemy", "PasswordDlg1"}));
         const Snapshot after = snapshot(fx->dir.path());
-        QCOMPARE(after.value(Files::Journal).size(), before.value(Files::Journal).size() + 70);
-        QVERIFY(after.value(Files::Statistics).size() > before.value(Files::Statistics).size());
-        QVERIFY(after.value(Files::Settings) != before.value(Files::Settings));
+        QCOMPARE(after.value(Files::Journal).size(),
+                 before.value(Files::Journal).size() + ocenka::Size);
+        QCOMPARE(after.value(Files::Statistics).size(),
+                 before.value(Files::Statistics).size() + 3 * statistika::Size);
+        QVERIFY(control<QTextEdit>(Form6, QStringLiteral("RichEdit1"))
+                    ->toPlainText()
+                    .contains(QStringLiteral("Вариант")));
+        const nastroika settings = nastroika::decode(after.value(Files::Settings).constData());
+        QCOMPARE(settings.questionCount, QStringLiteral("4"));
+        QCOMPARE(settings.range2, QStringLiteral("0-1"));
         QVERIFY(control<QWidget>(Form1, QStringLiteral("Memo1"))->isEnabled());
         QVERIFY(control<QPlainTextEdit>(Form1, QStringLiteral("Memo1"))
                     ->toPlainText()
