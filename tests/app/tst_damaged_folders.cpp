@@ -30,7 +30,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QTest>
 #include <QTextEdit>
@@ -430,9 +429,14 @@ class TestDamagedFolders : public QObject
             bytes[*narrowFieldOffset(file)] = char(0xFF);
             fx->writeFile(file, bytes);
         } else if (kind == u"random bytes") {
-            QRandomGenerator random(20261216u + quint32(RecordFiles.indexOf(file)));
-            for (char& b : bytes)
-                b = char(random.bounded(256));
+            // A generator of our own, so that every build damages the file alike.
+            quint32 state = 20261216u + quint32(RecordFiles.indexOf(file));
+            for (char& b : bytes) {
+                state ^= state << 13;
+                state ^= state >> 17;
+                state ^= state << 5;
+                b = char(state >> 24);
+            }
             fx->writeFile(file, bytes);
         } else if (kind == u"a folder") {
             QVERIFY(QFile::remove(path));
