@@ -243,6 +243,16 @@ bool wholeValidRecords(const QByteArray& bytes, int size,
     return true;
 }
 
+bool validQuestion(const QByteArray& r)
+{
+    return shortTextsFit(r, {{0, 255},
+                             {256, 255},
+                             {512, 255},
+                             {768, 255},
+                             {1024, 255},
+                             {1284, vopros::PictureCapacity}});
+}
+
 bool validJournalEntry(const QByteArray& r)
 {
     return shortTextsFit(r,
@@ -544,6 +554,11 @@ class TestDamagedFolders : public QObject
             clickButton(dialog, QStringLiteral("OKBtn"));
             return dialog.result();
         });
+        // After "Сохранить" of a corrected test the name stands; "OK" files the correction.
+        modals.answerAlways(QStringLiteral("OkNameTestDlg"), [](QDialog& dialog) {
+            clickButton(dialog, QStringLiteral("OKBtn"));
+            return dialog.result();
+        });
         modals.answerAlways(QStringLiteral("OKRightDlg3_1"), [](QDialog& dialog) {
             press(&dialog, QStringLiteral("Panel1"));
             return dialog.result();
@@ -642,6 +657,34 @@ class TestDamagedFolders : public QObject
         }
     }
 
+    // "Сохранить" after "Корректировать", the text untouched: the teacher rewrites the bank
+    // and the active topic's file on purpose, with whole valid records; nothing else changes.
+    void saveTheCorrection(const QString& row)
+    {
+        const Snapshot before = snapshot(fx->dir.path());
+        {
+            const OrdinaryUser user;
+            step(row, "Сохранить", [] { press(Form1, QStringLiteral("Panel3")); });
+        }
+        if (QTest::currentTestFailed())
+            return;
+        const Snapshot after = snapshot(fx->dir.path());
+        for (auto it = before.begin(); it != before.end(); ++it)
+            QVERIFY2(after.contains(it.key()), qPrintable(it.key() + QStringLiteral(" removed")));
+        for (auto it = after.begin(); it != after.end(); ++it) {
+            if (before.contains(it.key()) && before.value(it.key()) == it.value())
+                continue;
+            const QString& name = it.key();
+            if (name == Files::Bank && wholeValidRecords(it.value(), vopros::Size, validQuestion))
+                continue;
+            if (name == Files::BankLines && it.value().size() == 4)
+                continue;
+            if (isTopicFileName(name) && it.value() == after.value(Files::Bank))
+                continue;
+            QFAIL(qPrintable(name + QStringLiteral(" changed by the save")));
+        }
+    }
+
     void useTopics()
     {
         press(Form1, QStringLiteral("Panel6"));
@@ -730,6 +773,12 @@ private Q_SLOTS:
                     ->toPlainText()
                     .startsWith(QStringLiteral("Вопрос 1\n")));
         verifyChanges(before, after);
+
+        // Saved untouched, the text gives back the same bank and topic file.
+        saveTheCorrection(QStringLiteral("sound folder"));
+        QCOMPARE(fx->boxes.errors(), QStringList{});
+        QCOMPARE(fx->modals.shown.last(), QStringLiteral("OkNameTestDlg"));
+        QVERIFY(snapshot(fx->dir.path()) == after);
     }
 
     void everyActionSurvivesTheDamage_data()
@@ -849,6 +898,12 @@ private Q_SLOTS:
                      qPrintable(QStringLiteral("no box with \"%1\" among: %2")
                                     .arg(wanted, errors.join(QStringLiteral(" | ")))));
         verifyChanges(before, snapshot(fx->dir.path()));
+        if (QTest::currentTestFailed())
+            return;
+        saveTheCorrection(QString::fromUtf8(QTest::currentDataTag()));
+        // Nothing is made outside the folder in place of a topic's file.
+        if (kind.startsWith(u"names ../"))
+            QVERIFY(!QFileInfo::exists(fx->path(kind.mid(6))));
     }
 };
 
