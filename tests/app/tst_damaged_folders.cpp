@@ -479,9 +479,9 @@ class TestDamagedFolders : public QObject
             s.range3 = QStringLiteral("-");
             s.range2 = QStringLiteral("0-0");
             fx->writeFile(file, s.encode());
-        } else if (kind == u"negative minutes") {
+        } else if (kind == u"negative minutes" || kind == u"huge minutes") {
             vremya v;
-            v.minutes = -5;
+            v.minutes = kind == u"huge minutes" ? std::numeric_limits<qint32>::max() : -5;
             v.limitSwitch = 1;
             v.limitOn = 1;
             v.showClock = 1;
@@ -852,6 +852,8 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("'2x' is not a valid integer value")};
         QTest::newRow("timdat.dat negative minutes")
             << Files::TimeLimit << QStringLiteral("negative minutes") << QStringList{};
+        QTest::newRow("timdat.dat huge minutes")
+            << Files::TimeLimit << QStringLiteral("huge minutes") << QStringList{};
         for (const char* target : {"../x.dat", "/etc/passwd", "sub/dannye2.dat"})
             QTest::addRow("temy.dat names %s", target)
                 << Files::Topics << QStringLiteral("names ") + QString::fromLatin1(target)
