@@ -46,6 +46,11 @@ std::optional<QString> resultFileProblem(const QString& fileName)
         return QStringLiteral("Файл \"%1\" защищён от записи: результат тестирования нельзя "
                               "записать.\n\rТестирование не начато.")
             .arg(fileName);
+    // An existing record file is opened for reading and writing, also to append to it.
+    if (!info.isReadable())
+        return QStringLiteral("Файл \"%1\" закрыт для чтения: результат тестирования нельзя "
+                              "записать.\n\rТестирование не начато.")
+            .arg(fileName);
     return std::nullopt;
 }
 

@@ -15,8 +15,8 @@ struct TestRunState;
 std::optional<QString> markIntervalsProblem(const std::array<QString, 4>& intervals);
 
 // What keeps a result file from taking an append, or nothing. The file must exist (only
-// the clearing in its window creates it), be a regular file and be writable, in a folder
-// that takes its lock file.
+// the clearing in its window creates it), be a regular file, writable and readable, in a
+// folder that takes its lock file.
 std::optional<QString> resultFileProblem(const QString& fileName);
 
 // Checked at "Начать тестировать", before the pupil's name is asked: fails with the first

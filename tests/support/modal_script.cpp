@@ -59,6 +59,11 @@ void ModalScript::expectEscape(const QString& objectName)
     });
 }
 
+void ModalScript::answerAlways(const QString& objectName, Action action)
+{
+    standing_.append({objectName, std::move(action)});
+}
+
 QStringList ModalScript::pending() const
 {
     QStringList names;
@@ -71,6 +76,11 @@ int ModalScript::run(QDialog& dialog)
 {
     shown.append(dialog.objectName());
     if (queue_.isEmpty() || queue_.first().name != dialog.objectName()) {
+        for (const Expected& always : standing_)
+            if (always.name == dialog.objectName()) {
+                dialog.setResult(0);
+                return always.action(dialog);
+            }
         unexpected.append(dialog.objectName());
         return QDialog::Rejected;
     }

@@ -20,6 +20,9 @@ public:
     void uninstall();
 
     void expect(const QString& objectName, Action action);
+    // Answers every opening of that dialog that the queue does not expect next, for a test
+    // that drives whole actions whose dialogs depend on the data they meet.
+    void answerAlways(const QString& objectName, Action action);
     // A password gate: types the text into `Password` and clicks "OK".
     void expectGate(const QString& objectName, const QString& password);
     // Clicks the dialog's "OK" button (object name OKBtn).
@@ -42,6 +45,7 @@ private:
         Action action;
     };
     QList<Expected> queue_;
+    QList<Expected> standing_;
 };
 
 // Clicks a button found by object name.

@@ -420,14 +420,19 @@ private Q_SLOTS:
             << "folder"
             << QStringLiteral("Файл \"statistika2.dat\" защищён от записи: результат "
                               "тестирования нельзя записать.\n\rТестирование не начато.");
+        // The run would end with its statistics refused.
+        QTest::newRow("statistika2.dat write-only")
+            << "write-only"
+            << QStringLiteral("Файл \"statistika2.dat\" закрыт для чтения: результат "
+                              "тестирования нельзя записать.\n\rТестирование не начато.");
     }
 
     void aRunThatCannotBeRecordedDoesNotStart()
     {
         QFETCH(QString, damage);
         QFETCH(QString, box);
-        const bool interval =
-            !damage.startsWith(u"no ") && damage != u"folder" && damage != u"read-only";
+        const bool interval = !damage.startsWith(u"no ") && damage != u"folder" &&
+                              damage != u"read-only" && damage != u"write-only";
         startWith(makeQuestions(2), 1,
                   {"1-1", interval ? damage.toUtf8().constData() : "0-0", "0-0", "0-0"});
         fx->writeFile(QStringLiteral("ocenka2.dat"), QByteArray(ocenka::Size, 'j'));
@@ -450,6 +455,14 @@ private Q_SLOTS:
             QVERIFY(folder.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner));
             if (QFileInfo(fx->dir.path()).isWritable())
                 QSKIP("this user may write into any folder");
+        }
+        QFile statistics(fx->path(QStringLiteral("statistika2.dat")));
+        const auto readable = qScopeGuard(
+            [&] { statistics.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner); });
+        if (damage == u"write-only") {
+            QVERIFY(statistics.setPermissions(QFileDevice::WriteOwner));
+            if (QFileInfo(statistics).isReadable())
+                QSKIP("this user may read any file");
         }
         control<QPushButton>(Form2, QStringLiteral("Button4"))->click();
 
