@@ -1,4 +1,4 @@
-#include "common/tone.h"
+#include "common/audio_tone.h"
 
 #include <QAudioDevice>
 #include <QAudioFormat>

@@ -12,8 +12,10 @@ class QAudioSink;
 // Signed 16-bit samples of a sine tone, the same value in every channel of a frame.
 QByteArray toneSamples(int hertz, int milliseconds, int sampleRate, int channels);
 
-// A sine tone through the default audio output. Plays in the background; where the
-// machine has no audio output it stays silent.
+// A sine tone through the default audio output, with Qt Multimedia. Plays in the
+// background; where the machine has no audio output it stays silent. It lives in the
+// program's audio module (see OnDemandTonePlayer), so that the sound system is loaded with
+// the first tone and not at start.
 class AudioTonePlayer : public TonePlayer
 {
 public:

@@ -12,7 +12,7 @@
 void installSystemPlatform()
 {
     static QtMessageBoxes boxes;
-    static AudioTonePlayer tone;
+    static OnDemandTonePlayer tone;
     static SystemDateSource dates;
     static SystemFileOps files;
     setMessageBoxes(&boxes);
