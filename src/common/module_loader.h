@@ -5,8 +5,8 @@
 #include <QtGlobal>
 
 // Parts of the program that need a large library only a rarely used feature needs (the
-// sound system for the tone, the printing libraries) are modules, loaded when first used,
-// so that the start-up does not load the library.
+// sound system for the tone, the printing libraries, Qt Charts) are modules, loaded when first
+// used, so that the start-up does not load the library.
 
 // The folders a module is looked for in: the program's own folder (a build) and the
 // folder of the installed program's modules.
