@@ -31,48 +31,19 @@
 #include "testing/test_run.h"
 #include "testing/test_window.h"
 
-#include <QPlainTextEdit>
 #include <QWidget>
 
+#include <functional>
 #include <vector>
-
-TForm1* Form1 = nullptr;
-TPasswordDlg* PasswordDlg = nullptr;
-TPasswordDlg1* PasswordDlg1 = nullptr;
-TPasswordDlg2* PasswordDlg2 = nullptr;
-TForm2* Form2 = nullptr;
-TOKRightDlg* OKRightDlg = nullptr;
-TForm3* Form3 = nullptr;
-TOKRightDlg1* OKRightDlg1 = nullptr;
-TOKRightDlg3_1* OKRightDlg3_1 = nullptr;
-Tdanavtora* danavtora = nullptr;
-TPasswordDlg12* PasswordDlg12 = nullptr;
-TsootKvKvtes* sootKvKvtes = nullptr;
-TForm5* Form5 = nullptr;
-TPasswordDlg123* PasswordDlg123 = nullptr;
-TOkRightDlg2* OkRightDlg2 = nullptr;
-TOKRightDlg12* OKRightDlg12 = nullptr;
-TPasswordDlg1234* PasswordDlg1234 = nullptr;
-TForm6* Form6 = nullptr;
-TFormRedaktor* FormRedaktor = nullptr;
-TPasswordDlgTtxtRedak* PasswordDlgTtxtRedak = nullptr;
-TOKRightDlg123* OKRightDlg123 = nullptr;
-TForm7* Form7 = nullptr;
-TProverkaTekPar* ProverkaTekPar = nullptr;
-TSovpadeniePar* SovpadeniePar = nullptr;
-TOkNameTestDlg* OkNameTestDlg = nullptr;
-TFormTemy8* FormTemy8 = nullptr;
-TOkPasswordTemy* OkPasswordTemy = nullptr;
-TFormDiagram* FormDiagram = nullptr;
 
 namespace
 {
 
-// Every created window with the global that names it, so that destroying them also
-// forgets them.
+// Every created window with the slot that names it, in the order of creation, so that
+// destroying them also forgets them.
 struct Created {
     QWidget* window;
-    void (*forget)();
+    std::function<void()> forget;
 };
 
 std::vector<Created>& created()
@@ -81,23 +52,33 @@ std::vector<Created>& created()
     return windows;
 }
 
-template <typename Window, typename... Inputs> void create(Window*& instance, Inputs&... inputs)
+// Makes the window of `slot`, records it and wires what its events do to other windows.
+// The windows it signals to are reached through their slots, so they are made only when
+// such an event happens.
+template <typename Window, typename... Inputs>
+Window* make(WindowSlot<Window>& slot, void (*wire)(Window*), Inputs&... inputs)
 {
-    instance = new Window(inputs...);
-    static Window** slot;
-    slot = &instance;
-    created().push_back({instance, [] { *slot = nullptr; }});
+    auto* window = new Window(inputs...);
+    slot.set(window);
+    created().push_back({window, [&slot] { slot.set(nullptr); }});
+    wire(window);
+    return window;
 }
 
-// Every link between windows: what one window's event does to another.
-void connectWindows()
+template <typename Window> void noWiring(Window*)
 {
-    for (GateDialog* gate : std::initializer_list<GateDialog*>{
-             PasswordDlg, PasswordDlg1, PasswordDlg123, PasswordDlg1234, OkPasswordTemy})
-        gate->setWrongPasswordNotice(OKRightDlg1);
+}
 
-    // The main window.
-    Form1->setRequests({
+void hasWrongPasswordNotice(GateDialog* gate)
+{
+    gate->setWrongPasswordNotice(OKRightDlg1);
+}
+
+// Each window's events and what they do to the other windows.
+
+void wireForm1(TForm1* form)
+{
+    form->setRequests({
         .authoringPassword = [] { return PasswordDlg1->runGate(); },
         .openTopics =
             [] {
@@ -112,179 +93,225 @@ void connectWindows()
                 PasswordDlg1234->runGate();
             },
     });
-    QObject::connect(Form1, &TForm1::testTextSaved, OkNameTestDlg,
-                     [] { OkNameTestDlg->openAfterSave(); });
-    QObject::connect(Form1, &TForm1::testRunRequested, Form2, [] {
+    QObject::connect(form, &TForm1::testTextSaved, [] { OkNameTestDlg->openAfterSave(); });
+    QObject::connect(form, &TForm1::testRunRequested, [] {
         Form2->show();
         Form2->activateWindow();
         Form2->setWindowTitle(programState().ActiveTopicName);
         FormTemy8->setWindowTitle(programState().ActiveTopicName);
     });
-    QObject::connect(Form1, &TForm1::tooFewQuestionsForTest, sootKvKvtes,
-                     [] { sootKvKvtes->showNotice(); });
-
-    // The gates.
-    QObject::connect(PasswordDlg1, &GateDialog::cancelled, Form1, &TForm1::discardTestText);
-    QObject::connect(PasswordDlg1234, &GateDialog::passwordAccepted, OkRightDlg2,
-                     [] { showModal(*OkRightDlg2); });
-    QObject::connect(OkPasswordTemy, &GateDialog::passwordAccepted, FormTemy8,
-                     [] { FormTemy8->show(); });
-    // Whatever ends the topics gate but the right password gives the main window back.
-    for (const auto signal :
-         {&GateDialog::passwordRefused, &GateDialog::cancelled, &GateDialog::closedByCloseBox})
-        QObject::connect(OkPasswordTemy, signal, Form1, [] { Form1->setEnabled(true); });
-
-    // The topics window and the naming of a test.
-    QObject::connect(FormTemy8, &TFormTemy8::topicsWindowLeft, Form1,
-                     [] { Form1->setEnabled(true); });
-    QObject::connect(FormTemy8, &TFormTemy8::activeTopicChanged, Form1, &TForm1::showActiveTopic);
-    QObject::connect(FormTemy8, &TFormTemy8::topicActivated, Form1, [] {
-        Form1->setPanelsEnabled({1, 2, 4, 5, 7, 9, 10, 11, 12}, true);
+    QObject::connect(form, &TForm1::tooFewQuestionsForTest, [] { sootKvKvtes->showNotice(); });
+    QObject::connect(form, &TForm1::passwordChangeRequested,
+                     [] { PasswordDlg2->runPasswordChange(); });
+    QObject::connect(form, &TForm1::aboutRequested, [] { Form3->showAbout(); });
+    QObject::connect(form, &TForm1::helpRequested, [] { Form7->showHelp(); });
+    // "Генератор": the main window's tasks go to the parameter dialog behind the gate.
+    QObject::connect(form, &TForm1::paperTasksBuilt, [](const PaperTaskTable& tasks) {
+        FormRedaktor->setTasks(tasks);
+        PasswordDlgTtxtRedak->runGate();
     });
-    QObject::connect(FormTemy8, &TFormTemy8::tooFewQuestionsForTest, sootKvKvtes,
-                     [] { sootKvKvtes->showNotice(); });
-    QObject::connect(FormTemy8, &TFormTemy8::activeTopicDeleted, Form1,
-                     &TForm1::clearActiveTopicLabel);
-    QObject::connect(FormTemy8, &TFormTemy8::activeTopicForgotten, Form1, [] {
-        Form1->setPanelsEnabled({2, 4, 5, 7, 9, 10, 11, 12}, false);
-    });
-    QObject::connect(FormTemy8, &TFormTemy8::mergeReadyForName, OkNameTestDlg,
-                     [] { OkNameTestDlg->openForMerge(); });
-    QObject::connect(OkNameTestDlg, &TOkNameTestDlg::newTopicFiled, Form1,
-                     &TForm1::showActiveTopic);
-    // The last step of the naming: a failure shows its box like the naming's own.
-    QObject::connect(OkNameTestDlg, &TOkNameTestDlg::topicListOutdated, FormTemy8,
-                     [] { guarded([] { FormTemy8->fillTopicList(); }); });
+    QObject::connect(form, &TForm1::journalRequested, [] { OKRightDlg3_1->openJournal(); });
+    QObject::connect(form, &TForm1::statisticsRequested, [] { Form5->openStatistics(); });
+}
 
-    // The settings dialog and the test run: the countdown runs on the settings dialog's
-    // timer, as designed.
-    QObject::connect(OkRightDlg2, &TOkRightDlg2::settingsRefused, OKRightDlg12,
-                     [] { OKRightDlg12->showNotice(); });
-    QObject::connect(OkRightDlg2, &TOkRightDlg2::countdownTick, Form2, &TForm2::Timer1Timer);
-    QObject::connect(OkRightDlg2, &TOkRightDlg2::timeLimitSwitchedOff, Form2,
-                     &TForm2::clearTimeUpNotice);
-    Form2->setTimeLimitRestore([] { OkRightDlg2->restoreTimeLimitFromFile(); });
-    Form2->setTimeLimit([] { return OkRightDlg2->timeLimit(); });
-    OKRightDlg->setTimeLimitMinutes([] { return OkRightDlg2->timeLimit().minutes; });
-    QObject::connect(Form2, &TForm2::countdownEnded, OkRightDlg2,
-                     &TOkRightDlg2::stopCountdownTimer);
-    QObject::connect(Form2, &TForm2::noDataToTest, OkRightDlg2, &TOkRightDlg2::showNoDataNotice);
-    QObject::connect(Form2, &TForm2::pupilNameWanted, OKRightDlg, [] { showModal(*OKRightDlg); });
-    QObject::connect(OKRightDlg, &TOKRightDlg::countdownStarted, OkRightDlg2, [] {
+// The journal's "Очистить" opens its gate, whose clearing empties the journal.
+void wirePasswordDlg(TPasswordDlg* gate)
+{
+    hasWrongPasswordNotice(gate);
+    QObject::connect(gate, &TPasswordDlg::journalCleared, [] { OKRightDlg3_1->clearList(); });
+}
+
+void wirePasswordDlg1(TPasswordDlg1* gate)
+{
+    hasWrongPasswordNotice(gate);
+    QObject::connect(gate, &GateDialog::cancelled, [] { Form1->discardTestText(); });
+}
+
+void wirePasswordDlg2(TPasswordDlg2* dialog)
+{
+    QObject::connect(dialog, &TPasswordDlg2::newEntriesDiffer, [] { SovpadeniePar->showNotice(); });
+    QObject::connect(dialog, &TPasswordDlg2::currentPasswordWrong,
+                     [] { ProverkaTekPar->showNotice(); });
+}
+
+// The test run: the countdown runs on the settings dialog's timer, as designed.
+void wireForm2(TForm2* form)
+{
+    form->setTimeLimitRestore([] { OkRightDlg2->restoreTimeLimitFromFile(); });
+    form->setTimeLimit([] { return OkRightDlg2->timeLimit(); });
+    QObject::connect(form, &TForm2::countdownEnded, [] { OkRightDlg2->stopCountdownTimer(); });
+    QObject::connect(form, &TForm2::noDataToTest, [] { OkRightDlg2->showNoDataNotice(); });
+    QObject::connect(form, &TForm2::pupilNameWanted, [] { showModal(*OKRightDlg); });
+}
+
+void wireOKRightDlg(TOKRightDlg* dialog)
+{
+    dialog->setTimeLimitMinutes([] { return OkRightDlg2->timeLimit().minutes; });
+    QObject::connect(dialog, &TOKRightDlg::countdownStarted, [] {
         OkRightDlg2->startCountdownTimer();
         Form2->showClock();
     });
-    QObject::connect(OKRightDlg, &TOKRightDlg::untimedRunStarted, OkRightDlg2, [] {
+    QObject::connect(dialog, &TOKRightDlg::untimedRunStarted, [] {
         OkRightDlg2->stopCountdownTimer();
         Form2->hideClock();
     });
 }
 
-// "Генератор": the main window's tasks go to the parameter dialog behind the gate, whose
-// paragraphs go to the editor.
-void connectPaperTestWindows()
+void wireOKRightDlg3_1(TOKRightDlg3_1* journal)
 {
-    TFormRedaktor* redaktor = FormRedaktor;
-    TPasswordDlgTtxtRedak* gate = PasswordDlgTtxtRedak;
-    TForm6* editor = Form6;
-    TOKRightDlg123* notice = OKRightDlg123;
-    QObject::connect(Form1, &TForm1::paperTasksBuilt, redaktor,
-                     [redaktor, gate](const PaperTaskTable& tasks) {
-                         redaktor->setTasks(tasks);
-                         gate->runGate();
-                     });
-    gate->setWrongPasswordNotice(OKRightDlg1);
-    // The parameter dialog nests in the gate, as designed.
-    QObject::connect(gate, &GateDialog::passwordAccepted, redaktor,
-                     [redaktor] { redaktor->runDialog(); });
-    QObject::connect(redaktor, &TFormRedaktor::requestedTotalAnnounced, editor,
-                     &TForm6::appendParagraph);
-    QObject::connect(redaktor, &TFormRedaktor::notEnoughTasks, notice, &TOKRightDlg123::showNotice);
-    QObject::connect(redaktor, &TFormRedaktor::generated, editor, &TForm6::showGenerated);
+    QObject::connect(journal, &TOKRightDlg3_1::clearRequested, [] { PasswordDlg->runGate(); });
 }
 
-// The journal and the statistics: the main window's panels open them, their "Очистить"
-// opens their gate, a gate's clearing empties its window, and the diagram follows the
-// statistics' last computation.
-void connectResultsWindows()
+// Nothing opens the author dialogs; wired all the same, so that they work if opened.
+void wirePasswordDlg12(TPasswordDlg12* dialog)
 {
-    QObject::connect(Form1, &TForm1::journalRequested, OKRightDlg3_1, &TOKRightDlg3_1::openJournal);
-    QObject::connect(OKRightDlg3_1, &TOKRightDlg3_1::clearRequested, PasswordDlg,
-                     &GateDialog::runGate);
-    QObject::connect(PasswordDlg, &TPasswordDlg::journalCleared, OKRightDlg3_1,
-                     &TOKRightDlg3_1::clearList);
+    QObject::connect(dialog, &TPasswordDlg12::wrongPassword, [] { OKRightDlg1->showNotice(); });
+    QObject::connect(dialog, &TPasswordDlg12::passwordAccepted,
+                     [] { programState().PasswordAccepted = true; });
+    QObject::connect(dialog, &TPasswordDlg12::authorSaved,
+                     [](const QString&, const QString&, const QString& topic) {
+                         Form1->showAuthorTopic(topic);
+                     });
+}
 
-    QObject::connect(Form1, &TForm1::statisticsRequested, Form5, &TForm5::openStatistics);
-    QObject::connect(Form5, &TForm5::clearRequested, PasswordDlg123, &GateDialog::runGate);
-    QObject::connect(PasswordDlg123, &TPasswordDlg123::statisticsCleared, Form5,
-                     &TForm5::clearStatisticsView);
-    QObject::connect(Form5, &TForm5::questionResultsComputed, FormDiagram,
-                     &TFormDiagram::showQuestionResults);
-    QObject::connect(Form5, &TForm5::journalSummarized, FormDiagram,
-                     &TFormDiagram::showJournalSummary);
-    QObject::connect(Form5, &TForm5::diagramRequested, FormDiagram, &TFormDiagram::openDiagram);
+// The statistics' "Очистить" opens its gate, and the diagram follows the statistics' last
+// computation.
+void wireForm5(TForm5* form)
+{
+    QObject::connect(form, &TForm5::clearRequested, [] { PasswordDlg123->runGate(); });
+    QObject::connect(form, &TForm5::questionResultsComputed,
+                     [](const std::vector<QuestionResult>& results) {
+                         FormDiagram->showQuestionResults(results);
+                     });
+    QObject::connect(form, &TForm5::journalSummarized, [](const JournalSummary& journal) {
+        FormDiagram->showJournalSummary(journal);
+    });
+    QObject::connect(form, &TForm5::diagramRequested, [] { FormDiagram->openDiagram(); });
+}
+
+void wirePasswordDlg123(TPasswordDlg123* gate)
+{
+    hasWrongPasswordNotice(gate);
+    QObject::connect(gate, &TPasswordDlg123::statisticsCleared,
+                     [] { Form5->clearStatisticsView(); });
+}
+
+void wireOkRightDlg2(TOkRightDlg2* dialog)
+{
+    QObject::connect(dialog, &TOkRightDlg2::settingsRefused, [] { OKRightDlg12->showNotice(); });
+    QObject::connect(dialog, &TOkRightDlg2::countdownTick, [] { Form2->Timer1Timer(); });
+    QObject::connect(dialog, &TOkRightDlg2::timeLimitSwitchedOff,
+                     [] { Form2->clearTimeUpNotice(); });
+}
+
+void wirePasswordDlg1234(TPasswordDlg1234* gate)
+{
+    hasWrongPasswordNotice(gate);
+    QObject::connect(gate, &GateDialog::passwordAccepted, [] { showModal(*OkRightDlg2); });
+}
+
+// The parameter dialog's paragraphs go to the editor.
+void wireFormRedaktor(TFormRedaktor* redaktor)
+{
+    QObject::connect(redaktor, &TFormRedaktor::requestedTotalAnnounced,
+                     [](const QString& paragraph) { Form6->appendParagraph(paragraph); });
+    QObject::connect(redaktor, &TFormRedaktor::notEnoughTasks, [] { OKRightDlg123->showNotice(); });
+    QObject::connect(redaktor, &TFormRedaktor::generated,
+                     [](const QStringList& paragraphs) { Form6->showGenerated(paragraphs); });
+}
+
+// The parameter dialog nests in the gate, as designed.
+void wirePasswordDlgTtxtRedak(TPasswordDlgTtxtRedak* gate)
+{
+    hasWrongPasswordNotice(gate);
+    QObject::connect(gate, &GateDialog::passwordAccepted, [] { FormRedaktor->runDialog(); });
+}
+
+// The naming of a test.
+void wireOkNameTestDlg(TOkNameTestDlg* dialog)
+{
+    QObject::connect(dialog, &TOkNameTestDlg::newTopicFiled, [] { Form1->showActiveTopic(); });
+    // The last step of the naming: a failure shows its box like the naming's own.
+    QObject::connect(dialog, &TOkNameTestDlg::topicListOutdated,
+                     [] { guarded([] { FormTemy8->fillTopicList(); }); });
+}
+
+void wireFormTemy8(TFormTemy8* topics)
+{
+    QObject::connect(topics, &TFormTemy8::topicsWindowLeft, [] { Form1->setEnabled(true); });
+    QObject::connect(topics, &TFormTemy8::activeTopicChanged, [] { Form1->showActiveTopic(); });
+    QObject::connect(topics, &TFormTemy8::topicActivated, [] {
+        Form1->setPanelsEnabled({1, 2, 4, 5, 7, 9, 10, 11, 12}, true);
+    });
+    QObject::connect(topics, &TFormTemy8::tooFewQuestionsForTest,
+                     [] { sootKvKvtes->showNotice(); });
+    QObject::connect(topics, &TFormTemy8::activeTopicDeleted,
+                     [] { Form1->clearActiveTopicLabel(); });
+    QObject::connect(topics, &TFormTemy8::activeTopicForgotten, [] {
+        Form1->setPanelsEnabled({2, 4, 5, 7, 9, 10, 11, 12}, false);
+    });
+    QObject::connect(topics, &TFormTemy8::mergeReadyForName, [] { OkNameTestDlg->openForMerge(); });
+}
+
+void wireOkPasswordTemy(TOkPasswordTemy* gate)
+{
+    hasWrongPasswordNotice(gate);
+    QObject::connect(gate, &GateDialog::passwordAccepted, [] { FormTemy8->show(); });
+    // Whatever ends the topics gate but the right password gives the main window back.
+    for (const auto signal :
+         {&GateDialog::passwordRefused, &GateDialog::cancelled, &GateDialog::closedByCloseBox})
+        QObject::connect(gate, signal, [] { Form1->setEnabled(true); });
 }
 
 } // namespace
 
+// clang-format off
+WindowSlot<TForm1> Form1{[] { return make(Form1, wireForm1, programState()); }};
+WindowSlot<TPasswordDlg> PasswordDlg{[] { return make(PasswordDlg, wirePasswordDlg); }};
+WindowSlot<TPasswordDlg1> PasswordDlg1{[] { return make(PasswordDlg1, wirePasswordDlg1, programState()); }};
+WindowSlot<TPasswordDlg2> PasswordDlg2{[] { return make(PasswordDlg2, wirePasswordDlg2); }};
+WindowSlot<TForm2> Form2{[] { return make(Form2, wireForm2, testRun(), programState()); }};
+WindowSlot<TOKRightDlg> OKRightDlg{[] { return make(OKRightDlg, wireOKRightDlg, testRun(), programState()); }};
+WindowSlot<TForm3> Form3{[] { return make(Form3, noWiring<TForm3>); }};
+WindowSlot<TOKRightDlg1> OKRightDlg1{[] { return make(OKRightDlg1, noWiring<TOKRightDlg1>); }};
+WindowSlot<TOKRightDlg3_1> OKRightDlg3_1{[] { return make(OKRightDlg3_1, wireOKRightDlg3_1); }};
+WindowSlot<Tdanavtora> danavtora{[] { return make(danavtora, noWiring<Tdanavtora>); }};
+WindowSlot<TPasswordDlg12> PasswordDlg12{[] { return make(PasswordDlg12, wirePasswordDlg12); }};
+WindowSlot<TsootKvKvtes> sootKvKvtes{[] { return make(sootKvKvtes, noWiring<TsootKvKvtes>); }};
+WindowSlot<TForm5> Form5{[] { return make(Form5, wireForm5); }};
+WindowSlot<TPasswordDlg123> PasswordDlg123{[] { return make(PasswordDlg123, wirePasswordDlg123); }};
+WindowSlot<TOkRightDlg2> OkRightDlg2{[] { return make(OkRightDlg2, wireOkRightDlg2, programState()); }};
+WindowSlot<TOKRightDlg12> OKRightDlg12{[] { return make(OKRightDlg12, noWiring<TOKRightDlg12>); }};
+WindowSlot<TPasswordDlg1234> PasswordDlg1234{[] { return make(PasswordDlg1234, wirePasswordDlg1234); }};
+WindowSlot<TForm6> Form6{[] { return make(Form6, noWiring<TForm6>); }};
+WindowSlot<TFormRedaktor> FormRedaktor{[] { return make(FormRedaktor, wireFormRedaktor); }};
+WindowSlot<TPasswordDlgTtxtRedak> PasswordDlgTtxtRedak{[] { return make(PasswordDlgTtxtRedak, wirePasswordDlgTtxtRedak); }};
+WindowSlot<TOKRightDlg123> OKRightDlg123{[] { return make(OKRightDlg123, noWiring<TOKRightDlg123>); }};
+WindowSlot<TForm7> Form7{[] { return make(Form7, noWiring<TForm7>); }};
+WindowSlot<TProverkaTekPar> ProverkaTekPar{[] { return make(ProverkaTekPar, noWiring<TProverkaTekPar>); }};
+WindowSlot<TSovpadeniePar> SovpadeniePar{[] { return make(SovpadeniePar, noWiring<TSovpadeniePar>); }};
+WindowSlot<TOkNameTestDlg> OkNameTestDlg{[] { return make(OkNameTestDlg, wireOkNameTestDlg, programState()); }};
+WindowSlot<TFormTemy8> FormTemy8{[] { return make(FormTemy8, wireFormTemy8, programState()); }};
+WindowSlot<TOkPasswordTemy> OkPasswordTemy{[] { return make(OkPasswordTemy, wireOkPasswordTemy); }};
+// A window added to the designed ones.
+WindowSlot<TFormDiagram> FormDiagram{[] { return make(FormDiagram, noWiring<TFormDiagram>); }};
+// clang-format on
+
 void createWindows()
 {
-    create(Form1, programState());
-    create(PasswordDlg);
-    create(PasswordDlg1, programState());
-    create(PasswordDlg2);
-    create(Form2, testRun(), programState());
-    create(OKRightDlg, testRun(), programState());
-    create(Form3);
-    create(OKRightDlg1);
-    create(OKRightDlg3_1);
-    create(danavtora);
-    create(PasswordDlg12);
-    create(sootKvKvtes);
-    create(Form5);
-    create(PasswordDlg123);
-    create(OkRightDlg2, programState());
-    create(OKRightDlg12);
-    create(PasswordDlg1234);
-    create(Form6);
-    create(FormRedaktor);
-    create(PasswordDlgTtxtRedak);
-    create(OKRightDlg123);
-    create(Form7);
-    create(ProverkaTekPar);
-    create(SovpadeniePar);
-    create(OkNameTestDlg, programState());
-    create(FormTemy8, programState());
-    create(OkPasswordTemy);
-    // Windows added to the designed ones.
-    create(FormDiagram);
-
-    QObject::connect(Form1, &TForm1::passwordChangeRequested, PasswordDlg2,
-                     &TPasswordDlg2::runPasswordChange);
-    QObject::connect(Form1, &TForm1::aboutRequested, Form3, &TForm3::showAbout);
-    QObject::connect(Form1, &TForm1::helpRequested, Form7, &TForm7::showHelp);
-    // Nothing opens the author dialogs; wired all the same, so that they work if opened.
-    QObject::connect(PasswordDlg12, &TPasswordDlg12::wrongPassword, OKRightDlg1,
-                     &TOKRightDlg1::showNotice);
-    QObject::connect(PasswordDlg12, &TPasswordDlg12::passwordAccepted,
-                     [] { programState().PasswordAccepted = true; });
-    QObject::connect(PasswordDlg12, &TPasswordDlg12::authorSaved, Form1,
-                     [](const QString&, const QString&, const QString& topic) {
-                         Form1->showAuthorTopic(topic);
-                     });
-    QObject::connect(PasswordDlg2, &TPasswordDlg2::newEntriesDiffer, SovpadeniePar,
-                     &TSovpadeniePar::showNotice);
-    QObject::connect(PasswordDlg2, &TPasswordDlg2::currentPasswordWrong, ProverkaTekPar,
-                     &TProverkaTekPar::showNotice);
-
-    connectWindows();
-    connectPaperTestWindows();
-    connectResultsWindows();
+    // The About window loads its picture and the settings dialog its picture and the time
+    // limit as they are created: a missing file is reported at start, as designed.
+    Form1.get();
+    Form3.get();
+    OkRightDlg2.get();
 }
 
 void destroyWindows()
 {
     auto& windows = created();
+    // No event of a window being destroyed reaches, or makes, another.
+    for (const Created& c : windows)
+        c.window->disconnect();
     while (!windows.empty()) {
         const Created last = windows.back();
         windows.pop_back();

@@ -29,43 +29,71 @@ class TSovpadeniePar;
 class Tdanavtora;
 class TsootKvKvtes;
 
-// The designed instance names of the windows in their order of creation (the diagram
-// window, which the design does not have, last), set by createWindows() and emptied by
-// destroyWindows(). Only the program's wiring and its tests use them; a window never does.
-extern TForm1* Form1;
-extern TPasswordDlg* PasswordDlg;
-extern TPasswordDlg1* PasswordDlg1;
-extern TPasswordDlg2* PasswordDlg2;
-extern TForm2* Form2;
-extern TOKRightDlg* OKRightDlg;
-extern TForm3* Form3;
-extern TOKRightDlg1* OKRightDlg1;
-extern TOKRightDlg3_1* OKRightDlg3_1;
-extern Tdanavtora* danavtora;
-extern TPasswordDlg12* PasswordDlg12;
-extern TsootKvKvtes* sootKvKvtes;
-extern TForm5* Form5;
-extern TPasswordDlg123* PasswordDlg123;
-extern TOkRightDlg2* OkRightDlg2;
-extern TOKRightDlg12* OKRightDlg12;
-extern TPasswordDlg1234* PasswordDlg1234;
-extern TForm6* Form6;
-extern TFormRedaktor* FormRedaktor;
-extern TPasswordDlgTtxtRedak* PasswordDlgTtxtRedak;
-extern TOKRightDlg123* OKRightDlg123;
-extern TForm7* Form7;
-extern TProverkaTekPar* ProverkaTekPar;
-extern TSovpadeniePar* SovpadeniePar;
-extern TOkNameTestDlg* OkNameTestDlg;
-extern TFormTemy8* FormTemy8;
-extern TOkPasswordTemy* OkPasswordTemy;
-extern TFormDiagram* FormDiagram;
+// A window of the program under its designed instance name. The windows a start-up shows
+// or reads files for are made by createWindows(); every other window is made the first time
+// anything asks for it, so that the program is up before the rarely opened ones are built.
+// Asking through the name always gives the window, made if need be; created() tells
+// without making it.
+template <typename Window> class WindowSlot
+{
+public:
+    explicit constexpr WindowSlot(Window* (*make)()) : make_(make) {}
+    WindowSlot(const WindowSlot&) = delete;
+    WindowSlot& operator=(const WindowSlot&) = delete;
 
-// Creates every window of the program once, in the program's fixed order; each window's
-// creation handler runs as it is created. The main window comes first.
+    Window* get() const { return window_ ? window_ : make_(); }
+    Window* operator->() const { return get(); }
+    Window& operator*() const { return *get(); }
+    operator Window*() const { return get(); }
+    Window* created() const { return window_; }
+
+    // Only the creation and the destruction of the windows set it.
+    void set(Window* window) { window_ = window; }
+
+private:
+    Window* (*make_)();
+    Window* window_ = nullptr;
+};
+
+// The designed instance names of the windows in their designed order (the diagram window,
+// which the design does not have, last), emptied by destroyWindows(). Only the program's
+// wiring and its tests use them; a window never does.
+extern WindowSlot<TForm1> Form1;
+extern WindowSlot<TPasswordDlg> PasswordDlg;
+extern WindowSlot<TPasswordDlg1> PasswordDlg1;
+extern WindowSlot<TPasswordDlg2> PasswordDlg2;
+extern WindowSlot<TForm2> Form2;
+extern WindowSlot<TOKRightDlg> OKRightDlg;
+extern WindowSlot<TForm3> Form3;
+extern WindowSlot<TOKRightDlg1> OKRightDlg1;
+extern WindowSlot<TOKRightDlg3_1> OKRightDlg3_1;
+extern WindowSlot<Tdanavtora> danavtora;
+extern WindowSlot<TPasswordDlg12> PasswordDlg12;
+extern WindowSlot<TsootKvKvtes> sootKvKvtes;
+extern WindowSlot<TForm5> Form5;
+extern WindowSlot<TPasswordDlg123> PasswordDlg123;
+extern WindowSlot<TOkRightDlg2> OkRightDlg2;
+extern WindowSlot<TOKRightDlg12> OKRightDlg12;
+extern WindowSlot<TPasswordDlg1234> PasswordDlg1234;
+extern WindowSlot<TForm6> Form6;
+extern WindowSlot<TFormRedaktor> FormRedaktor;
+extern WindowSlot<TPasswordDlgTtxtRedak> PasswordDlgTtxtRedak;
+extern WindowSlot<TOKRightDlg123> OKRightDlg123;
+extern WindowSlot<TForm7> Form7;
+extern WindowSlot<TProverkaTekPar> ProverkaTekPar;
+extern WindowSlot<TSovpadeniePar> SovpadeniePar;
+extern WindowSlot<TOkNameTestDlg> OkNameTestDlg;
+extern WindowSlot<TFormTemy8> FormTemy8;
+extern WindowSlot<TOkPasswordTemy> OkPasswordTemy;
+extern WindowSlot<TFormDiagram> FormDiagram;
+
+// The start-up: creates, in the designed order, the windows whose creation reads files or
+// shows something: the main window first, then the About window (its picture) and the
+// settings dialog (its picture and the time limit). Each window's creation handler runs as
+// it is created, and each window is wired to the others as it is made.
 void createWindows();
 
-// Destroys the windows in the reverse order and forgets them.
+// Destroys the windows made so far in the reverse order and forgets them.
 void destroyWindows();
 
 struct TestRunState;

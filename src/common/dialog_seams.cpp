@@ -1,9 +1,10 @@
 #include "common/dialog_seams.h"
 
+#include "common/errors.h"
+#include "common/messages.h"
+#include "common/module_loader.h"
+
 #include <QFileDialog>
-#include <QPrintDialog>
-#include <QPrinter>
-#include <QTextDocument>
 
 namespace
 {
@@ -27,14 +28,18 @@ public:
 class QtPrintDialogs : public PrintDialogs
 {
 public:
+    // The dialog and the printer are in the print module, loaded on the first print, so
+    // that the start-up does not load the printing libraries.
     bool print(QWidget* parent, QTextDocument& document) override
     {
-        QPrinter printer(QPrinter::HighResolution);
-        QPrintDialog dialog(&printer, parent);
-        if (dialog.exec() != QDialog::Accepted)
+        using Print = bool (*)(QWidget*, QTextDocument*);
+        const auto print = reinterpret_cast<Print>(moduleFunction(
+            programModuleFolders(), QStringLiteral("zachet_print"), "zachetPrintDocument"));
+        if (!print) {
+            messageBoxes().error(IoText::FileNotFound);
             return false;
-        document.print(&printer);
-        return printer.printerState() != QPrinter::Error;
+        }
+        return print(parent, &document);
     }
 };
 

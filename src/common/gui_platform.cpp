@@ -12,7 +12,7 @@
 void installSystemPlatform()
 {
     static QtMessageBoxes boxes;
-    static AudioTonePlayer tone;
+    static OnDemandTonePlayer tone;
     static SystemDateSource dates;
     static SystemFileOps files;
     setMessageBoxes(&boxes);
@@ -22,12 +22,12 @@ void installSystemPlatform()
 
 void installRussianTranslations(QApplication& app)
 {
-    const QString dir = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
-    for (const auto* name : {"qtbase_ru", "qt_ru"}) {
-        auto* translator = new QTranslator(&app);
-        if (translator->load(QLatin1StringView(name), dir))
-            QApplication::installTranslator(translator);
-        else
-            delete translator;
-    }
+    // Every text the windows show is in qtbase; "qt_ru" would only load it a second time,
+    // with the sound module's texts, which the program never shows.
+    auto* translator = new QTranslator(&app);
+    if (translator->load(QStringLiteral("qtbase_ru"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(translator);
+    else
+        delete translator;
 }

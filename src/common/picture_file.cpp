@@ -2,8 +2,10 @@
 
 #include "common/errors.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 
 bool isReadablePictureFile(const QString& fileName)
 {
@@ -28,8 +30,15 @@ QImage loadPicture(const QString& fileName)
     const QByteArray bytes = file.read(MaxPictureFileSize + 1);
     if (bytes.size() > MaxPictureFileSize)
         throw AppError(PictureNotValid);
-    QImage picture;
-    if (!picture.loadFromData(bytes))
+    // BMP, the pictures' designed format, is read without asking the image plugins, whose
+    // loading would cost more than the picture; any other format is recognised by them.
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader bmp(&buffer, "bmp");
+    bmp.setAutoDetectImageFormat(false);
+    QImage picture = bmp.read();
+    if (picture.isNull() && !picture.loadFromData(bytes))
         throw AppError(PictureNotValid);
     return picture;
 }

@@ -1,28 +1,28 @@
 #pragma once
 
+#include "common/module_loader.h"
 #include "common/platform.h"
 
-#include <QBuffer>
-#include <QByteArray>
+#include <QStringList>
 
 #include <memory>
 
-class QAudioSink;
-
-// Signed 16-bit samples of a sine tone, the same value in every channel of a frame.
-QByteArray toneSamples(int hertz, int milliseconds, int sampleRate, int channels);
-
-// A sine tone through the default audio output. Plays in the background; where the
-// machine has no audio output it stays silent.
-class AudioTonePlayer : public TonePlayer
+// The system tone. The player itself, with the sound system behind it, is in the program's
+// audio module, loaded on the first tone: most runs never sound one, and loading the sound
+// system would make every start slower. Where the module cannot be loaded the tone stays
+// silent, like a machine without audio output.
+class OnDemandTonePlayer : public TonePlayer
 {
 public:
-    AudioTonePlayer();
-    ~AudioTonePlayer() override;
+    explicit OnDemandTonePlayer(QStringList moduleFolders = programModuleFolders());
+    ~OnDemandTonePlayer() override;
     void play(int hertz, int milliseconds) override;
 
+    // Whether a tone has loaded the module.
+    bool loaded() const { return player_ != nullptr; }
+
 private:
-    std::unique_ptr<QAudioSink> sink_;
-    QByteArray samples_;
-    QBuffer buffer_;
+    QStringList folders_;
+    bool tried_ = false;
+    std::unique_ptr<TonePlayer> player_;
 };

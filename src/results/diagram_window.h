@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-class QChartView;
+class DiagramCharts;
 
 namespace Ui
 {
@@ -17,7 +17,8 @@ class DiagramWindow;
 
 // Two charts of the last computation of the statistics window: the journal's marks, and
 // the share of right answers per question, least known first. Either can be saved as a
-// PNG picture.
+// PNG picture. The charts come from the charts module, loaded when the window is made;
+// without it the places of the charts stay empty.
 class TFormDiagram : public QDialog
 {
     Q_OBJECT
@@ -34,7 +35,8 @@ public:
 private:
     void SaveMarksBtnClick();
     void SaveSharesBtnClick();
-    void savePicture(QChartView* view, const QString& suggested);
+    void savePicture(QWidget* place, const QString& suggested);
 
     std::unique_ptr<Ui::DiagramWindow> ui;
+    std::unique_ptr<DiagramCharts> charts_;
 };

@@ -32,5 +32,3 @@ Q_SIGNALS:
 protected:
     void successAction() override;
 };
-
-extern TPasswordDlg123* PasswordDlg123;

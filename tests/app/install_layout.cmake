@@ -1,7 +1,8 @@
 # Installs the build into a scratch prefix and starts the installed program as a new user
 # would: from the home folder, with no system data folders to search, so that the data
 # folder can only come from the template installed beside the program.
-#   cmake -DBUILD_DIR=<build> -DPREFIX=<scratch> -DSOURCE_DIR=<source> -P install_layout.cmake
+#   cmake -DBUILD_DIR=<build> -DPREFIX=<scratch> -DSOURCE_DIR=<source> -DMODULES_DIR=<libdir>/zachet
+#         -P install_layout.cmake
 cmake_minimum_required(VERSION 3.21)
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
@@ -11,7 +12,9 @@ if(NOT result EQUAL 0)
 endif()
 
 foreach(file bin/zachet share/applications/zachet.desktop
-             share/icons/hicolor/scalable/apps/zachet.svg share/zachet/template/danye.dat)
+             share/icons/hicolor/scalable/apps/zachet.svg share/zachet/template/danye.dat
+             ${MODULES_DIR}/zachet_audio.so ${MODULES_DIR}/zachet_print.so
+             ${MODULES_DIR}/zachet_charts.so)
     if(NOT EXISTS "${PREFIX}/${file}")
         message(FATAL_ERROR "not installed: ${file}")
     endif()

@@ -13,6 +13,8 @@
 
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 namespace
 {
 
@@ -201,6 +203,50 @@ private Q_SLOTS:
         QVERIFY(fx->modalsAsScripted());
         QVERIFY(Form1->isEnabled());
         QVERIFY(!control<PanelButton>(Form1, QStringLiteral("Panel3"))->isEnabled());
+    }
+
+    // The start-up makes the windows whose creation reads files, in the designed order;
+    // the others wait until they are first asked for, and all are forgotten at the end.
+    void startUpMakesTheWindowsThatReadFilesAndNoOther()
+    {
+        const QStringList all = {u"Form1"_s,           u"PasswordDlg"_s,
+                                 u"PasswordDlg1"_s,    u"PasswordDlg2"_s,
+                                 u"Form2"_s,           u"OKRightDlg"_s,
+                                 u"Form3"_s,           u"OKRightDlg1"_s,
+                                 u"OKRightDlg3_1"_s,   u"danavtora"_s,
+                                 u"PasswordDlg12"_s,   u"sootKvKvtes"_s,
+                                 u"Form5"_s,           u"PasswordDlg123"_s,
+                                 u"OkRightDlg2"_s,     u"OKRightDlg12"_s,
+                                 u"PasswordDlg1234"_s, u"Form6"_s,
+                                 u"FormRedaktor"_s,    u"PasswordDlgTtxtRedak"_s,
+                                 u"OKRightDlg123"_s,   u"Form7"_s,
+                                 u"ProverkaTekPar"_s,  u"SovpadeniePar"_s,
+                                 u"OkNameTestDlg"_s,   u"FormTemy8"_s,
+                                 u"OkPasswordTemy"_s,  u"FormDiagram"_s};
+        const QStringList atStart = {u"Form1"_s, u"Form3"_s, u"OkRightDlg2"_s};
+        // Each of them reports its own file, in the order of creation.
+        fx->removeFile(u"danye.dat"_s);
+        fx->writeFile(u"sholl.bmp"_s, "not a picture");
+        fx->removeFile(u"timdat.dat"_s);
+        fx->start();
+        QCOMPARE(fx->boxes.errors(),
+                 (QStringList{u"File not found"_s, u"Bitmap image is not valid"_s,
+                              u"File not found"_s}));
+        for (const QString& name : all) {
+            QWidget* window = createdProgramWindow(name);
+            QVERIFY2(bool(window) == atStart.contains(name), qPrintable(name));
+        }
+
+        // Asked for, a window is made once, under its designed name.
+        QWidget* help = programWindow(u"Form7"_s);
+        QVERIFY(help);
+        QCOMPARE(help->objectName(), u"Form7"_s);
+        QCOMPARE(programWindow(u"Form7"_s), help);
+        QCOMPARE(createdProgramWindow(u"Form7"_s), help);
+
+        destroyWindows();
+        for (const QString& name : all)
+            QVERIFY2(!createdProgramWindow(name), qPrintable(name));
     }
 
 private:

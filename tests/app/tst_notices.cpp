@@ -5,7 +5,6 @@
 #include "support/app_fixture.h"
 #include "testing/count_notice.h"
 
-#include <QApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -55,11 +54,9 @@ private Q_SLOTS:
         QFETCH(QSize, size);
         QFETCH(int, pixels);
         QFETCH(bool, framed);
-        NoticeDialog* notice = nullptr;
-        for (QWidget* window : QApplication::topLevelWidgets())
-            if (window->objectName() == name)
-                notice = qobject_cast<NoticeDialog*>(window);
+        auto* notice = qobject_cast<NoticeDialog*>(programWindow(name));
         QVERIFY(notice);
+        QCOMPARE(notice->objectName(), name);
         QCOMPARE(notice->windowTitle(), caption);
         QCOMPARE(notice->size(), size);
         auto* text = notice->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"));

@@ -1,5 +1,8 @@
+#include "common/audio_tone.h"
 #include "common/tone.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 class TestTone : public QObject
@@ -29,6 +32,35 @@ private Q_SLOTS:
         tone.play(1000, 200);
         tone.play(1000, 200); // a second tone replaces a first still playing
         QTest::qWait(10);
+    }
+
+    // The player comes from the audio module on the first tone; without the module the
+    // tone is silent and the program goes on.
+    void theFirstToneLoadsTheAudioModule()
+    {
+        OnDemandTonePlayer tone({QStringLiteral(ZACHET_MODULE_DIR)});
+        QVERIFY(!tone.loaded());
+        tone.play(1000, 200);
+        QVERIFY(tone.loaded());
+        tone.play(1000, 200);
+        QTest::qWait(10);
+    }
+
+    void withoutTheModuleTheToneIsSilent()
+    {
+        QTemporaryDir empty;
+        QFile notAModule(empty.filePath(QStringLiteral("zachet_audio.so")));
+        QVERIFY(notAModule.open(QIODevice::WriteOnly));
+        notAModule.write("not a library");
+        notAModule.close();
+        for (const QStringList& folders :
+             {QStringList{}, QStringList{empty.path() + QStringLiteral("/missing")},
+              QStringList{empty.path()}}) {
+            OnDemandTonePlayer tone(folders);
+            tone.play(1000, 200);
+            tone.play(1000, 200);
+            QVERIFY(!tone.loaded());
+        }
     }
 };
 

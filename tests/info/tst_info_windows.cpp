@@ -20,12 +20,10 @@ namespace
 
 const QString Source = QStringLiteral(ZACHET_SOURCE_DIR);
 
+// A window by its instance name, made if the program has not made it yet.
 QWidget* topLevel(const QString& name)
 {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == name)
-            return w;
-    return nullptr;
+    return programWindow(name);
 }
 
 QWidget* mainWindow()

@@ -1,27 +1,23 @@
 #pragma once
 
 #include "papertest/format_dialogs.h"
+#include "support/app_fixture.h"
 
-#include <QApplication>
 #include <QList>
 #include <QTextEdit>
 #include <QWidget>
 
-// The program's windows are created by its start-up and known to the tests only by their
-// object names.
+// The program's windows are known to the tests only by their instance names; asking for
+// one makes it if the program has not yet.
 template <typename Window = QWidget> Window* topLevel(const QString& objectName)
 {
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (widget->objectName() == objectName)
-            if (auto* window = qobject_cast<Window*>(widget))
-                return window;
-    return nullptr;
+    return qobject_cast<Window*>(programWindow(objectName));
 }
 
-// The editor's paragraphs, one a line.
+// The editor's paragraphs, one a line; none while the editor has not been made.
 inline QStringList editorLines()
 {
-    auto* editor = topLevel(QStringLiteral("Form6"));
+    auto* editor = createdProgramWindow(QStringLiteral("Form6"));
     return editor ? editor->findChild<QTextEdit*>(QStringLiteral("RichEdit1"))
                         ->toPlainText()
                         .split(u'\n')

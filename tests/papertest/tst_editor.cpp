@@ -1,3 +1,4 @@
+#include "common/module_loader.h"
 #include "common/up_down.h"
 #include "paper_windows.h"
 #include "papertest/editor_window.h"
@@ -336,6 +337,20 @@ private Q_SLOTS:
         trigger(QStringLiteral("Print1"));
         QVERIFY(fx->printing.printed.isEmpty());
         QVERIFY(fx->boxes.shown.isEmpty());
+    }
+
+    // The print dialog lives in the print module beside the program; without it printing
+    // says so instead of doing nothing.
+    void withoutThePrintModulePrintingReportsTheMissingFile()
+    {
+        for (const QString& folder : programModuleFolders())
+            if (QFile::exists(folder + QStringLiteral("/zachet_print.so")))
+                QSKIP("a print module lies beside the suite: its dialog would wait for a user");
+        setPrintDialogs(nullptr);
+        trigger(QStringLiteral("Print1"));
+        setPrintDialogs(&fx->printing);
+        QCOMPARE(fx->boxes.errors(), QStringList{QStringLiteral("File not found")});
+        QVERIFY(fx->printing.printed.isEmpty());
     }
 
     void styleButtonsAddAndRemoveTheirStyleOnly()

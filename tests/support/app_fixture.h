@@ -12,6 +12,14 @@
 
 #include <vector>
 
+class QWidget;
+
+// A window of the program by its designed instance name, made if the start-up has not made
+// it yet (as the program makes it when first asked for); null for an unknown name.
+QWidget* programWindow(const QString& instanceName);
+// The window only if it has been made.
+QWidget* createdProgramWindow(const QString& instanceName);
+
 // A data folder in a temporary directory made the current directory, with the platform
 // parts replaced by fakes. Windows are created only by start().
 class AppFixture

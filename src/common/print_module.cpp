@@ -1,0 +1,16 @@
+// The program's print module: the print dialog and the printer, with Qt Print Support,
+// loaded by the print seam when the user first prints.
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QTextDocument>
+#include <QtGlobal>
+
+extern "C" Q_DECL_EXPORT bool zachetPrintDocument(QWidget* parent, QTextDocument* document)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintDialog dialog(&printer, parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    document->print(&printer);
+    return printer.printerState() != QPrinter::Error;
+}

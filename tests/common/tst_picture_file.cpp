@@ -1,0 +1,67 @@
+#include "common/picture_file.h"
+#include "support/error_of.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestPictureFile : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir dir;
+
+    static QByteArray encoded(const char* format)
+    {
+        QImage picture(7, 5, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, format);
+        return bytes;
+    }
+
+private Q_SLOTS:
+    // BMP is read directly, other image formats through the plugins; anything else is no
+    // picture.
+    void aPictureFileIsReadWhateverItsFormat_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("error");
+        const QByteArray bmp = encoded("BMP");
+        QTest::newRow("bmp") << bmp << QString();
+        QTest::newRow("png") << encoded("PNG") << QString();
+        QTest::newRow("cut bmp") << bmp.left(40) << PictureNotValid;
+        QTest::newRow("text") << QByteArray("BM, but no picture") << PictureNotValid;
+        QTest::newRow("empty") << QByteArray() << PictureNotValid;
+    }
+
+    void aPictureFileIsReadWhateverItsFormat()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, error);
+        const QString name = dir.filePath(QStringLiteral("picture.bmp"));
+        QFile file(name);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+        file.close();
+        QImage picture;
+        QCOMPARE(errorOf([&] { picture = loadPicture(name); }), error);
+        if (error.isEmpty()) {
+            QCOMPARE(picture.size(), QSize(7, 5));
+            QCOMPARE(picture.pixelColor(3, 2), QColor(Qt::red));
+        }
+    }
+
+    void aMissingPictureIsNotFound()
+    {
+        QCOMPARE(errorOf([&] { loadPicture(dir.filePath(QStringLiteral("none.bmp"))); }),
+                 QStringLiteral("File not found"));
+    }
+};
+
+QTEST_MAIN(TestPictureFile)
+#include "tst_picture_file.moc"
