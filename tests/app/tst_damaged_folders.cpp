@@ -396,9 +396,7 @@ class TestDamagedFolders : public QObject
     // journal entries with their statistics, settings, and a password.
     void makeGoodFolder()
     {
-        const QDir source(Template);
-        for (const QString& name : source.entryList(QDir::Files))
-            QVERIFY(QFile::copy(source.filePath(name), fx->path(name)));
+        fx->copyFilesFrom(Template);
         // A copy keeps the rights of an installed, read-only template.
         for (const QString& name : QDir(fx->dir.path()).entryList(QDir::Files))
             QFile(fx->path(name)).setPermissions(QFile::ReadOwner | QFile::WriteOwner);

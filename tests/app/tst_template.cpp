@@ -33,9 +33,7 @@ private Q_SLOTS:
     void init()
     {
         fx = std::make_unique<AppFixture>();
-        const QDir source(Template);
-        for (const QString& name : source.entryList(QDir::Files))
-            QVERIFY(QFile::copy(source.filePath(name), fx->path(name)));
+        fx->copyFilesFrom(Template);
     }
 
     void cleanup() { fx.reset(); }

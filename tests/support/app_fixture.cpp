@@ -189,6 +189,15 @@ QString AppFixture::path(const QString& name) const
     return dir.filePath(name);
 }
 
+void AppFixture::copyFilesFrom(const QString& folder)
+{
+    const QDir source(folder);
+    const QStringList names = source.entryList(QDir::Files);
+    QVERIFY2(!names.isEmpty(), qPrintable(folder));
+    for (const QString& name : names)
+        QVERIFY2(QFile::copy(source.filePath(name), path(name)), qPrintable(name));
+}
+
 void AppFixture::writeFile(const QString& name, const QByteArray& bytes)
 {
     QFile file(path(name));

@@ -33,6 +33,8 @@ public:
     // The files of a fresh installation: empty record files, a time-limit record with no
     // limit, no password, and the clock and school pictures.
     void installFreshData();
+    // Copies every file of a folder, such as the installed template, into the data folder.
+    void copyFilesFrom(const QString& folder);
     // Creates the windows in their order (the start-up of the program).
     void start();
 
