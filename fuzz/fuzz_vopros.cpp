@@ -18,11 +18,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     requireStableRecords<vopros>(bytes);
     try {
         const TestBank bank = readTestBank();
-        fuzzRequire(qint64(bank.records.size()) == qint64(size) / vopros::Size,
-                    "bank read with another count");
-        fuzzRequire(bank.drawable >= 0 && bank.drawable <= qint32(bank.records.size()),
+        fuzzRequire(bank.recordCount == qint64(size) / vopros::Size,
+                    "bank counted with another number of records");
+        fuzzRequire(bank.drawable >= 0 && bank.drawable <= bank.recordCount,
                     "more questions to draw than the bank holds");
-        for (const vopros& q : bank.records) {
+        const std::vector<vopros> records = readQuestions(Files::Bank);
+        fuzzRequire(qint64(records.size()) == bank.recordCount, "bank read with another count");
+        for (const vopros& q : records) {
             fuzzRequire(q.question.size() <= vopros::TextCapacity &&
                             q.pictureFile.size() <= vopros::PictureCapacity,
                         "field read beyond its capacity");
@@ -30,9 +32,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 fuzzRequire(q.answer(slot).size() <= vopros::TextCapacity,
                             "answer read beyond its capacity");
         }
+        // A test start reads the drawn records one by one: each must be the record read whole.
+        std::vector<qint32> positions;
+        for (qint32 p = qint32(records.size()); p >= 1; --p)
+            positions.push_back(p);
+        const std::vector<vopros> drawn = readQuestionsAt(Files::Bank, positions);
+        for (size_t k = 0; k < drawn.size(); ++k)
+            fuzzRequire(drawn[k].encode() == records[records.size() - 1 - k].encode(),
+                        "a record read alone differs from the record read with the bank");
         // "Корректировать" shows the bank as text; that text always has seven lines a question.
-        fuzzRequire(textLines(bankText(bank.records)).size() ==
-                        qsizetype(bank.records.size()) * LinesPerQuestion,
+        fuzzRequire(textLines(bankText(records)).size() ==
+                        qsizetype(records.size()) * LinesPerQuestion,
                     "correction text with another line count");
         (void)testStartRefusal(30, bank);
     } catch (const AppError&) {
