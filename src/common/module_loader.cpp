@@ -14,7 +14,8 @@ QFunctionPointer moduleFunction(const QStringList& folders, const QString& modul
                                 const char* function)
 {
     for (const QString& folder : folders) {
-        const QString file = folder + u'/' + module + QStringLiteral(".so");
+        // ".so" here, ".dll" on Windows: the suffix the build gives its modules.
+        const QString file = folder + u'/' + module + QStringLiteral(ZACHET_MODULE_SUFFIX);
         if (!QFileInfo(file).isFile())
             continue;
         QLibrary library(file);

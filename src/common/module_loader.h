@@ -12,8 +12,9 @@
 // folder of the installed program's modules.
 QStringList programModuleFolders();
 
-// The function `function` of the module `module` (its file is `module`.so), loaded from the
-// first folder of `folders` that holds it. Null when no folder holds the module, it cannot
-// be loaded or it lacks the function. A loaded module stays loaded to the end.
+// The function `function` of the module `module` (its file is `module` with the platform's module
+// suffix, ".so" here), loaded from the first folder of `folders` that holds it. Null when no folder
+// holds the module, it cannot be loaded or it lacks the function. A loaded module stays loaded to
+// the end.
 QFunctionPointer moduleFunction(const QStringList& folders, const QString& module,
                                 const char* function);
