@@ -199,7 +199,7 @@ void wirePasswordDlg123(TPasswordDlg123* gate)
 void wireOkRightDlg2(TOkRightDlg2* dialog)
 {
     QObject::connect(dialog, &TOkRightDlg2::settingsRefused, [] { OKRightDlg12->showNotice(); });
-    QObject::connect(dialog, &TOkRightDlg2::countdownTick, [] { Form2->Timer1Timer(); });
+    QObject::connect(dialog, &TOkRightDlg2::countdownTick, [] { Form2->countdownSecondPassed(); });
     QObject::connect(dialog, &TOkRightDlg2::timeLimitSwitchedOff,
                      [] { Form2->clearTimeUpNotice(); });
 }

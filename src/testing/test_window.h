@@ -33,8 +33,9 @@ public:
     explicit TForm2(TestRunState& run, ProgramState& program, QWidget* parent = nullptr);
     ~TForm2() override;
 
-    // One second of the countdown.
-    void Timer1Timer();
+    // One second of the countdown has passed: the clock shows the time left, and a run
+    // out of time ends.
+    void countdownSecondPassed() { Timer1Timer(); }
 
     // How a test start reads the stored time limit back (it shows in the settings dialog
     // and sets the countdown's counters). Failures throw and abandon the start.
@@ -62,6 +63,7 @@ Q_SIGNALS:
     void pupilNameWanted();
 
 private:
+    void Timer1Timer();
     // The step routine: shows the question at QuestionIndex, or finishes the test run once
     // QuestionIndex has passed the last question.
     void FormCreate();
