@@ -2,7 +2,6 @@
 // largest bank the program reads must open in the memo in seconds and in memory of the
 // order of the file, not several times more. A program of its own, so that its peak memory
 // is this work's alone.
-#include <QApplication>
 #include <QFileInfo>
 #include <QPlainTextEdit>
 
@@ -41,13 +40,3 @@ void BM_CorrectLargeBank(benchmark::State& state)
 BENCHMARK(BM_CorrectLargeBank)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication qapp(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -11,7 +11,6 @@
 #include "results/statistics.h"
 #include "results/statistics_window.h"
 
-#include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -162,13 +161,3 @@ void BM_OpenJournalWindow(benchmark::State& state)
 BENCHMARK(BM_OpenJournalWindow)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

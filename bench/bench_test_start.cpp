@@ -9,7 +9,6 @@
 #include "testing/test_run.h"
 #include "testing/test_window.h"
 
-#include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -100,13 +99,3 @@ void BM_StartTestRunInTheWindow(benchmark::State& state)
 BENCHMARK(BM_StartTestRunInTheWindow)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
