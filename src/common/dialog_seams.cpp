@@ -1,13 +1,16 @@
 #include "common/dialog_seams.h"
 
 #include "common/errors.h"
-#include "common/messages.h"
 #include "common/module_loader.h"
+#include "common/print_module.h"
+#include "common/service_seam.h"
 
 #include <QFileDialog>
 
 namespace
 {
+
+const QString PrintFailedText = QStringLiteral("Документ не напечатан: принтер сообщил об ошибке.");
 
 // The platform's own dialogs. QFileDialog never changes the process's current directory,
 // which is where every record file is opened.
@@ -32,40 +35,52 @@ public:
     // that the start-up does not load the printing libraries.
     bool print(QWidget* parent, QTextDocument& document) override
     {
-        using Print = bool (*)(QWidget*, QTextDocument*);
+        using Print = int (*)(QWidget*, QTextDocument*);
         const auto print = reinterpret_cast<Print>(moduleFunction(
             programModuleFolders(), QStringLiteral("zachet_print"), "zachetPrintDocument"));
-        if (!print) {
-            messageBoxes().error(IoText::FileNotFound);
+        if (!print)
+            throw AppError(IoText::FileNotFound);
+        switch (print(parent, &document)) {
+        case ZachetPrinted:
+            return true;
+        case ZachetPrintCancelled:
             return false;
+        default:
+            throw AppError(PrintFailedText);
         }
-        return print(parent, &document);
     }
 };
 
-FileDialogs* installedFiles = nullptr;
-PrintDialogs* installedPrint = nullptr;
+ServiceSeam<FileDialogs, QtFileDialogs>& fileSeam()
+{
+    static ServiceSeam<FileDialogs, QtFileDialogs> dialogs;
+    return dialogs;
+}
+
+ServiceSeam<PrintDialogs, QtPrintDialogs>& printSeam()
+{
+    static ServiceSeam<PrintDialogs, QtPrintDialogs> dialogs;
+    return dialogs;
+}
 
 } // namespace
 
 FileDialogs& fileDialogs()
 {
-    static QtFileDialogs real;
-    return installedFiles ? *installedFiles : real;
+    return fileSeam().current();
 }
 
 void setFileDialogs(FileDialogs* dialogs)
 {
-    installedFiles = dialogs;
+    fileSeam().install(dialogs);
 }
 
 PrintDialogs& printDialogs()
 {
-    static QtPrintDialogs real;
-    return installedPrint ? *installedPrint : real;
+    return printSeam().current();
 }
 
 void setPrintDialogs(PrintDialogs* dialogs)
 {
-    installedPrint = dialogs;
+    printSeam().install(dialogs);
 }

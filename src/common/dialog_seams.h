@@ -27,7 +27,7 @@ class PrintDialogs
 public:
     virtual ~PrintDialogs() = default;
     // Shows the print dialog and prints the document to the printer or file chosen there.
-    // False when the user cancelled or printing failed.
+    // False when the user cancelled; a print that failed throws AppError.
     virtual bool print(QWidget* parent, QTextDocument& document) = 0;
 };
 

@@ -1,5 +1,7 @@
 #include "common/messages.h"
 
+#include "common/service_seam.h"
+
 #include <QDebug>
 
 namespace
@@ -20,17 +22,20 @@ public:
     void questionYesOnly(const QString& text) override { qWarning().noquote() << text; }
 };
 
-MessageBoxes* installed = nullptr;
+ServiceSeam<MessageBoxes, StderrMessageBoxes>& seam()
+{
+    static ServiceSeam<MessageBoxes, StderrMessageBoxes> boxes;
+    return boxes;
+}
 
 } // namespace
 
 MessageBoxes& messageBoxes()
 {
-    static StderrMessageBoxes fallback;
-    return installed ? *installed : fallback;
+    return seam().current();
 }
 
 void setMessageBoxes(MessageBoxes* boxes)
 {
-    installed = boxes;
+    seam().install(boxes);
 }

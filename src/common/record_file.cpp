@@ -40,15 +40,6 @@ void RecordFile::open()
     position_ = 0;
 }
 
-void RecordFile::rewrite()
-{
-    file_.close();
-    errno = 0;
-    if (!file_.open(QIODevice::ReadWrite | QIODevice::Truncate | QIODevice::Unbuffered))
-        throw ioErrorFromErrno(errno ? errno : EACCES);
-    position_ = 0;
-}
-
 void RecordFile::close()
 {
     file_.close();
@@ -141,14 +132,6 @@ void RecordFile::write(const QByteArray& record)
 {
     Q_ASSERT(record.size() == recordSize_);
     write(record.constData());
-}
-
-void RecordFile::truncate()
-{
-    requireOpen();
-    errno = 0;
-    if (!file_.resize(position_ * recordSize_))
-        throw ioErrorFromErrno(errno ? errno : EACCES);
 }
 
 QString tooLargeFileMessage(const QString& fileName, qint64 maxRecords, const QString& what)

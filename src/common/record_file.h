@@ -26,8 +26,6 @@ public:
 
     // Opens an existing file for reading and writing, positioned at record 0.
     void open();
-    // Creates the file, or empties an existing one.
-    void rewrite();
     void close();
 
     qint64 count() const;
@@ -49,8 +47,6 @@ public:
     qint64 readRecords(QByteArray& buffer, qint64 maxCount);
     void write(const char* record);
     void write(const QByteArray& record);
-    // Cuts the file after the record before the current position.
-    void truncate();
 
     int recordSize() const { return recordSize_; }
 

@@ -248,7 +248,7 @@ void TForm6::SaveAs()
 
 void TForm6::PrintClick()
 {
-    printDialogs().print(this, *ui->RichEdit1->document());
+    guarded([this] { printDialogs().print(this, *ui->RichEdit1->document()); });
 }
 
 void TForm6::VyrezatClick()

@@ -1,5 +1,7 @@
 #include "papertest/format_dialogs.h"
 
+#include "common/service_seam.h"
+
 #include <QColorDialog>
 #include <QFontDialog>
 
@@ -22,17 +24,20 @@ public:
     }
 };
 
-FormatDialogs* installed = nullptr;
+ServiceSeam<FormatDialogs, QtFormatDialogs>& seam()
+{
+    static ServiceSeam<FormatDialogs, QtFormatDialogs> dialogs;
+    return dialogs;
+}
 
 } // namespace
 
 FormatDialogs& formatDialogs()
 {
-    static QtFormatDialogs real;
-    return installed ? *installed : real;
+    return seam().current();
 }
 
 void setFormatDialogs(FormatDialogs* dialogs)
 {
-    installed = dialogs;
+    seam().install(dialogs);
 }

@@ -6,11 +6,8 @@
 #include "common/modal.h"
 #include "common/widgets.h"
 #include "results/csv.h"
+#include "results/csv_list_menu.h"
 #include "results/journal.h"
-#include "results/save_names.h"
-
-#include <QAction>
-#include <QMenu>
 
 namespace
 {
@@ -33,14 +30,10 @@ TOKRightDlg3_1::TOKRightDlg3_1(QWidget* parent)
     // on a long journal.
     ui->Memo1->setUndoRedoEnabled(false);
 
-    saveCsvAction_ = new QAction(QStringLiteral("Сохранить как CSV…"), this);
-    saveCsvAction_->setObjectName(QStringLiteral("SaveCsvAction"));
+    addCsvContextMenu(this, ui->Memo1, QStringLiteral("Журнал оценок.csv"), exportJournalCsv);
 
     connect(ui->Panel1, &PanelButton::clicked, this, &TOKRightDlg3_1::Panel1Click);
     connect(ui->Panel2, &PanelButton::clicked, this, &TOKRightDlg3_1::Panel2Click);
-    connect(ui->Memo1, &QWidget::customContextMenuRequested, this,
-            &TOKRightDlg3_1::Memo1ContextMenu);
-    connect(saveCsvAction_, &QAction::triggered, this, &TOKRightDlg3_1::SaveCsvClick);
 }
 
 TOKRightDlg3_1::~TOKRightDlg3_1() = default;
@@ -68,21 +61,4 @@ void TOKRightDlg3_1::Panel1Click()
 void TOKRightDlg3_1::Panel2Click()
 {
     Q_EMIT clearRequested();
-}
-
-void TOKRightDlg3_1::Memo1ContextMenu(const QPoint& at)
-{
-    std::unique_ptr<QMenu> menu(ui->Memo1->createStandardContextMenu());
-    menu->addSeparator();
-    menu->addAction(saveCsvAction_);
-    menu->exec(ui->Memo1->mapToGlobal(at));
-}
-
-void TOKRightDlg3_1::SaveCsvClick()
-{
-    guarded([this] {
-        const QString name = askCsvFileName(this, QStringLiteral("Журнал оценок.csv"));
-        if (!name.isEmpty())
-            exportJournalCsv(name);
-    });
 }

@@ -4,9 +4,6 @@
 
 #include <memory>
 
-class QAction;
-class QPoint;
-
 namespace Ui
 {
 class JournalWindow;
@@ -34,9 +31,6 @@ Q_SIGNALS:
 private:
     void Panel1Click();
     void Panel2Click();
-    void Memo1ContextMenu(const QPoint& at);
-    void SaveCsvClick();
 
     std::unique_ptr<Ui::JournalWindow> ui;
-    QAction* saveCsvAction_;
 };

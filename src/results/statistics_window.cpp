@@ -6,11 +6,10 @@
 #include "common/modal.h"
 #include "common/widgets.h"
 #include "results/csv.h"
+#include "results/csv_list_menu.h"
 #include "results/percent.h"
-#include "results/save_names.h"
 
 #include <QAction>
-#include <QMenu>
 
 namespace
 {
@@ -31,18 +30,16 @@ TForm5::TForm5(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::Stati
     ui->Memo2->setFont(tahoma(13));
     ui->Memo2->setUndoRedoEnabled(false); // a read-only list has nothing to undo
 
-    saveCsvAction_ = new QAction(QStringLiteral("Сохранить как CSV…"), this);
-    saveCsvAction_->setObjectName(QStringLiteral("SaveCsvAction"));
-    diagramAction_ = new QAction(QStringLiteral("Диаграмма…"), this);
-    diagramAction_->setObjectName(QStringLiteral("DiagramAction"));
+    auto* diagram = new QAction(QStringLiteral("Диаграмма…"), this);
+    diagram->setObjectName(QStringLiteral("DiagramAction"));
+    addCsvContextMenu(this, ui->Memo2, QStringLiteral("Статистика.csv"), exportStatisticsCsv,
+                      {diagram});
 
     connect(ui->Panel1, &PanelButton::clicked, this, &TForm5::Panel1Click);
     connect(ui->Panel2, &PanelButton::clicked, this, &TForm5::Panel2Click);
     connect(ui->Panel3, &PanelButton::clicked, this, &TForm5::Panel3Click);
     connect(ui->Panel4, &PanelButton::clicked, this, &TForm5::Panel4Click);
-    connect(ui->Memo2, &QWidget::customContextMenuRequested, this, &TForm5::Memo2ContextMenu);
-    connect(saveCsvAction_, &QAction::triggered, this, &TForm5::SaveCsvClick);
-    connect(diagramAction_, &QAction::triggered, this, &TForm5::diagramRequested);
+    connect(diagram, &QAction::triggered, this, &TForm5::diagramRequested);
 
     guarded([this] { FormCreate(); });
 }
@@ -122,22 +119,4 @@ void TForm5::Panel3Click()
 void TForm5::Panel4Click()
 {
     close();
-}
-
-void TForm5::Memo2ContextMenu(const QPoint& at)
-{
-    std::unique_ptr<QMenu> menu(ui->Memo2->createStandardContextMenu());
-    menu->addSeparator();
-    menu->addAction(saveCsvAction_);
-    menu->addAction(diagramAction_);
-    menu->exec(ui->Memo2->mapToGlobal(at));
-}
-
-void TForm5::SaveCsvClick()
-{
-    guarded([this] {
-        const QString name = askCsvFileName(this, QStringLiteral("Статистика.csv"));
-        if (!name.isEmpty())
-            exportStatisticsCsv(name);
-    });
 }

@@ -8,9 +8,6 @@
 #include <memory>
 #include <vector>
 
-class QAction;
-class QPoint;
-
 namespace Ui
 {
 class StatisticsWindow;
@@ -49,12 +46,8 @@ private:
     void Panel2Click();
     void Panel3Click();
     void Panel4Click();
-    void Memo2ContextMenu(const QPoint& at);
-    void SaveCsvClick();
     void showList();
 
     std::unique_ptr<Ui::StatisticsWindow> ui;
-    QAction* saveCsvAction_;
-    QAction* diagramAction_;
     std::vector<QuestionResult> QuestionResults;
 };

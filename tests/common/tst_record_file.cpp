@@ -52,25 +52,21 @@ private Q_SLOTS:
                  QStringLiteral("Read beyond end of file"));
     }
 
-    void rewriteSeekWriteAndTruncate()
+    // Records are written in place at the position, and past the end they extend the file.
+    void seekAndWriteInPlace()
     {
+        write("w.dat", "aabb");
         RecordFile f(file("w.dat"), 2);
-        f.rewrite();
-        f.write(QByteArray("aa"));
-        f.write(QByteArray("bb"));
+        f.open();
+        f.seek(2);
         f.write(QByteArray("cc"));
         f.seek(0);
         f.write(QByteArray("cc"));
-        f.seek(2);
-        f.truncate();
+        QCOMPARE(f.count(), 3);
         f.close();
         QFile check(file("w.dat"));
         QVERIFY(check.open(QIODevice::ReadOnly));
-        QCOMPARE(check.readAll(), QByteArray("ccbb"));
-
-        write("w.dat", "xxxxxx");
-        f.rewrite();
-        QCOMPARE(f.count(), 0);
+        QCOMPARE(check.readAll(), QByteArray("ccbbcc"));
     }
 
     void aFullDiskIsReported()
@@ -78,7 +74,7 @@ private Q_SLOTS:
         if (!QFile::exists("/dev/full"))
             QSKIP("no /dev/full here");
         RecordFile f(QStringLiteral("/dev/full"), 4);
-        f.rewrite();
+        f.open();
         QCOMPARE(errorOf([&] { f.write(QByteArray("abcd")); }), QStringLiteral("Disk full"));
     }
 

@@ -339,6 +339,15 @@ private Q_SLOTS:
         QVERIFY(fx->boxes.shown.isEmpty());
     }
 
+    // A cancel is the teacher's choice; a printer that fails must not look like one.
+    void aFailedPrintShowsTheErrorBox()
+    {
+        fx->printing.failure = QStringLiteral("Документ не напечатан: принтер сообщил об ошибке.");
+        trigger(QStringLiteral("Print1"));
+        QCOMPARE(fx->boxes.errors(), QStringList{fx->printing.failure});
+        QVERIFY(fx->printing.printed.isEmpty());
+    }
+
     // The print dialog lives in the print module beside the program; without it printing
     // says so instead of doing nothing.
     void withoutThePrintModulePrintingReportsTheMissingFile()

@@ -1,5 +1,7 @@
 #include "support/fakes.h"
 
+#include "common/errors.h"
+
 #include <QPdfWriter>
 #include <QTextDocument>
 
@@ -57,6 +59,8 @@ bool FakePrintDialogs::print(QWidget*, QTextDocument& document)
 {
     if (!accept)
         return false;
+    if (!failure.isEmpty())
+        throw AppError(failure);
     printed.append(document.toPlainText());
     if (!pdfFile.isEmpty()) {
         QPdfWriter writer(pdfFile);

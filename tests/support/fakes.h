@@ -61,13 +61,15 @@ public:
 };
 
 // The print dialog: records the printed text, or prints to the PDF file in `pdfFile` when
-// it is set; `accept` false plays a cancelled dialog.
+// it is set; `accept` false plays a cancelled dialog, a `failure` text a printer that fails
+// with it.
 class FakePrintDialogs : public PrintDialogs
 {
 public:
     bool print(QWidget* parent, QTextDocument& document) override;
 
     bool accept = true;
+    QString failure;
     QString pdfFile;
     QStringList printed; // the plain text of every printed document
 };
