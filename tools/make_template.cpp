@@ -42,7 +42,7 @@ void savePicture(const QImage& image, const QString& name)
 void makeTemplate(const QString& demoText)
 {
     for (const QString& name : {Files::Bank, Files::ActiveTopic, Files::Topics, Files::Journal,
-                                Files::Statistics, Files::Settings})
+                                Files::Statistics, Files::AnswersLog, Files::Settings})
         writeEmpty(name);
 
     // The program-wide values the naming leaves behind are of no use to the template.

@@ -28,6 +28,13 @@ QString currentShortDate()
     return SystemDateSource().shortDate();
 }
 
+QDateTime currentDateTime()
+{
+    if (platform().dates)
+        return platform().dates->now();
+    return QDateTime::currentDateTime();
+}
+
 ProgramLauncher& programLauncher()
 {
     static SystemProgramLauncher system;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -13,12 +14,14 @@ public:
     virtual void play(int hertz, int milliseconds) = 0;
 };
 
-// Today's date in the user's short date format, without the time of day.
+// Today's date in the user's short date format, without the time of day; and the moment
+// itself, which times the answers of a test run.
 class DateSource
 {
 public:
     virtual ~DateSource() = default;
     virtual QString shortDate() = 0;
+    virtual QDateTime now() { return QDateTime::currentDateTime(); }
 };
 
 // Whole-file operations on the data folder.
@@ -58,6 +61,7 @@ Platform& platform();
 void warningTone();
 
 QString currentShortDate();
+QDateTime currentDateTime();
 
 // The installed launcher, or the system's own when none was installed.
 ProgramLauncher& programLauncher();

@@ -13,6 +13,8 @@ namespace
 constexpr char16_t Separator = u';';
 const QByteArray ByteOrderMark("\xEF\xBB\xBF");
 
+} // namespace
+
 void refuseProgramFile(const QString& target)
 {
     const QFileInfo info(target);
@@ -20,8 +22,6 @@ void refuseProgramFile(const QString& target)
         throw AppError(QStringLiteral("Файл \"%1\" хранит данные программы. Выберите другое имя.")
                            .arg(info.fileName()));
 }
-
-} // namespace
 
 QString csvField(const QString& value)
 {

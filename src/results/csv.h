@@ -31,6 +31,9 @@ CsvRows journalCsvRows(const std::vector<ocenka>& entries);
 // heading row first.
 CsvRows statisticsCsvRows(const std::vector<QuestionResult>& results);
 
+// Fails when `target` names one of the program's own files in the data folder.
+void refuseProgramFile(const QString& target);
+
 // Write the journal "ocenka2.dat" or the statistics of "statistika2.dat" of the current
 // folder to `target`, replacing it as a whole. Refuses to write over one of the program's
 // own files.

@@ -51,6 +51,12 @@ QString lockRefusal(const QString& fileName)
         .arg(fileName);
 }
 
+void underResultFileLock(const QString& fileName, const std::function<void()>& work)
+{
+    const ResultFileLock lock(fileName);
+    work();
+}
+
 QByteArray ocenka::encode() const
 {
     QByteArray record(Size, '\0');

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 // One grade journal entry of "ocenka2.dat".
@@ -43,6 +44,9 @@ struct statistika {
 
 // The failure of an append or a clearing whose lock another program holds.
 QString lockRefusal(const QString& fileName);
+
+// Runs `work` holding the lock that the appends and clearings of the result file take.
+void underResultFileLock(const QString& fileName, const std::function<void()>& work);
 
 // Appends whole records at the end of an existing record file while holding the file's
 // lock, waiting for it no longer than a moment, so that programs appending at the same

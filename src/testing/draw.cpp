@@ -112,6 +112,13 @@ void TestRunState::draw(const TestBank& bank, RandomSource& random, const Record
     DrawnQuestions = PickQuestions(random, bank.drawable, QuestionsPerTest);
     const std::vector<vopros> records = read(DrawnQuestions);
     ShuffledBank.clear();
-    for (size_t k = 0; k < DrawnQuestions.size(); ++k)
-        ShuffledBank[DrawnQuestions[k]] = shuffledForm(records.at(k), ShuffleSlots(random));
+    DrawnRecords.clear();
+    SlotOrders.clear();
+    for (size_t k = 0; k < DrawnQuestions.size(); ++k) {
+        DrawnRecords.push_back(records.at(k));
+        SlotOrders.push_back(ShuffleSlots(random));
+        ShuffledBank[DrawnQuestions[k]] = shuffledForm(records.at(k), SlotOrders.back());
+    }
+    Answers.assign(DrawnQuestions.size(), QuestionAnswer{});
+    TimedQuestion = 0;
 }

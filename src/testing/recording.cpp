@@ -3,6 +3,7 @@
 #include "common/convert.h"
 #include "common/errors.h"
 #include "common/file_names.h"
+#include "common/platform.h"
 #include "testing/test_run.h"
 
 #include <QDir>
@@ -68,6 +69,7 @@ bool claimFinish(TestRunState& run)
     if (run.Finished)
         return false;
     run.Finished = true;
+    run.stopTiming();
     return true;
 }
 
@@ -85,6 +87,13 @@ QStringList recordFinishedTestRun(TestRunState& run)
     } catch (const AppError& e) {
         failures.append(QStringLiteral("Оценка \"%1\" не записана в журнал, файл \"%2\":\n\r%3")
                             .arg(run.Mark, Files::Journal, e.text()));
+    }
+    // The log is ours and comes last: the journal and the statistics never wait for it.
+    try {
+        appendAnswersLog(answersLogRecord(run, currentDateTime()));
+    } catch (const AppError& e) {
+        failures.append(QStringLiteral("Ответы теста не записаны в файл \"%1\":\n\r%2")
+                            .arg(Files::AnswersLog, e.text()));
     }
     return failures;
 }

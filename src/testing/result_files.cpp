@@ -37,3 +37,29 @@ void appendJournal(TestRunState& run)
     run.JournalEntry.mark = shortText(run.Mark, ocenka::MarkCapacity);
     appendJournalEntry(run.JournalEntry);
 }
+
+RunRecord answersLogRecord(const TestRunState& run, const QDateTime& finishedAt)
+{
+    RunRecord record;
+    record.finishedAt = finishedAt;
+    record.pupil = run.JournalEntry.pupilName;
+    record.topic = run.TopicName;
+    record.mark = run.Mark;
+    for (size_t k = 0; k < run.DrawnRecords.size(); ++k) {
+        AnsweredQuestion a;
+        a.question = run.DrawnRecords[k];
+        if (k < run.Answers.size()) {
+            const QuestionAnswer& given = run.Answers[k];
+            // The slots shown back to the answers' own numbers: answer j sat in slot perm[j - 1].
+            const std::array<int, 4>& perm = run.SlotOrders.at(k);
+            for (const QChar c : given.slots)
+                for (int j = 1; j <= 4; ++j)
+                    if (perm[size_t(j - 1)] == c.unicode() - u'0')
+                        a.chosen |= AnswerSet(1u << (j - 1));
+            a.right = given.right;
+            a.seconds = qint32((given.milliseconds + 500) / 1000);
+        }
+        record.answers.push_back(a);
+    }
+    return record;
+}

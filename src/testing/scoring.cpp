@@ -1,6 +1,7 @@
 #include "testing/test_run.h"
 
 #include "common/convert.h"
+#include "common/platform.h"
 
 void TestRunState::takeUpQuestionOnScreen()
 {
@@ -9,10 +10,30 @@ void TestRunState::takeUpQuestionOnScreen()
     CorrectCodeLength = qint32(CorrectCode.size());
     GivenAnswers = {};
     radioOutcome = RadioOutcome::None;
+    if (TimedQuestion != QuestionIndex) {
+        stopTiming();
+        TimedQuestion = QuestionIndex;
+        TimedSince = currentDateTime();
+    }
+}
+
+void TestRunState::stopTiming()
+{
+    if (TimedQuestion >= 1 && size_t(TimedQuestion) <= Answers.size())
+        Answers[size_t(TimedQuestion - 1)].milliseconds +=
+            std::max<qint64>(0, TimedSince.msecsTo(currentDateTime()));
+    TimedQuestion = 0;
 }
 
 namespace
 {
+
+QuestionAnswer* answerOnScreen(TestRunState& run)
+{
+    if (!run.questionOnScreen() || size_t(run.QuestionIndex) > run.Answers.size())
+        return nullptr;
+    return &run.Answers[size_t(run.QuestionIndex - 1)];
+}
 
 void recordWrong(TestRunState& run, qint32 bankPosition)
 {
@@ -39,11 +60,17 @@ void TestRunState::selectRadio(int k)
         recordWrong(*this, q);
         radioOutcome = RadioOutcome::Wrong;
     }
+    if (QuestionAnswer* answer = answerOnScreen(*this)) {
+        answer->slots = QString::number(k);
+        answer->right = radioOutcome == RadioOutcome::Correct;
+    }
 }
 
 void TestRunState::setCheckBox(int k, bool ticked)
 {
     GivenAnswers[size_t(k - 1)] = ticked ? QString::number(k) : QString();
+    if (QuestionAnswer* answer = answerOnScreen(*this))
+        answer->slots = GivenAnswers[0] + GivenAnswers[1] + GivenAnswers[2] + GivenAnswers[3];
 }
 
 void TestRunState::scoreCheckBoxes()
@@ -51,10 +78,13 @@ void TestRunState::scoreCheckBoxes()
     if (CorrectCodeLength <= 1 || !questionOnScreen())
         return;
     const auto& given = GivenAnswers;
-    if (given[0] + given[1] + given[2] + given[3] == CorrectCode)
+    const bool right = given[0] + given[1] + given[2] + given[3] == CorrectCode;
+    if (right)
         ++CorrectCount;
     else
         recordWrong(*this, drawnQuestion(QuestionIndex));
+    if (QuestionAnswer* answer = answerOnScreen(*this))
+        answer->right = right;
 }
 
 IntervalText ParseInterval(const QString& text)

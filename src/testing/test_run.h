@@ -3,9 +3,11 @@
 #include "common/program_state.h"
 #include "common/random.h"
 #include "content/question_record.h"
+#include "results/answers_log.h"
 #include "results/result_records.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -34,6 +36,14 @@ struct TestBank {
 };
 TestBank readTestBank();
 
+// What the pupil did with one drawn question: the answers ticked, in the slots shown, and
+// the time it was on screen.
+struct QuestionAnswer {
+    QString slots; // "2", "13" or empty
+    bool right = false;
+    qint64 milliseconds = 0;
+};
+
 // The outcome a radio button recorded for the question on screen, so that a later
 // selection on the same question can take it back.
 enum class RadioOutcome { None, Correct, Wrong };
@@ -52,6 +62,14 @@ struct TestRunState {
     // The drawn records by bank position, answers in their shuffled slots, codes remapped.
     // A run never looks at a question it did not draw, so no other record is held.
     std::map<qint32, vopros> ShuffledBank;
+    // The drawn records as stored and the slot each of their answers went to, in asking
+    // order, so that the answers log tells answers in the question's own numbering.
+    std::vector<vopros> DrawnRecords;
+    std::vector<std::array<int, 4>> SlotOrders;
+    // One entry per drawn question, in asking order.
+    std::vector<QuestionAnswer> Answers;
+    // The active topic when the run started.
+    QString TopicName;
     qint32 QuestionIndex = 0;
     qint32 CorrectCount = 0;
     qint32 WrongCount = 0;
@@ -66,6 +84,9 @@ struct TestRunState {
     RadioOutcome radioOutcome = RadioOutcome::None;
     // The finish of this run has been performed.
     bool Finished = false;
+    // The question being timed (1-based; 0 for none) and since when.
+    qint32 TimedQuestion = 0;
+    QDateTime TimedSince;
 
     // The question record at a 1-based bank position.
     const vopros& bankQuestion(qint32 position) const;
@@ -85,8 +106,10 @@ struct TestRunState {
     // cannot supply the count.
     void draw(const TestBank& bank, RandomSource& random, const RecordReader& read);
 
-    // Takes up the question at QuestionIndex: its code and a blank answer.
+    // Takes up the question at QuestionIndex: its code and a blank answer; its clock starts.
     void takeUpQuestionOnScreen();
+    // The question on screen is left (for the next one or the finish): its time is counted.
+    void stopTiming();
     // Radio button k was selected: the question on screen gets this outcome, replacing the
     // one of an earlier selection.
     void selectRadio(int k);
@@ -150,6 +173,10 @@ std::vector<statistika> statisticsEntries(const TestRunState& run, const QString
 void appendStatistics(const TestRunState& run);
 // Appends the run's JournalEntry with its mark to "ocenka2.dat".
 void appendJournal(TestRunState& run);
+
+// The run as the answers log keeps it: every drawn question with the answers chosen in
+// its own numbering (a question never reached has none, and is wrong).
+RunRecord answersLogRecord(const TestRunState& run, const QDateTime& finishedAt);
 
 // ---- Countdown ------------------------------------------------------------------------
 

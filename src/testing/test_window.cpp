@@ -313,6 +313,7 @@ void TForm2::Button4Click()
         run_.MarkInterval4 = settings.range4;
         run_.MarkInterval3 = settings.range3;
         run_.MarkInterval2 = settings.range2;
+        run_.TopicName = program_.ActiveTopicName;
         // A run whose mark or result could not be written down is not started.
         requireRecordableTestRun(run_);
 

@@ -64,6 +64,8 @@ private Q_SLOTS:
         QCOMPARE(readStoredPassword(), QByteArray());
         QCOMPARE(fx->readFile(QStringLiteral("ocenka2.dat")).size(), 0);
         QCOMPARE(fx->readFile(QStringLiteral("statistika2.dat")).size(), 0);
+        QVERIFY(QFile::exists(QStringLiteral("otvety.dat")));
+        QCOMPARE(fx->readFile(QStringLiteral("otvety.dat")).size(), 0);
     }
 
     void theBankIsTheDemoTextWithItsPictures()

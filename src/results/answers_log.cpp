@@ -1,0 +1,377 @@
+#include "results/answers_log.h"
+
+#include "common/errors.h"
+#include "results/result_records.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
+#include <QtEndian>
+
+#include <array>
+#include <cerrno>
+#include <unordered_set>
+
+namespace
+{
+
+// Chosen so that it is rare in UTF-8 text and in little-endian numbers alike: a reader
+// that lost its place looks for it to find the next record.
+constexpr std::array<char, 4> Marker = {'\xA7', 'Z', 'L', '\x01'};
+constexpr int HeaderSize = 4 + 1 + 4;
+constexpr int TrailerSize = 4;
+// Far beyond a run of 30 questions or a question's text; a larger length is damage.
+constexpr quint32 MaxPayload = 1 << 20;
+
+constexpr char QuestionType = 'Q';
+constexpr char RunType = 'R';
+constexpr int AnswerSize = 8 + 1 + 1 + 2;
+
+const std::array<quint32, 256>& crcTable()
+{
+    static const std::array<quint32, 256> table = [] {
+        std::array<quint32, 256> t{};
+        for (quint32 i = 0; i < 256; ++i) {
+            quint32 c = i;
+            for (int k = 0; k < 8; ++k)
+                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[i] = c;
+        }
+        return t;
+    }();
+    return table;
+}
+
+quint32 crc32(const char* data, qsizetype size)
+{
+    const auto& table = crcTable();
+    quint32 c = 0xFFFFFFFFu;
+    for (qsizetype i = 0; i < size; ++i)
+        c = table[(c ^ quint8(data[i])) & 0xFF] ^ (c >> 8);
+    return c ^ 0xFFFFFFFFu;
+}
+
+template <typename T> void put(QByteArray& out, T value)
+{
+    char bytes[sizeof(T)];
+    qToLittleEndian(value, bytes);
+    out.append(bytes, sizeof(T));
+}
+
+void putText(QByteArray& out, const QString& text)
+{
+    QByteArray utf8 = text.toUtf8();
+    if (utf8.size() > 0xFFFF)
+        utf8.truncate(0xFFFF);
+    put<quint16>(out, quint16(utf8.size()));
+    out.append(utf8);
+}
+
+QByteArray frame(char type, const QByteArray& payload)
+{
+    QByteArray record;
+    record.reserve(HeaderSize + payload.size() + TrailerSize);
+    record.append(Marker.data(), Marker.size());
+    record.append(type);
+    put<quint32>(record, quint32(payload.size()));
+    record.append(payload);
+    put<quint32>(record, crc32(record.constData() + Marker.size(), record.size() - Marker.size()));
+    return record;
+}
+
+// Reads a payload front to back; any read past its end marks it broken.
+class PayloadReader
+{
+public:
+    PayloadReader(const char* data, qsizetype size) : data_(data), size_(size) {}
+
+    template <typename T> T get()
+    {
+        if (!need(sizeof(T)))
+            return T{};
+        const T value = qFromLittleEndian<T>(data_ + at_);
+        at_ += qsizetype(sizeof(T));
+        return value;
+    }
+    QString text()
+    {
+        const quint16 length = get<quint16>();
+        if (!need(length))
+            return {};
+        const QString value = QString::fromUtf8(data_ + at_, length);
+        at_ += length;
+        return value;
+    }
+    bool need(qsizetype bytes)
+    {
+        if (broken_ || size_ - at_ < bytes) {
+            broken_ = true;
+            return false;
+        }
+        return true;
+    }
+    bool complete() const { return !broken_ && at_ == size_; }
+    const char* here() const { return data_ + at_; }
+    void skip(qsizetype bytes) { at_ += bytes; }
+
+private:
+    const char* data_;
+    qsizetype size_;
+    qsizetype at_ = 0;
+    bool broken_ = false;
+};
+
+// Walks the framed records of `data`. `check(type)` says whether a record of that type has
+// its checksum verified (skimming for known questions skips the runs' checksums); `take`
+// gets each record whose frame holds, and returns false when its contents do not parse.
+// Gives the number of torn or damaged stretches skipped.
+template <typename Check, typename Take>
+qint64 walkRecords(const char* data, qsizetype size, Check check, Take take)
+{
+    const QByteArrayView all(data, size);
+    const QByteArrayView marker(Marker.data(), Marker.size());
+    qint64 damaged = 0;
+    qsizetype at = 0;
+    while (at < size) {
+        bool whole = false;
+        if (size - at >= HeaderSize + TrailerSize && all.sliced(at, Marker.size()) == marker) {
+            const char type = data[at + 4];
+            const quint32 length = qFromLittleEndian<quint32>(data + at + 5);
+            if (length <= MaxPayload && size - at - HeaderSize - TrailerSize >= qsizetype(length)) {
+                const char* payload = data + at + HeaderSize;
+                const bool sound = !check(type) || crc32(data + at + Marker.size(),
+                                                         HeaderSize - Marker.size() + length) ==
+                                                       qFromLittleEndian<quint32>(payload + length);
+                if (sound && take(type, payload, qsizetype(length))) {
+                    at += HeaderSize + length + TrailerSize;
+                    whole = true;
+                }
+            }
+        }
+        if (whole)
+            continue;
+        ++damaged;
+        const qsizetype next = all.indexOf(marker, at + 1);
+        at = next < 0 ? size : next;
+    }
+    return damaged;
+}
+
+QByteArray questionPayload(const vopros& q, QuestionIdentity identity)
+{
+    QByteArray payload;
+    put<quint64>(payload, identity);
+    put<qint32>(payload, q.rightAnswerCode);
+    putText(payload, q.question);
+    for (int slot = 1; slot <= 4; ++slot)
+        putText(payload, q.answer(slot));
+    return payload;
+}
+
+bool readQuestion(const char* data, qsizetype size, LoggedQuestion& out)
+{
+    PayloadReader in(data, size);
+    out.identity = in.get<quint64>();
+    out.question.rightAnswerCode = in.get<qint32>();
+    out.question.question = in.text();
+    for (int slot = 1; slot <= 4; ++slot)
+        out.question.setAnswer(slot, in.text());
+    out.question.pictureFile = QStringLiteral("n");
+    return in.complete();
+}
+
+// The identities of the questions whose text the log holds, read without checking the
+// runs: the append needs nothing else from it.
+std::unordered_set<QuestionIdentity> knownQuestions(const char* data, qsizetype size)
+{
+    std::unordered_set<QuestionIdentity> known;
+    walkRecords(
+        data, size, [](char type) { return type == QuestionType; },
+        [&](char type, const char* payload, qsizetype length) {
+            if (type == QuestionType) {
+                LoggedQuestion q;
+                if (!readQuestion(payload, length, q))
+                    return false;
+                known.insert(q.identity);
+            }
+            return true;
+        });
+    return known;
+}
+
+std::unordered_set<QuestionIdentity> knownQuestions(QFile& file)
+{
+    const qint64 size = file.size();
+    if (size == 0)
+        return {};
+    if (uchar* mapped = file.map(0, size)) {
+        auto known = knownQuestions(reinterpret_cast<const char*>(mapped), qsizetype(size));
+        file.unmap(mapped);
+        return known;
+    }
+    const QByteArray bytes = file.readAll();
+    return knownQuestions(bytes.constData(), bytes.size());
+}
+
+// The runtime's texts, as the other result files report them.
+[[noreturn]] void failOn(int err, int otherwise)
+{
+    throw ioErrorFromErrno(err ? err : otherwise);
+}
+
+} // namespace
+
+QuestionIdentity questionIdentity(const vopros& question)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    QByteArray fields;
+    put<qint32>(fields, question.rightAnswerCode);
+    putText(fields, question.question);
+    for (int slot = 1; slot <= 4; ++slot)
+        putText(fields, question.answer(slot));
+    hash.addData(fields);
+    return qFromLittleEndian<quint64>(hash.result().constData());
+}
+
+QString answerDigits(AnswerSet answers)
+{
+    QString digits;
+    for (int j = 1; j <= 4; ++j)
+        if (answers & (1u << (j - 1)))
+            digits += QChar(u'0' + j);
+    return digits;
+}
+
+AnswerSet answerSetOfCode(qint32 code)
+{
+    AnswerSet set = 0;
+    for (const QChar c : QString::number(code)) {
+        const int j = c.unicode() - u'0';
+        if (j >= 1 && j <= 4)
+            set |= AnswerSet(1u << (j - 1));
+    }
+    return set;
+}
+
+QByteArray encodeQuestionRecord(const vopros& question)
+{
+    return frame(QuestionType, questionPayload(question, questionIdentity(question)));
+}
+
+QByteArray encodeRunRecord(const RunRecord& run)
+{
+    QByteArray payload;
+    put<qint64>(payload, run.finishedAt.toMSecsSinceEpoch());
+    putText(payload, run.pupil);
+    putText(payload, run.topic);
+    putText(payload, run.mark);
+    const size_t count = std::min<size_t>(run.answers.size(), 0xFFFF);
+    put<quint16>(payload, quint16(count));
+    for (size_t i = 0; i < count; ++i) {
+        const AnsweredQuestion& a = run.answers[i];
+        put<quint64>(payload, questionIdentity(a.question));
+        put<quint8>(payload, a.chosen & 0x0F);
+        put<quint8>(payload, a.right ? 1 : 0);
+        put<quint16>(payload, quint16(std::clamp(a.seconds, 0, 0xFFFF)));
+    }
+    return frame(RunType, payload);
+}
+
+void appendAnswersLog(const RunRecord& run, const QString& fileName)
+{
+    underResultFileLock(fileName, [&] {
+        QFile file(fileName);
+        errno = 0;
+        if (!file.open(QIODevice::ReadWrite))
+            failOn(errno, EACCES);
+        const auto known = knownQuestions(file);
+        QByteArray bytes;
+        std::unordered_set<QuestionIdentity> added;
+        for (const AnsweredQuestion& a : run.answers) {
+            const QuestionIdentity id = questionIdentity(a.question);
+            if (!known.contains(id) && added.insert(id).second)
+                bytes += frame(QuestionType, questionPayload(a.question, id));
+        }
+        bytes += encodeRunRecord(run);
+        errno = 0;
+        if (!file.seek(file.size()) || file.write(bytes) != bytes.size() || !file.flush())
+            failOn(errno, ENOSPC);
+        file.close();
+    });
+}
+
+void clearAnswersLog(const QString& fileName)
+{
+    clearRecordsLocked(fileName);
+}
+
+quint32 AnswersLog::indexOf(QuestionIdentity identity)
+{
+    const auto [it, added] = index_.try_emplace(identity, quint32(questions.size()));
+    if (added) {
+        LoggedQuestion q;
+        q.identity = identity;
+        q.question.pictureFile = QStringLiteral("n");
+        questions.push_back(q);
+    }
+    return it->second;
+}
+
+AnswersLog parseAnswersLog(const QByteArray& bytes)
+{
+    AnswersLog log;
+    QString lastTopic;
+    log.damagedRecords = walkRecords(
+        bytes.constData(), bytes.size(), [](char) { return true; },
+        [&](char type, const char* payload, qsizetype length) {
+            if (type == QuestionType) {
+                LoggedQuestion q;
+                if (!readQuestion(payload, length, q))
+                    return false;
+                const quint32 at = log.indexOf(q.identity);
+                log.questions[at].question = q.question;
+                return true;
+            }
+            if (type != RunType)
+                return false;
+            PayloadReader in(payload, length);
+            LoggedRun run;
+            run.finishedAt = QDateTime::fromMSecsSinceEpoch(in.get<qint64>());
+            run.pupil = in.text();
+            run.topic = in.text();
+            // Runs of one topic share its name's text rather than hold a copy each.
+            if (run.topic == lastTopic)
+                run.topic = lastTopic;
+            else
+                lastTopic = run.topic;
+            run.mark = in.text();
+            const quint16 count = in.get<quint16>();
+            if (!in.need(qsizetype(count) * AnswerSize) ||
+                length - (in.here() - payload) != qsizetype(count) * AnswerSize)
+                return false;
+            run.firstAnswer = quint32(log.answers.size());
+            run.answerCount = count;
+            for (quint16 i = 0; i < count; ++i) {
+                LoggedAnswer a;
+                a.question = log.indexOf(in.get<quint64>());
+                a.chosen = in.get<quint8>() & 0x0F;
+                a.right = in.get<quint8>() != 0;
+                a.seconds = in.get<quint16>();
+                log.answers.push_back(a);
+            }
+            log.runs.push_back(std::move(run));
+            return true;
+        });
+    return log;
+}
+
+AnswersLog readAnswersLog(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.exists())
+        return {};
+    errno = 0;
+    if (!file.open(QIODevice::ReadOnly))
+        failOn(errno, EACCES);
+    return parseAnswersLog(file.readAll());
+}

@@ -1,0 +1,284 @@
+#include "results/item_analysis.h"
+
+#include <QLocale>
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+
+// An item's sums: its scores, for the facility and its variance, and over the runs with
+// other items to compare with, the sums of a correlation with the rest of the run.
+struct Moments {
+    qint64 n = 0;
+    double sum = 0, squares = 0;
+    qint64 pairs = 0;
+    double x = 0, xx = 0, y = 0, yy = 0, xy = 0;
+
+    void add(double a)
+    {
+        ++n;
+        sum += a;
+        squares += a * a;
+    }
+    void pair(double a, double b)
+    {
+        ++pairs;
+        x += a;
+        xx += a * a;
+        y += b;
+        yy += b * b;
+        xy += a * b;
+    }
+    // Sample variance of the item's scores.
+    double variance() const
+    {
+        return n < 2 ? 0 : std::max(0.0, (squares - sum * sum / double(n)) / double(n - 1));
+    }
+    std::optional<double> correlation() const
+    {
+        if (pairs < 2)
+            return std::nullopt;
+        const double nn = double(pairs);
+        const double sxx = nn * xx - x * x;
+        const double syy = nn * yy - y * y;
+        // Below this the values are equal but for rounding.
+        constexpr double Flat = 1e-12;
+        if (sxx <= Flat * nn * nn || syy <= Flat * nn * nn)
+            return std::nullopt;
+        return (nn * xy - x * y) / std::sqrt(sxx * syy);
+    }
+};
+
+// Mean and sample deviation, summed around a first guess of the mean so that long runs of
+// similar values lose no digits.
+struct Spread {
+    qint64 n = 0;
+    double sum = 0, squares = 0;
+    double shift = 0;
+
+    void add(double v)
+    {
+        if (n == 0)
+            shift = v;
+        ++n;
+        sum += v - shift;
+        squares += (v - shift) * (v - shift);
+    }
+    double mean() const { return n ? shift + sum / double(n) : 0; }
+    double variance() const
+    {
+        return n < 2 ? 0 : std::max(0.0, (squares - sum * sum / double(n)) / double(n - 1));
+    }
+    double deviation() const { return std::sqrt(variance()); }
+};
+
+} // namespace
+
+void ItemScores::addRun(const std::vector<std::pair<quint32, double>>& run)
+{
+    for (const auto& [item, score] : run) {
+        items.push_back(item);
+        scores.push_back(score);
+        itemCount = std::max(itemCount, item + 1);
+    }
+    runStarts.push_back(quint32(items.size()));
+}
+
+ItemAnalysis analyseItems(const ItemScores& data)
+{
+    ItemAnalysis result;
+    const size_t runs = data.runCount();
+    std::vector<Moments> moments(data.itemCount);
+    Spread percent;
+    Spread score;
+    bool sameLength = true;
+    const quint32 firstLength = runs ? data.runStarts[1] - data.runStarts[0] : 0;
+    for (size_t r = 0; r < runs; ++r) {
+        const quint32 begin = data.runStarts[r];
+        const quint32 end = data.runStarts[r + 1];
+        const quint32 n = end - begin;
+        sameLength = sameLength && n == firstLength;
+        double total = 0;
+        for (quint32 i = begin; i < end; ++i)
+            total += data.scores[i];
+        score.add(total);
+        percent.add(n ? 100.0 * total / double(n) : 0.0);
+        for (quint32 i = begin; i < end; ++i) {
+            const double x = data.scores[i];
+            Moments& m = moments[data.items[i]];
+            m.add(x);
+            // A run of one question has no rest to compare with.
+            if (n > 1)
+                m.pair(x, (total - x) / double(n - 1));
+        }
+    }
+
+    result.items.resize(data.itemCount);
+    qint64 fullItems = 0;
+    qint64 drawnItems = 0;
+    double itemVariances = 0;
+    for (quint32 k = 0; k < data.itemCount; ++k) {
+        const Moments& m = moments[k];
+        ItemFigures& f = result.items[k];
+        f.runs = m.n;
+        if (m.n == 0)
+            continue;
+        ++drawnItems;
+        f.facility = 100.0 * m.sum / double(m.n);
+        if (const auto c = m.correlation())
+            f.discrimination = 100.0 * *c;
+        if (size_t(m.n) == runs) {
+            ++fullItems;
+            itemVariances += m.variance();
+        }
+    }
+
+    SelectionFigures& s = result.selection;
+    s.runs = qint64(runs);
+    s.meanPercent = percent.mean();
+    s.sdPercent = percent.deviation();
+    s.meanScore = score.mean();
+    s.sdScore = score.deviation();
+    // Every run drew k questions and k questions were drawn by every run: the same set.
+    s.sameQuestions = runs > 0 && sameLength && fullItems == drawnItems && fullItems == firstLength;
+    const qint64 k = fullItems;
+    if (s.sameQuestions && runs >= 2 && k >= 2 && score.variance() > 0) {
+        const double alpha = double(k) / double(k - 1) * (1.0 - itemVariances / score.variance());
+        s.reliability = alpha;
+        const double unexplained = std::sqrt(std::max(0.0, 1.0 - alpha));
+        s.semPercent = s.sdPercent * unexplained;
+        s.semScore = s.sdScore * unexplained;
+    }
+    return result;
+}
+
+Revision revisionOf(const std::optional<double>& discrimination)
+{
+    if (!discrimination)
+        return Revision::Unknown;
+    if (*discrimination < 30)
+        return Revision::VeryLikely;
+    if (*discrimination < 50)
+        return Revision::Likely;
+    return Revision::Unlikely;
+}
+
+QString revisionText(Revision revision)
+{
+    switch (revision) {
+    case Revision::VeryLikely:
+        return QStringLiteral("Весьма вероятно");
+    case Revision::Likely:
+        return QStringLiteral("Вероятно");
+    case Revision::Unlikely:
+        return QStringLiteral("Маловероятно");
+    case Revision::Unknown:
+        break;
+    }
+    return QStringLiteral("—");
+}
+
+bool RunFilter::accepts(const LoggedRun& run) const
+{
+    if (!topic.isEmpty() && run.topic != topic)
+        return false;
+    const QDate day = run.finishedAt.date();
+    if (from.isValid() && day < from)
+        return false;
+    if (to.isValid() && day > to)
+        return false;
+    return true;
+}
+
+QuestionAnalysis analyseLog(const AnswersLog& log, const RunFilter& filter)
+{
+    QuestionAnalysis result;
+    ItemScores scores;
+    scores.itemCount = quint32(log.questions.size());
+    scores.items.reserve(log.answers.size());
+    scores.scores.reserve(log.answers.size());
+    scores.runStarts.reserve(log.runs.size() + 1);
+    std::vector<QuestionRow> rows(log.questions.size());
+    std::vector<double> seconds(log.questions.size());
+    for (const LoggedRun& run : log.runs) {
+        if (!filter.accepts(run))
+            continue;
+        for (quint32 i = run.firstAnswer; i < run.firstAnswer + run.answerCount; ++i) {
+            const LoggedAnswer& a = log.answers[i];
+            scores.items.push_back(a.question);
+            scores.scores.push_back(a.right ? 1.0 : 0.0);
+            QuestionRow& row = rows[a.question];
+            for (int j = 0; j < 4; ++j)
+                if (a.chosen & (1u << j))
+                    ++row.chosen[size_t(j)];
+            if (a.chosen == 0)
+                ++row.none;
+            seconds[a.question] += a.seconds;
+        }
+        scores.runStarts.push_back(quint32(scores.items.size()));
+        const QString& mark = run.mark;
+        if (mark.size() == 1 && mark[0] >= u'2' && mark[0] <= u'5')
+            ++result.marks[size_t(u'5' - mark[0].unicode())];
+    }
+
+    const ItemAnalysis analysis = analyseItems(scores);
+    result.selection = analysis.selection;
+    for (quint32 k = 0; k < analysis.items.size(); ++k) {
+        const ItemFigures& f = analysis.items[k];
+        if (f.runs == 0)
+            continue;
+        QuestionRow row = rows[k];
+        row.question = k;
+        row.figures = f;
+        row.correct = answerSetOfCode(log.questions[k].question.rightAnswerCode);
+        row.meanSeconds = seconds[k] / double(f.runs);
+        row.revision = revisionOf(f.discrimination);
+        result.rows.push_back(row);
+    }
+    return result;
+}
+
+WorkSummary summarizeWork(const QuestionAnalysis& analysis, size_t leastKnownCount)
+{
+    WorkSummary w;
+    w.marks = analysis.marks;
+    const auto& [n5, n4, n3, n2] = w.marks;
+    w.runs = n5 + n4 + n3 + n2;
+    if (w.runs > 0) {
+        const double runs = double(w.runs);
+        w.successPercent = 100.0 * double(n5 + n4 + n3) / runs;
+        w.qualityPercent = 100.0 * double(n5 + n4) / runs;
+        w.averageMark = double(5 * n5 + 4 * n4 + 3 * n3 + 2 * n2) / runs;
+        w.learningDegree = double(100 * n5 + 64 * n4 + 36 * n3 + 16 * n2) / runs;
+    }
+    w.leastKnown = analysis.rows;
+    std::stable_sort(w.leastKnown.begin(), w.leastKnown.end(),
+                     [](const QuestionRow& a, const QuestionRow& b) {
+                         return a.figures.facility < b.figures.facility;
+                     });
+    if (w.leastKnown.size() > leastKnownCount)
+        w.leastKnown.resize(leastKnownCount);
+    return w;
+}
+
+QString percentText(double value, const QString& decimalPoint)
+{
+    QString text = QString::number(value, 'f', 1);
+    text.replace(u'.', decimalPoint);
+    return text;
+}
+
+QString reliabilityText(const SelectionFigures& figures, const QString& decimalPoint)
+{
+    if (figures.runs == 0)
+        return QStringLiteral("нет результатов");
+    if (!figures.sameQuestions)
+        return QStringLiteral("не вычисляется: ученики получили разные вопросы");
+    if (!figures.reliability)
+        return QStringLiteral("не вычисляется");
+    QString text = QString::number(*figures.reliability, 'f', 2);
+    text.replace(u'.', decimalPoint);
+    return text;
+}

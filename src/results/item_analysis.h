@@ -1,0 +1,114 @@
+#pragma once
+
+#include "results/answers_log.h"
+
+#include <QDate>
+#include <QString>
+
+#include <array>
+#include <optional>
+#include <vector>
+
+// Classical item analysis of test runs: how each question worked, and how well the test
+// as a whole told the pupils apart.
+
+// Runs of items scored from 0 to 1 (right/wrong gives 0 or 1; partial credit lies between),
+// laid out flat: run r holds items[runStarts[r] .. runStarts[r + 1]).
+struct ItemScores {
+    quint32 itemCount = 0;
+    std::vector<quint32> runStarts{0};
+    std::vector<quint32> items;
+    std::vector<double> scores;
+
+    void addRun(const std::vector<std::pair<quint32, double>>& run);
+    size_t runCount() const { return runStarts.size() - 1; }
+};
+
+struct ItemFigures {
+    qint64 runs = 0;
+    // The mean score in per cent of the item's full score.
+    double facility = 0;
+    // 100 × the correlation of the item's score with the rest of the run's score (the other
+    // items' mean), over the runs that drew it; none when either does not vary.
+    std::optional<double> discrimination;
+};
+
+struct SelectionFigures {
+    qint64 runs = 0;
+    // The runs' scores in per cent of what they drew, and in marks (the sum of item scores).
+    double meanPercent = 0;
+    double sdPercent = 0;
+    double meanScore = 0;
+    double sdScore = 0;
+    // Every run drew the same questions (in any order): only then reliability means
+    // anything.
+    bool sameQuestions = false;
+    // Cronbach's alpha over the items (KR-20 for right/wrong items), and the standard error
+    // of measurement SD·√(1 − alpha), in per cent and in marks.
+    std::optional<double> reliability;
+    std::optional<double> semPercent;
+    std::optional<double> semScore;
+};
+
+struct ItemAnalysis {
+    std::vector<ItemFigures> items;
+    SelectionFigures selection;
+};
+
+// Standard deviations are those of a sample (n − 1), as the learning platforms give them.
+ItemAnalysis analyseItems(const ItemScores& scores);
+
+// ---- The answers log ---------------------------------------------------------------------
+
+// The flag of a question that may need rewriting, from its discrimination index.
+enum class Revision { Unknown, VeryLikely, Likely, Unlikely };
+Revision revisionOf(const std::optional<double>& discrimination);
+// "Весьма вероятно", "Вероятно", "Маловероятно" or "—".
+QString revisionText(Revision revision);
+
+// Which runs count: of one topic (empty: any) finished within the dates (null: open).
+struct RunFilter {
+    QString topic;
+    QDate from;
+    QDate to;
+    bool accepts(const LoggedRun& run) const;
+};
+
+struct QuestionRow {
+    quint32 question = 0; // index into AnswersLog::questions
+    ItemFigures figures;
+    // How many runs chose each of the question's own answers, and chose none.
+    std::array<qint64, 4> chosen{};
+    qint64 none = 0;
+    AnswerSet correct = 0;
+    double meanSeconds = 0;
+    Revision revision = Revision::Unknown;
+};
+
+struct QuestionAnalysis {
+    SelectionFigures selection;
+    // Questions drawn by the selected runs, in order of their first appearance in the log.
+    std::vector<QuestionRow> rows;
+    // The marks of the selected runs: 5, 4, 3, 2 (others are not counted).
+    std::array<qint64, 4> marks{};
+};
+
+QuestionAnalysis analyseLog(const AnswersLog& log, const RunFilter& filter = {});
+
+// The deputy head's summary of a test: the counts of 5, 4, 3 and 2 over the runs, the shares
+// of 3–5 (успеваемость) and 4–5 (качество знаний), the average mark, the degree of learning
+// СОУ = (100·n5 + 64·n4 + 36·n3 + 16·n2) / runs %, and the least known questions.
+struct WorkSummary {
+    qint64 runs = 0;
+    std::array<qint64, 4> marks{};
+    double successPercent = 0;
+    double qualityPercent = 0;
+    double averageMark = 0;
+    double learningDegree = 0;
+    std::vector<QuestionRow> leastKnown;
+};
+WorkSummary summarizeWork(const QuestionAnalysis& analysis, size_t leastKnownCount = 5);
+
+// The texts of the summary line, as the window, the export and the report show them.
+QString reliabilityText(const SelectionFigures& figures, const QString& decimalPoint);
+QString percentText(double value, const QString& decimalPoint);

@@ -1,0 +1,250 @@
+#include "results/answers_log.h"
+#include "support/error_of.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace
+{
+
+vopros question(const QString& text, qint32 code = 1)
+{
+    vopros q;
+    q.question = text;
+    for (int slot = 1; slot <= 4; ++slot)
+        q.setAnswer(slot, text + QStringLiteral(" — ответ ") + QString::number(slot));
+    q.rightAnswerCode = code;
+    q.pictureFile = QStringLiteral("n");
+    return q;
+}
+
+AnsweredQuestion answered(const vopros& q, AnswerSet chosen, bool right, qint32 seconds)
+{
+    AnsweredQuestion a;
+    a.question = q;
+    a.chosen = chosen;
+    a.right = right;
+    a.seconds = seconds;
+    return a;
+}
+
+RunRecord run(const QString& pupil, std::vector<AnsweredQuestion> answers)
+{
+    RunRecord r;
+    r.finishedAt = QDateTime(QDate(2026, 12, 16), QTime(10, 15, 30));
+    r.pupil = pupil;
+    r.topic = QStringLiteral("Физика. 7 класс");
+    r.mark = QStringLiteral("4");
+    r.answers = std::move(answers);
+    return r;
+}
+
+QByteArray contents(const QString& name)
+{
+    QFile f(name);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void write(const QString& name, const QByteArray& bytes)
+{
+    QFile f(name);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+} // namespace
+
+class TestAnswersLog : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    QString previousDir;
+    const QString log = QStringLiteral("otvety.dat");
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        previousDir = QDir::currentPath();
+        QDir::setCurrent(dir.path());
+    }
+    void cleanupTestCase() { QDir::setCurrent(previousDir); }
+    void init() { QFile::remove(log); }
+
+    void runsReadBackAndEachTextIsKeptOnce()
+    {
+        const vopros a = question(QStringLiteral("Что измеряет динамометр?"), 2);
+        const vopros b = question(QStringLiteral("Единица силы"), 13);
+        appendAnswersLog(run(QStringLiteral("Петров"),
+                             {answered(a, 0b0010, true, 12), answered(b, 0b0001, false, 40)}));
+        const qint64 afterFirst = QFile(log).size();
+        const RunRecord second_run = run(QStringLiteral("Сидорова"),
+                                         {answered(b, 0b0101, true, 7), answered(a, 0, false, 0)});
+        appendAnswersLog(second_run);
+        // The second run brings no new question: it adds its own record only.
+        QCOMPARE(QFile(log).size() - afterFirst, encodeRunRecord(second_run).size());
+
+        const AnswersLog read = readAnswersLog();
+        QCOMPARE(read.damagedRecords, 0);
+        QCOMPARE(read.questions.size(), size_t(2));
+        QCOMPARE(read.questions[0].question, a);
+        QCOMPARE(read.questions[1].question, b);
+        QCOMPARE(read.runs.size(), size_t(2));
+        const LoggedRun& second = read.runs[1];
+        QCOMPARE(second.pupil, QStringLiteral("Сидорова"));
+        QCOMPARE(second.topic, QStringLiteral("Физика. 7 класс"));
+        QCOMPARE(second.mark, QStringLiteral("4"));
+        QCOMPARE(second.finishedAt, QDateTime(QDate(2026, 12, 16), QTime(10, 15, 30)));
+        QCOMPARE(second.answerCount, 2u);
+        const LoggedAnswer& first = read.answers[second.firstAnswer];
+        QCOMPARE(first.question, 1u);
+        QCOMPARE(answerDigits(first.chosen), QStringLiteral("13"));
+        QVERIFY(first.right);
+        QCOMPARE(first.seconds, quint16(7));
+        const LoggedAnswer& unanswered = read.answers[second.firstAnswer + 1];
+        QCOMPARE(unanswered.question, 0u);
+        QCOMPARE(answerDigits(unanswered.chosen), QString());
+        QVERIFY(!unanswered.right);
+        QVERIFY(!QFile::exists(log + QStringLiteral(".lock")));
+    }
+
+    void identity_data()
+    {
+        QTest::addColumn<vopros>("edited");
+        QTest::addColumn<bool>("same");
+        const vopros q = question(QStringLiteral("Плотность воды"), 3);
+        vopros text = q;
+        text.question += u'?';
+        vopros answer = q;
+        answer.setAnswer(4, QStringLiteral("1000 кг/м³"));
+        vopros code = q;
+        code.rightAnswerCode = 4;
+        vopros picture = q;
+        picture.pictureFile = QStringLiteral("menzurka.bmp");
+        // Moving a text between fields must not look like the same question.
+        vopros moved = q;
+        moved.question = q.question + q.answer(1);
+        moved.setAnswer(1, QString());
+        QTest::newRow("unchanged") << q << true;
+        QTest::newRow("picture changed") << picture << true;
+        QTest::newRow("text edited") << text << false;
+        QTest::newRow("an answer edited") << answer << false;
+        QTest::newRow("code edited") << code << false;
+        QTest::newRow("text moved between fields") << moved << false;
+    }
+    void identity()
+    {
+        QFETCH(vopros, edited);
+        QFETCH(bool, same);
+        const vopros q = question(QStringLiteral("Плотность воды"), 3);
+        QCOMPARE(questionIdentity(edited) == questionIdentity(q), same);
+    }
+
+    // An edited question is a new question of the log; its old answers stay with the old.
+    void anEditedQuestionStartsANewIdentity()
+    {
+        const vopros before = question(QStringLiteral("Скорость звука"), 2);
+        vopros after = before;
+        after.setAnswer(2, QStringLiteral("340 м/с"));
+        appendAnswersLog(run(QStringLiteral("А"), {answered(before, 2, true, 5)}));
+        appendAnswersLog(run(QStringLiteral("Б"), {answered(after, 1, false, 5)}));
+        const AnswersLog read = readAnswersLog();
+        QCOMPARE(read.questions.size(), size_t(2));
+        QCOMPARE(read.questions[1].question.answer(2), QStringLiteral("340 м/с"));
+        QCOMPARE(read.answers[0].question, 0u);
+        QCOMPARE(read.answers[1].question, 1u);
+    }
+
+    void damagedRecordsAreSkippedAndCounted_data()
+    {
+        QTest::addColumn<int>("damage"); // 0: torn tail, 1: a byte of the middle run changed
+        QTest::addColumn<QStringList>("pupils");
+        QTest::newRow("torn last record") << 0 << QStringList{"1", "2"};
+        QTest::newRow("damaged middle record") << 1 << QStringList{"1", "3"};
+    }
+    void damagedRecordsAreSkippedAndCounted()
+    {
+        QFETCH(int, damage);
+        QFETCH(QStringList, pupils);
+        const vopros q = question(QStringLiteral("Q"));
+        for (const char* pupil : {"1", "2", "3"})
+            appendAnswersLog(run(QString::fromLatin1(pupil), {answered(q, 1, true, 3)}));
+        QByteArray bytes = contents(log);
+        const qsizetype runSize =
+            encodeRunRecord(run(QStringLiteral("1"), {answered(q, 1, true, 3)})).size();
+        if (damage == 0)
+            bytes.chop(5);
+        else
+            bytes[bytes.size() - runSize - runSize / 2] ^= 0x55;
+        write(log, bytes);
+
+        const AnswersLog read = readAnswersLog();
+        QCOMPARE(read.damagedRecords, 1);
+        QStringList read_pupils;
+        for (const LoggedRun& r : read.runs)
+            read_pupils << r.pupil;
+        QCOMPARE(read_pupils, pupils);
+        QCOMPARE(read.questions.size(), size_t(1));
+
+        // A damaged log takes the next run as any other, and the run reads.
+        appendAnswersLog(run(QStringLiteral("4"), {answered(q, 2, false, 9)}));
+        const AnswersLog again = readAnswersLog();
+        QCOMPARE(again.damagedRecords, 1);
+        QCOMPARE(again.runs.back().pupil, QStringLiteral("4"));
+        QCOMPARE(again.runs.size(), size_t(pupils.size() + 1));
+    }
+
+    // A run whose question texts were lost still counts; the text comes back with the next
+    // run that draws the question.
+    void aLostTextRecordIsWrittenAgain()
+    {
+        const vopros q = question(QStringLiteral("Q"));
+        write(log, encodeRunRecord(run(QStringLiteral("1"), {answered(q, 1, true, 3)})));
+        AnswersLog read = readAnswersLog();
+        QCOMPARE(read.questions.size(), size_t(1));
+        QCOMPARE(read.questions[0].question.question, QString());
+        appendAnswersLog(run(QStringLiteral("2"), {answered(q, 1, true, 3)}));
+        read = readAnswersLog();
+        QCOMPARE(read.questions.size(), size_t(1));
+        QCOMPARE(read.questions[0].question, q);
+        QCOMPARE(read.runs.size(), size_t(2));
+    }
+
+    void garbageAndMissingFilesRead()
+    {
+        QCOMPARE(readAnswersLog().runs.size(), size_t(0));
+        write(log, QByteArray(1000, '\xA7'));
+        const AnswersLog read = readAnswersLog();
+        QCOMPARE(read.runs.size(), size_t(0));
+        QVERIFY(read.damagedRecords >= 1);
+    }
+
+    void clearingEmptiesTheLog()
+    {
+        appendAnswersLog(
+            run(QStringLiteral("1"), {answered(question(QStringLiteral("Q")), 1, true, 3)}));
+        clearAnswersLog();
+        QVERIFY(QFile::exists(log));
+        QCOMPARE(QFile(log).size(), 0);
+    }
+
+    void anUnwritableLogFails()
+    {
+        write(log, {});
+        QFile::setPermissions(log, QFileDevice::ReadOwner);
+        if (QFileInfo(log).isWritable())
+            QSKIP("running with rights that write anyway");
+        QCOMPARE(errorOf([&] {
+                     appendAnswersLog(run(QStringLiteral("1"),
+                                          {answered(question(QStringLiteral("Q")), 1, true, 3)}));
+                 }),
+                 QStringLiteral("File access denied"));
+        QFile::setPermissions(log, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAnswersLog)
+#include "tst_answers_log.moc"
