@@ -9,6 +9,7 @@ packages=(
     libbenchmark-dev qt6-charts-dev libqt6opengl6-dev clang-format
     fonts-dejavu-core fonts-liberation2
     poppler-utils
+    libopencv-dev libqrencode-dev libpoppler-qt6-dev libzxing-dev  # answer sheets: scans, QR codes, PDF
     jq time            # scripts/bench.sh
     dpkg-dev file      # cpack -G DEB works out the package's dependencies with dpkg-shlibdeps
 )

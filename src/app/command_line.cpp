@@ -5,8 +5,11 @@
 #include "content/topic_exchange.h"
 #include "password/password_store.h"
 #include "results/csv.h"
+#include "sheets/sheets_commands.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QGuiApplication>
 #include <QStringList>
 #include <QTextStream>
 
@@ -14,6 +17,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace
@@ -23,17 +27,21 @@ namespace
 struct NamedOption {
     const char* name;
     bool required;
+    bool flag = false; // takes no value: its value is "1" when given
+    bool path = false; // a file named from the current directory
 };
 
 struct Command {
     const char* option;
-    int argumentCount; // the words that follow the option
+    int argumentCount; // the words that follow the option; -1 for one or more paths
     const char* usage;
     // Runs the command on its arguments; reports go to `out`, errors to `err`. The values
     // of the named options follow the words, in the order of `options`; an option that
     // was not given has an empty value.
     std::function<int(const QStringList& arguments, QTextStream& out, QTextStream& err)> run;
     std::vector<NamedOption> options = {};
+    // Draws text (PDF, RTF layout), which needs the font machinery of a GUI application.
+    bool drawsText = false;
 };
 
 // Runs a command's work; a failure goes to `err` with its text and gives exit code 1.
@@ -79,13 +87,45 @@ const std::vector<Command>& commands()
          [](const QStringList& arguments, QTextStream&, QTextStream& err) {
              return reportingFailure(err, [&] { exportStatisticsCsv(arguments[0]); });
          }},
+        {"--paper-test",
+         0,
+         "--variants N --tasks K [--key] --rtf FILE.rtf [--sheets FILE.pdf]  variants of the "
+         "active topic, with answer sheets",
+         [](const QStringList& a, QTextStream& out, QTextStream& err) {
+             bool variantsOk = false;
+             bool tasksOk = false;
+             const qint32 variants = a[0].toInt(&variantsOk);
+             const qint32 tasks = a[1].toInt(&tasksOk);
+             if (!variantsOk || !tasksOk) {
+                 err << "--variants and --tasks take whole numbers.\n";
+                 return 2;
+             }
+             return paperTestCommand(variants, tasks, !a[2].isEmpty(), a[3], a[4], out, err);
+         },
+         {{"--variants", true},
+          {"--tasks", true},
+          {"--key", false, true},
+          {"--rtf", true, false, true},
+          {"--sheets", false, false, true}},
+         true},
+        {"--read-sheets",
+         -1,
+         "PATH... --report FILE.csv  read scanned answer sheets (pictures, PDF, folders) into "
+         "a report; the journal is not touched",
+         [](const QStringList& a, QTextStream& out, QTextStream& err) {
+             return readSheetsCommand(a.mid(0, a.size() - 1), a.last(), out, err);
+         },
+         {{"--report", true, false, true}},
+         true},
     };
     return table;
 }
 
 // The words of a command followed by the values of its named options, or nothing when
-// they do not fit the command.
-std::optional<QStringList> commandArguments(const Command& command, const QStringList& words)
+// they do not fit the command. Paths are made absolute from `here`, the directory the
+// command was given in, since the command runs in the data folder.
+std::optional<QStringList> commandArguments(const Command& command, const QStringList& words,
+                                            const QDir& here)
 {
     QStringList positional;
     std::vector<std::optional<QString>> values(command.options.size());
@@ -99,12 +139,24 @@ std::optional<QStringList> commandArguments(const Command& command, const QStrin
             continue;
         }
         auto& value = values[size_t(named - command.options.begin())];
-        if (value || i + 1 >= words.size())
+        if (value)
             return std::nullopt;
-        value = words[++i];
+        if (named->flag) {
+            value = QStringLiteral("1");
+            continue;
+        }
+        if (i + 1 >= words.size())
+            return std::nullopt;
+        value = named->path ? here.absoluteFilePath(words[++i]) : words[++i];
     }
-    if (positional.size() != command.argumentCount)
+    if (command.argumentCount < 0) {
+        if (positional.isEmpty())
+            return std::nullopt;
+        for (QString& path : positional)
+            path = here.absoluteFilePath(path);
+    } else if (positional.size() != command.argumentCount) {
         return std::nullopt;
+    }
     for (size_t o = 0; o < values.size(); ++o) {
         if (!values[o] && command.options[o].required)
             return std::nullopt;
@@ -153,13 +205,25 @@ std::optional<int> runCommandLine(int argc, char* argv[], const std::optional<QS
     }
     if (argc < 2)
         return std::nullopt;
-    QCoreApplication app(argc, argv);
+    const auto drawing = std::find_if(commands().begin(), commands().end(), [&](const Command& c) {
+        return c.drawsText && std::strcmp(argv[1], c.option) == 0;
+    });
+    std::unique_ptr<QCoreApplication> app;
+    if (drawing != commands().end()) {
+        // Fonts without a display: a command runs on a server or over ssh as well.
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
     QStringList arguments = QCoreApplication::arguments().mid(1);
     QTextStream out(stdout);
+    const QDir here = QDir::current();
     for (const auto& command : commands()) {
         if (arguments.first() != QLatin1StringView(command.option))
             continue;
-        const auto commandWords = commandArguments(command, arguments.mid(1));
+        const auto commandWords = commandArguments(command, arguments.mid(1), here);
         if (!commandWords) {
             printUsage(err);
             return 2;

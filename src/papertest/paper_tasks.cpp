@@ -87,7 +87,8 @@ bool paperTestFits(qint32 variants, qint32 tasksPerVariant, qint64 taskCount)
 }
 
 QStringList paperTestLines(const PaperTaskTable& table, qint64 variants, qint64 tasksPerVariant,
-                           bool withKey, RandomSource& random)
+                           bool withKey, RandomSource& random,
+                           std::vector<std::vector<vopros>>* drawn)
 {
     constexpr qint64 Min = std::numeric_limits<qint32>::min();
     constexpr qint64 Max = std::numeric_limits<qint32>::max();
@@ -101,6 +102,12 @@ QStringList paperTestLines(const PaperTaskTable& table, qint64 variants, qint64 
         return table.tasks[size_t(places[size_t((v - 1) * tasksPerVariant + t - 1)] - 1)];
     };
     const QString blank4 = QStringLiteral("    ");
+    if (drawn) {
+        drawn->assign(size_t(std::max<qint64>(variants, 0)), {});
+        for (qint64 v = 1; v <= variants; ++v)
+            for (qint64 t = 1; t <= tasksPerVariant; ++t)
+                (*drawn)[size_t(v - 1)].push_back(task(v, t));
+    }
 
     QStringList lines;
     if (variants > 0 && tasksPerVariant > 0)

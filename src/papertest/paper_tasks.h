@@ -37,6 +37,8 @@ bool paperTestFits(qint32 variants, qint32 tasksPerVariant, qint64 taskCount);
 
 // The paragraphs of `variants` variants of `tasksPerVariant` tasks each, with the answer
 // key when asked. Tasks are drawn without repeats; the caller has checked paperTestFits, and
-// a request that does not fit throws AppError instead of drawing.
+// a request that does not fit throws AppError instead of drawing. `drawn`, when given,
+// receives each variant's tasks in order, for the answer sheets.
 QStringList paperTestLines(const PaperTaskTable& table, qint64 variants, qint64 tasksPerVariant,
-                           bool withKey, RandomSource& random);
+                           bool withKey, RandomSource& random,
+                           std::vector<std::vector<vopros>>* drawn = nullptr);

@@ -26,7 +26,7 @@ if(widgets EQUAL -1)
     message(FATAL_ERROR "the list of loaded files does not name Qt Widgets: not a loader log")
 endif()
 foreach(library libQt6Multimedia libQt6PrintSupport libQt6Charts zachet_audio zachet_print
-                zachet_charts)
+                zachet_charts zachet_scan libopencv libpoppler)
     string(FIND "${loaded}" "${library}" at)
     if(NOT at EQUAL -1)
         message(FATAL_ERROR "the start-up loaded ${library}")

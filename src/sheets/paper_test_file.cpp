@@ -1,0 +1,145 @@
+#include "sheets/paper_test_file.h"
+
+#include "common/errors.h"
+#include "common/record_file.h"
+
+#include <QDataStream>
+#include <QFile>
+#include <QIODevice>
+#include <QRandomGenerator>
+#include <QtEndian>
+
+#include <algorithm>
+
+namespace
+{
+
+constexpr quint32 BlockMagic = 0x4B4C425Au; // "ZBLK" in the file
+constexpr qint64 MaxFileSize = 64ll * 1024 * 1024;
+constexpr quint32 MaxBlock = 16u * 1024 * 1024;
+constexpr quint32 MaxVariants = 10000;
+constexpr quint32 MaxTasks = 1000;
+constexpr int HeaderSize = 10; // magic, length, checksum
+
+QByteArray encodeTest(const PaperTest& test)
+{
+    QByteArray payload;
+    QDataStream out(&payload, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_0);
+    out.setByteOrder(QDataStream::LittleEndian);
+    out << quint8(1) << test.id << test.made << test.topic << quint32(test.variants.size());
+    for (const auto& variant : test.variants) {
+        out << quint32(variant.size());
+        for (const PaperTask& task : variant)
+            out << task.question << task.rightCode << task.identity;
+    }
+    return payload;
+}
+
+std::optional<PaperTest> decodeTest(const QByteArray& payload)
+{
+    QDataStream in(payload);
+    in.setVersion(QDataStream::Qt_6_0);
+    in.setByteOrder(QDataStream::LittleEndian);
+    quint8 version = 0;
+    PaperTest test;
+    quint32 variants = 0;
+    in >> version >> test.id >> test.made >> test.topic >> variants;
+    if (in.status() != QDataStream::Ok || version != 1 || variants > MaxVariants)
+        return std::nullopt;
+    test.variants.resize(variants);
+    for (auto& variant : test.variants) {
+        quint32 tasks = 0;
+        in >> tasks;
+        if (in.status() != QDataStream::Ok || tasks > MaxTasks)
+            return std::nullopt;
+        variant.resize(tasks);
+        for (PaperTask& task : variant)
+            in >> task.question >> task.rightCode >> task.identity;
+    }
+    if (in.status() != QDataStream::Ok || !in.atEnd())
+        return std::nullopt;
+    return test;
+}
+
+quint32 readLe32(const QByteArray& bytes, qsizetype at)
+{
+    return qFromLittleEndian<quint32>(bytes.constData() + at);
+}
+
+} // namespace
+
+QString newPaperTestId(const std::vector<PaperTest>& known)
+{
+    for (;;) {
+        const QString id = QStringLiteral("%1")
+                               .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'))
+                               .toUpper();
+        if (std::none_of(known.begin(), known.end(),
+                         [&](const PaperTest& t) { return t.id == id; }))
+            return id;
+    }
+}
+
+QByteArray encodePaperTests(const std::vector<PaperTest>& tests)
+{
+    QByteArray bytes;
+    for (const PaperTest& test : tests) {
+        const QByteArray payload = encodeTest(test);
+        char header[HeaderSize];
+        qToLittleEndian<quint32>(BlockMagic, header);
+        qToLittleEndian<quint32>(quint32(payload.size()), header + 4);
+        qToLittleEndian<quint16>(qChecksum(QByteArrayView(payload)), header + 8);
+        bytes.append(header, HeaderSize);
+        bytes.append(payload);
+    }
+    return bytes;
+}
+
+std::vector<PaperTest> decodePaperTests(const QByteArray& bytes)
+{
+    std::vector<PaperTest> tests;
+    qsizetype at = 0;
+    while (at + HeaderSize <= bytes.size()) {
+        const quint32 length = readLe32(bytes, at + 4);
+        const bool whole = readLe32(bytes, at) == BlockMagic && length <= MaxBlock &&
+                           qsizetype(length) <= bytes.size() - at - HeaderSize;
+        if (whole) {
+            const QByteArray payload = bytes.mid(at + HeaderSize, qsizetype(length));
+            if (qFromLittleEndian<quint16>(bytes.constData() + at + 8) ==
+                qChecksum(QByteArrayView(payload))) {
+                if (auto test = decodeTest(payload))
+                    tests.push_back(std::move(*test));
+                at += HeaderSize + qsizetype(length);
+                continue;
+            }
+        }
+        // A damaged block: the next one starts at the next magic number, if any.
+        char magic[4];
+        qToLittleEndian<quint32>(BlockMagic, magic);
+        const qsizetype next = bytes.indexOf(QByteArrayView(magic, 4), at + 1);
+        if (next < 0)
+            break;
+        at = next;
+    }
+    return tests;
+}
+
+std::vector<PaperTest> readPaperTests(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.exists())
+        return {};
+    if (file.size() > MaxFileSize)
+        throw AppError(QStringLiteral("Файл %1 больше, чем бывает: он не прочитан.").arg(fileName));
+    if (!file.open(QIODevice::ReadOnly))
+        throwIo(IoText::AccessDenied);
+    return decodePaperTests(file.readAll());
+}
+
+void addPaperTest(const PaperTest& test, const QString& fileName)
+{
+    std::vector<PaperTest> tests = readPaperTests(fileName);
+    tests.push_back(test);
+    replaceFileContents(fileName, encodePaperTests(tests));
+}

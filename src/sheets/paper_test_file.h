@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDate>
+#include <QString>
+
+#include <vector>
+
+// A paper test as its answer sheets were made: kept in a file of our own beside the
+// record files, so that sheets are marked on another day, after the program was closed.
+struct PaperTask {
+    QString question;     // the bank's text, as the statistics name a question
+    qint32 rightCode = 0; // the right answers' digits in the variant's own order, ascending
+    QByteArray identity;  // the question's identity in the answers log
+    bool operator==(const PaperTask&) const = default;
+};
+
+struct PaperTest {
+    QString id; // eight hexadecimal digits, upper case: the sheets' QR codes carry it
+    QDate made;
+    QString topic;
+    std::vector<std::vector<PaperTask>> variants; // variant v is variants[v - 1]
+    bool operator==(const PaperTest&) const = default;
+};
+
+namespace Files
+{
+inline const QString PaperTests = QStringLiteral("blanki.dat");
+}
+
+// A new identity not used by any of `known`.
+QString newPaperTestId(const std::vector<PaperTest>& known);
+
+// The file's bytes and back. Each test is a block of its own with a checksum: reading skips
+// a damaged block and keeps the others, so one bad sector never loses every paper test.
+QByteArray encodePaperTests(const std::vector<PaperTest>& tests);
+std::vector<PaperTest> decodePaperTests(const QByteArray& bytes);
+
+// The tests of "blanki.dat" in the current folder; none when it does not exist. A file
+// larger than any real use is refused with AppError.
+std::vector<PaperTest> readPaperTests(const QString& fileName = Files::PaperTests);
+// Adds a test to the file, rewriting it whole through a temporary file.
+void addPaperTest(const PaperTest& test, const QString& fileName = Files::PaperTests);

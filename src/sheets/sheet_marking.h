@@ -1,0 +1,40 @@
+#pragma once
+
+#include "settings/settings_records.h"
+#include "sheets/paper_test_file.h"
+#include "sheets/sheet_reading.h"
+
+#include <QStringList>
+
+#include <array>
+#include <vector>
+
+// A read page set against its paper test: the answers, the number right and the mark.
+struct MarkedPage {
+    PageReading reading;
+    QString refusal;    // the reading's, or why the page does not fit any paper test
+    int firstTask = 0;  // 0-based number of the page's first task in its variant
+    QString answers;    // "2 4 13 - 1": digits filled, "-" none, "?" an unsure circle
+    QStringList unsure; // "5: 3" for circle 3 of task 5
+    int right = 0;      // tasks answered right and read without doubt
+    int asked = 0;      // the variant's tasks
+    QString mark;       // empty while a circle is unsure or a page of the sheet is missing
+    bool marked() const { return !mark.isEmpty(); }
+};
+
+// The four intervals ("lo-hi" for 5, 4, 3 and 2) for a variant of `tasks` tasks: the
+// settings' own when the count is theirs, otherwise theirs in proportion.
+std::array<QString, 4> markIntervalsFor(int tasks, const nastroika& settings);
+
+// The pages in reading order, each set against the paper tests: an unknown paper test or
+// variant and the same sheet read a second time are refused. A variant on several pages
+// gets its mark on the page that completes it, right after the others.
+std::vector<MarkedPage> markPages(const std::vector<PageReading>& pages,
+                                  const std::vector<PaperTest>& tests, const nastroika& settings);
+
+// The task's right answers as circles.
+std::array<bool, 4> rightCircles(qint32 rightCode);
+
+// Placeholder until the answers log lands: a question's identity that does not change when
+// its answers are shuffled. The lead connects the answers log's own identity function here.
+QByteArray provisionalQuestionIdentity(const QString& question, const QStringList& answers);

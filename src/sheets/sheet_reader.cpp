@@ -1,0 +1,427 @@
+#include "sheets/sheet_reader.h"
+
+#include "sheets/sheet_layout.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImageReader>
+
+#include <poppler-qt6.h>
+
+// The decoded text as UTF-8, not as wide characters.
+#define ZX_USE_UTF8 1
+#include <ZXing/ReadBarcode.h>
+
+#include <opencv2/core.hpp>
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace
+{
+
+namespace L = SheetLayout;
+
+// The resolution the page is straightened to: about 200 dpi, enough for a circle of 5 mm.
+constexpr double CanonicalPxPerMm = 8.0;
+// Larger pictures are reduced to this before anything else: a 50-megapixel photo reads
+// no better than a 200 dpi scan and ten times slower.
+constexpr int WorkingLongSide = 2400;
+constexpr qint64 MaxPicturePixels = 120'000'000;
+constexpr qint64 MaxFileBytes = 400ll * 1024 * 1024;
+
+const QString NotASheet =
+    QStringLiteral("не бланк ответов: QR-код бланка не найден или не читается");
+
+PageReading refused(const QString& file, int page, const QString& reason)
+{
+    PageReading reading;
+    reading.file = file;
+    reading.page = page;
+    reading.refusal = reason;
+    return reading;
+}
+
+cv::Mat grayOf(const QImage& picture)
+{
+    QImage gray = picture.convertToFormat(QImage::Format_Grayscale8);
+    cv::Mat view(gray.height(), gray.width(), CV_8UC1, const_cast<uchar*>(gray.constBits()),
+                 size_t(gray.bytesPerLine()));
+    return view.clone();
+}
+
+// The page divided by its own paper brightness, so that uneven light, a grey copier and
+// a shadow across a photo all come out as ink on white.
+cv::Mat evenedLight(const cv::Mat& gray)
+{
+    cv::Mat small;
+    const double f = 0.25;
+    cv::resize(gray, small, cv::Size(), f, f, cv::INTER_AREA);
+    cv::Mat paper;
+    cv::dilate(small, paper, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(21, 21)));
+    cv::blur(paper, paper, cv::Size(15, 15));
+    cv::resize(paper, paper, gray.size(), 0, 0, cv::INTER_LINEAR);
+    cv::Mat evened;
+    cv::divide(gray, paper, evened, 255.0, CV_8U);
+    return evened;
+}
+
+struct QrFound {
+    std::vector<cv::Point2f> corners;
+    std::string text;
+};
+
+std::optional<QrFound> findQr(const cv::Mat& gray, const cv::Mat& evened)
+{
+    ZXing::DecodeHints hints;
+    hints.setFormats(ZXing::BarcodeFormat::QRCode);
+    hints.setTryRotate(true);
+    hints.setTryHarder(true);
+    for (const cv::Mat* image : {&gray, &evened}) {
+        const ZXing::ImageView view(image->data, image->cols, image->rows, ZXing::ImageFormat::Lum,
+                                    int(image->step));
+        for (const ZXing::Result& result : ZXing::ReadBarcodes(view, hints)) {
+            if (!result.isValid())
+                continue;
+            const auto& at = result.position();
+            QrFound found;
+            for (const ZXing::PointI& p :
+                 {at.topLeft(), at.topRight(), at.bottomRight(), at.bottomLeft()})
+                found.corners.emplace_back(float(p.x), float(p.y));
+            found.text = result.text();
+            // Another code on the page (a textbook's, a poster's) is passed over.
+            if (decodeSheetCode(QString::fromStdString(found.text)))
+                return found;
+            if (found.text.rfind("ZS1-", 0) == 0)
+                return found;
+        }
+    }
+    return std::nullopt;
+}
+
+double distance(cv::Point2f a, cv::Point2f b)
+{
+    return std::hypot(double(a.x - b.x), double(a.y - b.y));
+}
+
+// Solid squares of about the markers' size, by their centres.
+std::vector<cv::Point2f> markerCandidates(const cv::Mat& evened, double pxPerMm)
+{
+    cv::Mat ink;
+    cv::threshold(evened, ink, 140, 255, cv::THRESH_BINARY_INV);
+    std::vector<std::vector<cv::Point>> contours;
+    cv::findContours(ink, contours, cv::RETR_LIST, cv::CHAIN_APPROX_SIMPLE);
+    const double side = L::MarkerSide * pxPerMm;
+    const double expected = side * side;
+    std::vector<cv::Point2f> found;
+    for (const auto& contour : contours) {
+        const double area = cv::contourArea(contour);
+        if (area < 0.35 * expected || area > 2.5 * expected)
+            continue;
+        const cv::RotatedRect box = cv::minAreaRect(contour);
+        const double w = box.size.width;
+        const double h = box.size.height;
+        if (std::max(w, h) > 1.6 * std::min(w, h) || area < 0.82 * w * h)
+            continue;
+        // Solid, not a frame: the QR code's finder squares are rings.
+        cv::Mat mask = cv::Mat::zeros(evened.size(), CV_8UC1);
+        const cv::Rect bounds =
+            cv::boundingRect(contour) & cv::Rect(0, 0, evened.cols, evened.rows);
+        std::vector<std::vector<cv::Point>> one{contour};
+        cv::drawContours(mask, one, 0, 255, cv::FILLED);
+        const double filled = cv::mean(ink(bounds), mask(bounds))[0] / 255.0;
+        if (filled < 0.85)
+            continue;
+        const cv::Moments m = cv::moments(contour);
+        found.emplace_back(float(m.m10 / m.m00), float(m.m01 / m.m00));
+    }
+    return found;
+}
+
+// The four markers in page order (as MarkerCentres), found where the QR code says they
+// must be, whichever way the page lies.
+std::optional<std::array<cv::Point2f, 4>> findMarkers(const std::vector<cv::Point2f>& qr,
+                                                      const std::vector<cv::Point2f>& candidates,
+                                                      double pxPerMm)
+{
+    const std::array<cv::Point2f, 4> qrPage = {
+        cv::Point2f(float(L::QrCode.left()), float(L::QrCode.top())),
+        cv::Point2f(float(L::QrCode.right()), float(L::QrCode.top())),
+        cv::Point2f(float(L::QrCode.right()), float(L::QrCode.bottom())),
+        cv::Point2f(float(L::QrCode.left()), float(L::QrCode.bottom()))};
+    const double tolerance = 25.0 * pxPerMm;
+    double best = tolerance * 4;
+    std::optional<std::array<cv::Point2f, 4>> chosen;
+    for (int start = 0; start < 4; ++start) {
+        for (const int step : {1, 3}) {
+            cv::Point2f from[3];
+            cv::Point2f to[3];
+            for (int k = 0; k < 3; ++k) {
+                from[k] = qrPage[size_t(k)];
+                to[k] = qr[size_t((start + step * k) % 4)];
+            }
+            const cv::Mat affine = cv::getAffineTransform(from, to);
+            std::array<cv::Point2f, 4> markers;
+            double total = 0;
+            bool all = true;
+            for (size_t i = 0; i < 4; ++i) {
+                const QPointF c = L::MarkerCentres[i];
+                std::vector<cv::Point2f> in{cv::Point2f(float(c.x()), float(c.y()))};
+                std::vector<cv::Point2f> out;
+                cv::transform(in, out, affine);
+                double nearest = tolerance;
+                bool any = false;
+                for (const auto& candidate : candidates) {
+                    const double d = distance(candidate, out[0]);
+                    if (d < nearest) {
+                        nearest = d;
+                        markers[i] = candidate;
+                        any = true;
+                    }
+                }
+                all = all && any;
+                total += nearest;
+            }
+            if (all && total < best) {
+                best = total;
+                chosen = markers;
+            }
+        }
+    }
+    return chosen;
+}
+
+struct CircleInk {
+    double inside = 0;
+    double around = 0;
+};
+
+// The share of ink inside a circle (well within its printed line), and the most ink in any
+// of eight sectors of a ring around it (well beyond the line): a pupil's mark fills the
+// inside; a crossing-out or a stray line runs on into the ring, where a thin stroke shows
+// in the sector it crosses though hardly in the ring as a whole.
+CircleInk measure(const cv::Mat& ink, cv::Point2d centre, double radius)
+{
+    constexpr int Sectors = 8;
+    const double inner = 0.75 * radius;
+    const double ringFrom = 1.45 * radius;
+    const double ringTo = 2.1 * radius;
+    const int reach = int(std::ceil(ringTo));
+    double insideSum = 0;
+    double insideCount = 0;
+    std::array<double, Sectors> sectorSum{};
+    std::array<double, Sectors> sectorCount{};
+    const int cx = int(std::lround(centre.x));
+    const int cy = int(std::lround(centre.y));
+    for (int y = std::max(cy - reach, 0); y <= std::min(cy + reach, ink.rows - 1); ++y) {
+        const float* row = ink.ptr<float>(y);
+        for (int x = std::max(cx - reach, 0); x <= std::min(cx + reach, ink.cols - 1); ++x) {
+            const double dx = x - centre.x;
+            const double dy = y - centre.y;
+            const double d = std::hypot(dx, dy);
+            if (d <= inner) {
+                insideSum += row[x];
+                insideCount += 1;
+            } else if (d >= ringFrom && d <= ringTo) {
+                const double turn = (std::atan2(dy, dx) + M_PI) / (2 * M_PI);
+                const int sector = std::min(int(turn * Sectors), Sectors - 1);
+                sectorSum[size_t(sector)] += row[x];
+                sectorCount[size_t(sector)] += 1;
+            }
+        }
+    }
+    CircleInk result;
+    result.inside = insideCount > 0 ? insideSum / insideCount : 1.0;
+    for (int s = 0; s < Sectors; ++s)
+        result.around = std::max(result.around, sectorCount[size_t(s)] > 0
+                                                    ? sectorSum[size_t(s)] / sectorCount[size_t(s)]
+                                                    : 1.0);
+    return result;
+}
+
+CircleState decide(const CircleInk& ink)
+{
+    if (ink.inside >= 0.40)
+        return ink.around < 0.06 ? CircleState::Filled : CircleState::Unsure;
+    if (ink.inside <= 0.05)
+        return CircleState::Empty;
+    // A tick or a cross kept to the circle counts; a line that runs on past it may be a
+    // slip of the pencil, and the teacher decides.
+    if (ink.inside >= 0.10 && ink.around < 0.03)
+        return CircleState::Filled;
+    return CircleState::Unsure;
+}
+
+PageReading readGray(const cv::Mat& original, const QString& file, int page)
+{
+    if (original.empty() || original.cols < 200 || original.rows < 200)
+        return refused(file, page, QStringLiteral("картинка слишком мала для бланка"));
+    cv::Mat gray = original;
+    const int longSide = std::max(original.cols, original.rows);
+    if (longSide > WorkingLongSide) {
+        const double f = double(WorkingLongSide) / longSide;
+        cv::resize(original, gray, cv::Size(), f, f, cv::INTER_AREA);
+    }
+    const cv::Mat evened = evenedLight(gray);
+
+    const auto qr = findQr(gray, evened);
+    if (!qr)
+        return refused(file, page, NotASheet);
+    const auto code =
+        decodeSheetCode(QString::fromLatin1(qr->text.data(), qsizetype(qr->text.size())));
+    if (!code)
+        return refused(file, page, QStringLiteral("не бланк ответов: QR-код чужой или повреждён"));
+    PageReading reading;
+    reading.file = file;
+    reading.page = page;
+    reading.code = *code;
+
+    const auto& c = qr->corners;
+    const double qrSide = (distance(c[0], c[1]) + distance(c[1], c[2]) + distance(c[2], c[3]) +
+                           distance(c[3], c[0])) /
+                          4.0;
+    const double pxPerMm = qrSide / L::QrCode.width();
+    const auto markers = findMarkers(c, markerCandidates(evened, pxPerMm), pxPerMm);
+    if (!markers)
+        return refused(file, page,
+                       QStringLiteral("не найдены угловые метки: лист неполный, сложен или "
+                                      "закрыт"));
+
+    std::vector<cv::Point2f> to;
+    for (const QPointF& m : L::MarkerCentres)
+        to.emplace_back(float(m.x() * CanonicalPxPerMm), float(m.y() * CanonicalPxPerMm));
+    const std::vector<cv::Point2f> from(markers->begin(), markers->end());
+    const cv::Mat straighten = cv::getPerspectiveTransform(from, to);
+    // The QR code must land where it is printed: four solid squares in the right places
+    // around someone else's QR code are not our sheet.
+    std::vector<cv::Point2f> qrStraight;
+    cv::perspectiveTransform(qr->corners, qrStraight, straighten);
+    cv::Point2f qrCentre(0, 0);
+    for (const auto& p : qrStraight)
+        qrCentre += p * 0.25f;
+    const QPointF printed = L::QrCode.center() * CanonicalPxPerMm;
+    if (distance(qrCentre, cv::Point2f(float(printed.x()), float(printed.y()))) >
+        4.0 * CanonicalPxPerMm)
+        return refused(file, page,
+                       QStringLiteral("угловые метки не на своих местах: лист смят или не бланк"));
+
+    cv::Mat straight;
+    cv::warpPerspective(
+        evened, straight, straighten,
+        cv::Size(int(L::PageWidth * CanonicalPxPerMm), int(L::PageHeight * CanonicalPxPerMm)),
+        cv::INTER_LINEAR, cv::BORDER_CONSTANT, cv::Scalar(255));
+    // Ink from 0 (paper) to 1 (full black); a light pencil stroke counts in part.
+    cv::Mat ink;
+    straight.convertTo(ink, CV_32F, -1.0 / 120.0, 200.0 / 120.0);
+    cv::min(ink, 1.0, ink);
+    cv::max(ink, 0.0, ink);
+
+    const double radius = L::CircleRadius * CanonicalPxPerMm;
+    for (int slot = 0; slot < code->tasks; ++slot) {
+        std::array<CircleState, 4> row{};
+        for (int answer = 1; answer <= 4; ++answer) {
+            const QPointF at = L::circleCentre(slot, answer) * CanonicalPxPerMm;
+            row[size_t(answer - 1)] = decide(measure(ink, {at.x(), at.y()}, radius));
+        }
+        reading.rows.push_back(row);
+    }
+
+    const QRectF box(L::NameBox.topLeft() * CanonicalPxPerMm, L::NameBox.size() * CanonicalPxPerMm);
+    cv::Mat name;
+    cv::resize(ink(cv::Rect(int(box.x()), int(box.y()), int(box.width()), int(box.height()))), name,
+               cv::Size(48, 6), 0, 0, cv::INTER_AREA);
+    reading.nameBox.assign(name.begin<float>(), name.end<float>());
+    return reading;
+}
+
+std::vector<PageReading> readPdf(const QByteArray& bytes, const QString& file)
+{
+    std::unique_ptr<Poppler::Document> document = Poppler::Document::loadFromData(bytes);
+    if (!document || document->isLocked())
+        return {refused(file, 0, QStringLiteral("PDF повреждён или защищён паролем"))};
+    const int pages = document->numPages();
+    if (pages <= 0)
+        return {refused(file, 0, QStringLiteral("в PDF нет ни одной страницы"))};
+    document->setRenderHint(Poppler::Document::Antialiasing, true);
+    document->setRenderHint(Poppler::Document::TextAntialiasing, true);
+    std::vector<PageReading> readings;
+    for (int p = 0; p < pages; ++p) {
+        std::unique_ptr<Poppler::Page> page = document->page(p);
+        if (!page) {
+            readings.push_back(refused(file, p + 1, QStringLiteral("страница PDF не читается")));
+            continue;
+        }
+        // A page far larger than A4 is rendered coarser, so that it fits in memory.
+        const QSizeF points = page->pageSizeF();
+        double dpi = PdfReadingDpi;
+        const double pixels = points.width() * points.height() / (72.0 * 72.0) * dpi * dpi;
+        if (pixels > 40e6)
+            dpi *= std::sqrt(40e6 / pixels);
+        const QImage picture = page->renderToImage(dpi, dpi);
+        if (picture.isNull()) {
+            readings.push_back(refused(file, p + 1, QStringLiteral("страница PDF не читается")));
+            continue;
+        }
+        readings.push_back(readSheetPicture(picture, file, p + 1));
+    }
+    return readings;
+}
+
+} // namespace
+
+std::vector<QImage> renderPdfPages(const QByteArray& pdf, double dpi)
+{
+    std::unique_ptr<Poppler::Document> document = Poppler::Document::loadFromData(pdf);
+    if (!document || document->isLocked())
+        return {};
+    document->setRenderHint(Poppler::Document::Antialiasing, true);
+    document->setRenderHint(Poppler::Document::TextAntialiasing, true);
+    std::vector<QImage> pages;
+    for (int p = 0; p < document->numPages(); ++p) {
+        std::unique_ptr<Poppler::Page> page = document->page(p);
+        pages.push_back(page ? page->renderToImage(dpi, dpi) : QImage());
+    }
+    return pages;
+}
+
+PageReading readSheetPicture(const QImage& picture, const QString& file, int page)
+{
+    if (picture.isNull())
+        return refused(file, page, QStringLiteral("картинка не читается"));
+    try {
+        return readGray(grayOf(picture), file, page);
+    } catch (const cv::Exception&) {
+        return refused(file, page, QStringLiteral("картинка не читается"));
+    }
+}
+
+std::vector<PageReading> readSheetFile(const QString& path)
+{
+    QFile input(path);
+    if (!input.open(QIODevice::ReadOnly))
+        return {refused(path, 0, QStringLiteral("файл не открывается"))};
+    if (input.size() > MaxFileBytes)
+        return {refused(path, 0, QStringLiteral("файл слишком велик для скана"))};
+    const QByteArray bytes = input.readAll();
+    if (bytes.startsWith("%PDF"))
+        return readPdf(bytes, path);
+
+    QBuffer buffer;
+    buffer.setData(bytes);
+    QImageReader header(&buffer);
+    const QSize size = header.size();
+    if (size.isValid() && qint64(size.width()) * size.height() > MaxPicturePixels)
+        return {refused(path, 0, QStringLiteral("картинка слишком велика"))};
+    try {
+        const cv::Mat raw(1, int(bytes.size()), CV_8UC1, const_cast<char*>(bytes.constData()));
+        const cv::Mat gray = cv::imdecode(raw, cv::IMREAD_GRAYSCALE);
+        if (gray.empty())
+            return {refused(path, 0, QStringLiteral("не картинка и не PDF"))};
+        return {readGray(gray, path, 0)};
+    } catch (const cv::Exception&) {
+        return {refused(path, 0, QStringLiteral("не картинка и не PDF"))};
+    }
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "sheets/sheet_code.h"
+
+#include <QString>
+
+#include <array>
+#include <vector>
+
+// What the reader saw on one scanned page. Nothing here is a guess: a circle that is
+// neither clearly filled nor clearly empty is Unsure, and a page that cannot be read with
+// certainty is refused with the reason.
+enum class CircleState : quint8 { Empty, Filled, Unsure };
+
+struct PageReading {
+    QString file;
+    int page = 0;    // 1-based page of a PDF; 0 for a picture file
+    QString refusal; // why the page was not read; empty when it was
+    SheetCode code;
+    // One row of four circles per task of the page (code.tasks of them).
+    std::vector<std::array<CircleState, 4>> rows;
+    // The name box, small and grey, to tell the same sheet scanned twice from another
+    // pupil's sheet with the same answers.
+    std::vector<float> nameBox;
+
+    bool read() const { return refusal.isEmpty(); }
+};
+
+// The scanning module's entry: every page of the file `path` (a picture, or each page of a
+// PDF), appended to `pages`. The module links the large image libraries, so the program
+// loads it only when sheets are read.
+using ReadSheetFile = void (*)(const QString* path, std::vector<PageReading>* pages);
+inline constexpr char ReadSheetFileName[] = "zachetReadSheetFile";

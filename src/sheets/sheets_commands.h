@@ -1,0 +1,34 @@
+#pragma once
+
+#include "content/question_record.h"
+#include "results/csv.h"
+#include "sheets/sheet_marking.h"
+
+#include <QStringList>
+
+#include <vector>
+
+class QTextStream;
+
+// The paper test of the drawn variants (each variant's tasks in order), under a new
+// identity not used by `known`.
+PaperTest makePaperTest(const std::vector<std::vector<vopros>>& drawn, const QString& topic,
+                        const QDate& made, const std::vector<PaperTest>& known);
+
+// Draws `variants` variants of `tasks` tasks from the working bank as the generator does,
+// writes their text as RTF (with the key when asked) and, when `sheetsPdf` is not empty, their
+// answer sheets as a PDF, kept in "blanki.dat". Exit code 0, or 1 with the reason on `err`.
+int paperTestCommand(qint32 variants, qint32 tasks, bool withKey, const QString& rtf,
+                     const QString& sheetsPdf, QTextStream& out, QTextStream& err);
+
+// The files named, a folder standing for the files in it (sorted by name, not its
+// sub-folders), each read by `reader` page by page.
+std::vector<PageReading> readSheetPaths(const QStringList& paths, ReadSheetFile reader);
+
+// The report: a heading row, then one row per page.
+CsvRows sheetReportRows(const std::vector<MarkedPage>& pages);
+
+// Reads the scans and writes the report, with the scanning module; writes nothing else.
+// Exit code 0 when a page was read, 1 when none was or the report could not be written.
+int readSheetsCommand(const QStringList& paths, const QString& report, QTextStream& out,
+                      QTextStream& err);

@@ -1,0 +1,293 @@
+#include "scan_maker.h"
+
+#include "sheets/sheet_layout.h"
+#include "sheets/sheet_pdf.h"
+#include "sheets/sheet_reader.h"
+#include "sheets/sheets_commands.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <functional>
+
+using scans::Stroke;
+
+namespace
+{
+
+using Spoil = std::function<cv::Mat(const cv::Mat&, std::mt19937&)>;
+
+const std::vector<Stroke> PupilStrokes = {Stroke::Full, Stroke::Partial, Stroke::Tick,
+                                          Stroke::Cross};
+
+QString statesText(const std::array<CircleState, 4>& row)
+{
+    QString text;
+    for (const CircleState s : row)
+        text += s == CircleState::Filled ? u'#' : s == CircleState::Empty ? u'.' : u'?';
+    return text;
+}
+
+} // namespace
+
+class TestSheetReading : public QObject
+{
+    Q_OBJECT
+
+private:
+    static constexpr double Dpi = 200.0;
+    static constexpr int Tasks = 30;
+    PaperTest test_ = scans::samplePaperTest(2, Tasks, 7);
+    std::vector<QImage> pages_;
+    qint64 degradedCircles_ = 0;
+    qint64 degradedUnsure_ = 0;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        pages_ = scans::renderSheets(test_, Dpi);
+        QCOMPARE(pages_.size(), size_t(2));
+    }
+
+    void cleanScan_everyCircleRight_data()
+    {
+        QTest::addColumn<int>("variant");
+        QTest::addColumn<int>("stroke");
+        QTest::newRow("variant 1, filled") << 1 << int(Stroke::Full);
+        QTest::newRow("variant 2, half filled") << 2 << int(Stroke::Partial);
+        QTest::newRow("ticks") << 1 << int(Stroke::Tick);
+        QTest::newRow("crosses") << 2 << int(Stroke::Cross);
+    }
+    void cleanScan_everyCircleRight()
+    {
+        QFETCH(int, variant);
+        QFETCH(int, stroke);
+        std::mt19937 random(unsigned(variant * 10 + stroke));
+        QImage page = pages_[size_t(variant - 1)];
+        const auto expected = scans::fillAtRandom(page, Dpi, Tasks, {Stroke(stroke)}, random);
+        const PageReading reading = readSheetPicture(page);
+        QVERIFY2(reading.read(), qPrintable(reading.refusal));
+        QCOMPARE(reading.code.testId, test_.id);
+        QCOMPARE(reading.code.variant, variant);
+        QCOMPARE(reading.code.page, 1);
+        QCOMPARE(reading.rows.size(), expected.size());
+        for (size_t t = 0; t < expected.size(); ++t)
+            QCOMPARE(statesText(reading.rows[t]), statesText(expected[t]));
+    }
+
+    void degradedScan_noCircleWrong_data()
+    {
+        QTest::addColumn<Spoil>("spoil");
+        const auto turn = [](double degrees) {
+            return Spoil(
+                [=](const cv::Mat& m, std::mt19937&) { return scans::rotated(m, degrees); });
+        };
+        QTest::newRow("turned 10 degrees") << turn(10);
+        QTest::newRow("turned -10 degrees") << turn(-10);
+        QTest::newRow("upside down") << turn(180);
+        QTest::newRow("turned 90 degrees, slightly skewed") << turn(93);
+        QTest::newRow("150 dpi") << Spoil(
+            [](const cv::Mat& m, std::mt19937&) { return scans::scaled(m, 0.75); });
+        QTest::newRow("600 dpi") << Spoil(
+            [](const cv::Mat& m, std::mt19937&) { return scans::scaled(m, 3.0); });
+        QTest::newRow("blurred") << Spoil(
+            [](const cv::Mat& m, std::mt19937&) { return scans::blurred(m, 1.6); });
+        QTest::newRow("noise") << Spoil(
+            [](const cv::Mat& m, std::mt19937& r) { return scans::noisy(m, 18, r); });
+        QTest::newRow("jpeg quality 50")
+            << Spoil([](const cv::Mat& m, std::mt19937&) { return scans::jpeg(m, 50); });
+        QTest::newRow("photo: uneven light, perspective, blur, jpeg") << Spoil([](const cv::Mat& m,
+                                                                                  std::mt19937& r) {
+            return scans::jpeg(
+                scans::noisy(
+                    scans::blurred(
+                        scans::perspective(scans::unevenLight(scans::rotated(m, -4)), 0.05), 1.0),
+                    8, r),
+                60);
+        });
+        QTest::newRow("copier: skewed, grey, noisy, 150 dpi")
+            << Spoil([](const cv::Mat& m, std::mt19937& r) {
+                   cv::Mat grey;
+                   m.convertTo(grey, CV_8U, 0.8, 20);
+                   return scans::noisy(scans::scaled(scans::rotated(grey, 2.5), 0.75), 10, r);
+               });
+    }
+    void degradedScan_noCircleWrong()
+    {
+        QFETCH(Spoil, spoil);
+        std::mt19937 random(unsigned(qHash(QByteArray(QTest::currentDataTag()))));
+        QImage page = pages_[0];
+        const auto expected = scans::fillAtRandom(page, Dpi, Tasks, PupilStrokes, random);
+        const cv::Mat spoilt = spoil(scans::toMat(page), random);
+        const PageReading reading = readSheetPicture(scans::toImage(spoilt));
+        QVERIFY2(reading.read(), qPrintable(reading.refusal));
+        QCOMPARE(reading.rows.size(), expected.size());
+        for (size_t t = 0; t < expected.size(); ++t) {
+            for (size_t a = 0; a < 4; ++a) {
+                const CircleState got = reading.rows[t][a];
+                ++degradedCircles_;
+                if (got == CircleState::Unsure) {
+                    ++degradedUnsure_;
+                    continue;
+                }
+                QVERIFY2(
+                    got == expected[t][a],
+                    qPrintable(QStringLiteral("task %1: read %2, filled %3")
+                                   .arg(t + 1)
+                                   .arg(statesText(reading.rows[t]), statesText(expected[t]))));
+            }
+        }
+    }
+
+    void degradedScans_rarelyUnsure()
+    {
+        QVERIFY(degradedCircles_ > 0);
+        QVERIFY2(degradedUnsure_ * 200 < degradedCircles_,
+                 qPrintable(
+                     QStringLiteral("%1 unsure of %2").arg(degradedUnsure_).arg(degradedCircles_)));
+    }
+
+    // Marks a pupil meant to take back, or never meant, are left to the teacher.
+    void doubtfulMarks_unsureNeverFilled_data()
+    {
+        QTest::addColumn<int>("stroke");
+        QTest::addColumn<bool>("mayBeEmpty");
+        QTest::newRow("filled, then crossed out") << int(Stroke::FilledThenCrossedOut) << false;
+        QTest::newRow("stray pencil line") << int(Stroke::StrayLine) << true;
+    }
+    void doubtfulMarks_unsureNeverFilled()
+    {
+        QFETCH(int, stroke);
+        QFETCH(bool, mayBeEmpty);
+        std::mt19937 random(3);
+        QImage page = pages_[0];
+        std::vector<scans::Mark> marks;
+        for (int slot = 0; slot < Tasks; slot += 3)
+            marks.push_back({slot, 1 + slot % 4, Stroke(stroke)});
+        scans::fill(page, Dpi, marks, random);
+        const PageReading reading =
+            readSheetPicture(scans::toImage(scans::jpeg(scans::toMat(page), 70)));
+        QVERIFY2(reading.read(), qPrintable(reading.refusal));
+        for (const auto& mark : marks) {
+            const CircleState got = reading.rows[size_t(mark.slot)][size_t(mark.answer - 1)];
+            QVERIFY2(got == CircleState::Unsure || (mayBeEmpty && got == CircleState::Empty),
+                     qPrintable(QStringLiteral("task %1").arg(mark.slot + 1)));
+        }
+    }
+
+    void hugePhoto_readAsASheet()
+    {
+        // About 50 megapixels: the sheet photographed close up by a good camera.
+        std::mt19937 random(5);
+        QImage page = pages_[1];
+        const auto expected = scans::fillAtRandom(page, Dpi, Tasks, PupilStrokes, random);
+        const cv::Mat huge = scans::scaled(scans::rotated(scans::toMat(page), 3), 3.4);
+        QVERIFY(qint64(huge.cols) * huge.rows > 45'000'000);
+        const PageReading reading = readSheetPicture(scans::toImage(huge));
+        QVERIFY2(reading.read(), qPrintable(reading.refusal));
+        QCOMPARE(reading.code.variant, 2);
+        for (size_t t = 0; t < expected.size(); ++t)
+            QCOMPARE(statesText(reading.rows[t]), statesText(expected[t]));
+    }
+
+    void badPicture_refused_data()
+    {
+        QTest::addColumn<QImage>("picture");
+        QImage blank(1654, 2339, QImage::Format_Grayscale8);
+        blank.fill(Qt::white);
+        QTest::newRow("blank page") << blank;
+
+        QImage photo(3000, 2000, QImage::Format_RGB32);
+        {
+            std::mt19937 random(11);
+            QPainter p(&photo);
+            p.fillRect(photo.rect(), QColor(120, 160, 90));
+            for (int i = 0; i < 400; ++i) {
+                p.setBrush(QColor(int(random() % 256), int(random() % 256), int(random() % 256)));
+                p.drawRect(int(random() % 3000), int(random() % 2000), int(random() % 200),
+                           int(random() % 200));
+            }
+        }
+        QTest::newRow("photo of something else") << photo;
+
+        QTest::newRow("top half of a sheet")
+            << pages_[0].copy(0, 0, pages_[0].width(), pages_[0].height() / 2);
+        QTest::newRow("bottom half of a sheet")
+            << pages_[0].copy(0, pages_[0].height() / 2, pages_[0].width(), pages_[0].height() / 2);
+        QImage damaged = pages_[0];
+        {
+            const double mm = Dpi / 25.4;
+            QPainter p(&damaged);
+            const QRectF qr = SheetLayout::QrCode;
+            p.fillRect(QRectF(qr.left() * mm, qr.top() * mm, qr.width() * mm * 0.55,
+                              qr.height() * mm * 0.6),
+                       Qt::white);
+        }
+        QTest::newRow("QR code torn off") << damaged;
+    }
+    void badPicture_refused()
+    {
+        QFETCH(QImage, picture);
+        const PageReading reading = readSheetPicture(picture);
+        QVERIFY(!reading.read());
+        QVERIFY(!reading.refusal.isEmpty());
+        QVERIFY(reading.rows.empty());
+    }
+
+    void files_pdfPagesAndBadFiles()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString pdf = dir.filePath(QStringLiteral("scan.pdf"));
+        writeAnswerSheetsPdf(pdf, test_);
+        const auto writeBytes = [&](const QString& name, const QByteArray& bytes) {
+            QFile f(dir.filePath(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        };
+        QFile whole(pdf);
+        QVERIFY(whole.open(QIODevice::ReadOnly));
+        const QByteArray bytes = whole.readAll();
+        writeBytes(QStringLiteral("broken.pdf"), bytes.left(bytes.size() / 3));
+        writeBytes(QStringLiteral("empty.pdf"), {});
+        writeBytes(QStringLiteral("notes.txt"), "Контрольная в четверг\n");
+        cv::imwrite(dir.filePath(QStringLiteral("sheet.png")).toStdString(),
+                    scans::toMat(pages_[1]));
+        cv::imwrite(dir.filePath(QStringLiteral("sheet.bmp")).toStdString(),
+                    scans::toMat(pages_[0]));
+        cv::imwrite(dir.filePath(QStringLiteral("sheet.tiff")).toStdString(),
+                    scans::rotated(scans::toMat(pages_[1]), 180));
+        writeBytes(QStringLiteral("fake.jpg"), "\xFF\xD8\xFF\xE0 not really a jpeg");
+
+        const auto reader = [](const QString* path, std::vector<PageReading>* pages) {
+            for (auto& page : readSheetFile(*path))
+                pages->push_back(page);
+        };
+        const std::vector<PageReading> pages = readSheetPaths({dir.path()}, reader);
+        QMap<QString, QStringList> outcome;
+        for (const PageReading& p : pages)
+            outcome[QFileInfo(p.file).fileName()].append(
+                p.read() ? QStringLiteral("variant %1").arg(p.code.variant)
+                         : QStringLiteral("refused"));
+        QCOMPARE(outcome.value(QStringLiteral("scan.pdf")),
+                 QStringList({QStringLiteral("variant 1"), QStringLiteral("variant 2")}));
+        QCOMPARE(outcome.value(QStringLiteral("sheet.png")),
+                 QStringList{QStringLiteral("variant 2")});
+        QCOMPARE(outcome.value(QStringLiteral("sheet.bmp")),
+                 QStringList{QStringLiteral("variant 1")});
+        QCOMPARE(outcome.value(QStringLiteral("sheet.tiff")),
+                 QStringList{QStringLiteral("variant 2")});
+        for (const char* bad : {"broken.pdf", "empty.pdf", "notes.txt", "fake.jpg"})
+            QCOMPARE(outcome.value(QString::fromLatin1(bad)),
+                     QStringList{QStringLiteral("refused")});
+    }
+};
+
+QTEST_MAIN(TestSheetReading)
+#include "tst_sheet_reading.moc"

@@ -1,0 +1,205 @@
+#include "common/errors.h"
+#include "sheets/paper_test_file.h"
+#include "sheets/sheet_code.h"
+#include "sheets/sheet_layout.h"
+#include "sheets/sheet_marking.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace
+{
+
+PaperTest paperTest(const QString& id, std::vector<std::vector<qint32>> codes)
+{
+    PaperTest test;
+    test.id = id;
+    test.made = QDate(2026, 12, 16);
+    test.topic = QStringLiteral("Физика. 7 класс");
+    for (const auto& variant : codes) {
+        std::vector<PaperTask> tasks;
+        for (const qint32 code : variant)
+            tasks.push_back({QStringLiteral("Вопрос %1").arg(tasks.size() + 1), code,
+                             QByteArray::number(code)});
+        test.variants.push_back(tasks);
+    }
+    return test;
+}
+
+constexpr auto E = CircleState::Empty;
+constexpr auto F = CircleState::Filled;
+constexpr auto U = CircleState::Unsure;
+
+PageReading page(const QString& id, int variant, int pageNumber,
+                 std::vector<std::array<CircleState, 4>> rows, float name = 0.2f)
+{
+    PageReading reading;
+    reading.file = QStringLiteral("scan.pdf");
+    reading.page = pageNumber;
+    reading.code = {id, variant, pageNumber, int(rows.size())};
+    reading.rows = std::move(rows);
+    reading.nameBox.assign(288, name);
+    return reading;
+}
+
+nastroika settings(const QString& count)
+{
+    return {count, QStringLiteral("4-4"), QStringLiteral("3-3"), QStringLiteral("2-2"),
+            QStringLiteral("0-1")};
+}
+
+} // namespace
+
+class TestSheets : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void sheetCode_roundTripAndTampering()
+    {
+        const SheetCode code{QStringLiteral("0A1B2C3D"), 17, 2, 45};
+        const QString text = encodeSheetCode(code);
+        QCOMPARE(decodeSheetCode(text), std::optional<SheetCode>(code));
+        // Any one character changed is caught by the checksum or the form.
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            QString changed = text;
+            changed[i] = changed[i] == u'7' ? u'8' : u'7';
+            QVERIFY2(!decodeSheetCode(changed), qPrintable(changed));
+        }
+        QVERIFY(!decodeSheetCode(QStringLiteral("https://example.org/")));
+        QVERIFY(!decodeSheetCode(QString()));
+    }
+
+    void paperTests_keptAndReadBack()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("blanki.dat"));
+        QVERIFY(readPaperTests(file).empty());
+        const PaperTest first = paperTest(QStringLiteral("11111111"), {{1, 23, 4}, {2, 2, 134}});
+        const PaperTest second = paperTest(QStringLiteral("22222222"), {{3}});
+        addPaperTest(first, file);
+        addPaperTest(second, file);
+        const auto read = readPaperTests(file);
+        QCOMPARE(read.size(), size_t(2));
+        QVERIFY(read[0] == first);
+        QVERIFY(read[1] == second);
+        QVERIFY(newPaperTestId(read) != first.id);
+        QCOMPARE(newPaperTestId(read).size(), 8);
+    }
+
+    void damagedFile_keepsTheSoundTests_data()
+    {
+        QTest::addColumn<int>("cut");    // bytes cut off the end
+        QTest::addColumn<int>("flipAt"); // a byte changed, -1 for none; from the start
+        QTest::addColumn<int>("sound");  // tests still read
+        QTest::newRow("whole") << 0 << -1 << 3;
+        QTest::newRow("last test cut short") << 5 << -1 << 2;
+        QTest::newRow("a byte of the first test changed") << 0 << 30 << 2;
+        QTest::newRow("the first test's header changed") << 0 << 1 << 2;
+        QTest::newRow("everything but a few bytes gone") << 100000 << -1 << 0;
+    }
+    void damagedFile_keepsTheSoundTests()
+    {
+        QFETCH(int, cut);
+        QFETCH(int, flipAt);
+        QFETCH(int, sound);
+        QByteArray bytes = encodePaperTests({paperTest(QStringLiteral("11111111"), {{1, 2}}),
+                                             paperTest(QStringLiteral("22222222"), {{3, 4}}),
+                                             paperTest(QStringLiteral("33333333"), {{12}})});
+        bytes.chop(std::min<qsizetype>(cut, bytes.size() - 3));
+        if (flipAt >= 0)
+            bytes[flipAt] = char(bytes[flipAt] ^ 0x5A);
+        QCOMPARE(decodePaperTests(bytes).size(), size_t(sound));
+    }
+
+    void garbage_readsAsNoTests()
+    {
+        QByteArray junk(5000, '\0');
+        for (int i = 0; i < junk.size(); ++i)
+            junk[i] = char((i * 7919) % 251);
+        // A block header claiming more than the file holds.
+        junk.prepend(QByteArray::fromHex("5A424C4BFFFFFF7F0000"));
+        QVERIFY(decodePaperTests(junk).empty());
+    }
+
+    void markIntervals_theSettingsOrInProportion_data()
+    {
+        QTest::addColumn<int>("tasks");
+        QTest::addColumn<QString>("count");
+        QTest::addColumn<QStringList>("intervals");
+        const nastroika own = settings(QStringLiteral("4"));
+        QTest::newRow("the settings' own count")
+            << 4 << QStringLiteral("4")
+            << QStringList{QStringLiteral("4-4"), QStringLiteral("3-3"), QStringLiteral("2-2"),
+                           QStringLiteral("0-1")};
+        QTest::newRow("twice as many tasks")
+            << 8 << QStringLiteral("4")
+            << QStringList{QStringLiteral("8-8"), QStringLiteral("6-7"), QStringLiteral("4-5"),
+                           QStringLiteral("0-3")};
+        QTest::newRow("no usable settings: the usual shares")
+            << 10 << QStringLiteral("x")
+            << QStringList{QStringLiteral("9-10"), QStringLiteral("7-8"), QStringLiteral("5-6"),
+                           QStringLiteral("0-4")};
+    }
+    void markIntervals_theSettingsOrInProportion()
+    {
+        QFETCH(int, tasks);
+        QFETCH(QString, count);
+        QFETCH(QStringList, intervals);
+        const auto got = markIntervalsFor(tasks, settings(count));
+        QCOMPARE(QStringList(got.begin(), got.end()), intervals);
+    }
+
+    void markPages_rightMarkAndRefusals()
+    {
+        // Variant 1: 1, 23, 4, 2; variant 2: 3, 3, 3, 3.
+        const std::vector<PaperTest> tests = {
+            paperTest(QStringLiteral("11111111"), {{1, 23, 4, 2}, {3, 3, 3, 3}})};
+        const QString id = tests[0].id;
+        const std::vector<PageReading> pages = {
+            page(id, 1, 1, {{F, E, E, E}, {E, F, F, E}, {E, E, E, F}, {E, F, E, E}}, 0.1f),
+            page(id, 1, 1, {{F, E, E, E}, {E, F, E, E}, {E, E, E, E}, {E, U, E, E}}, 0.3f),
+            page(id, 1, 1, {{F, E, E, E}, {E, F, F, E}, {E, E, E, F}, {E, F, E, E}}, 0.1f),
+            page(QStringLiteral("99999999"), 1, 1, {{F, E, E, E}}),
+            page(id, 3, 1, {{F, E, E, E}}),
+            page(id, 2, 1, {{F, E, E, E}}),
+        };
+        const auto marked = markPages(pages, tests, settings(QStringLiteral("4")));
+        QCOMPARE(marked.size(), pages.size());
+        QCOMPARE(marked[0].answers, QStringLiteral("1 23 4 2"));
+        QCOMPARE(marked[0].right, 4);
+        QCOMPARE(marked[0].mark, QStringLiteral("5"));
+        // An unsure circle: the certain tasks are counted, the mark waits for the teacher.
+        QCOMPARE(marked[1].answers, QStringLiteral("1 2 - ?"));
+        QCOMPARE(marked[1].right, 1);
+        QCOMPARE(marked[1].unsure, QStringList{QStringLiteral("4: 2")});
+        QVERIFY(!marked[1].marked());
+        QVERIFY(marked[2].refusal.contains(QStringLiteral("второй раз")));
+        QVERIFY(!marked[3].refusal.isEmpty()); // unknown paper test
+        QVERIFY(!marked[4].refusal.isEmpty()); // no variant 3
+        QVERIFY(!marked[5].refusal.isEmpty()); // one row where the variant has four
+    }
+
+    void markPages_aSheetOfTwoPagesIsMarkedOnItsLast()
+    {
+        const int tasks = SheetLayout::TasksPerPage + 2;
+        const PaperTest test =
+            paperTest(QStringLiteral("ABCDEF12"), {std::vector<qint32>(size_t(tasks), 2)});
+        std::vector<std::array<CircleState, 4>> first(SheetLayout::TasksPerPage, {E, F, E, E});
+        const auto marked = markPages(
+            {page(test.id, 1, 1, first), page(test.id, 1, 2, {{E, F, E, E}, {F, E, E, E}})}, {test},
+            settings(QStringLiteral("4")));
+        QVERIFY(marked[0].refusal.isEmpty());
+        QVERIFY(!marked[0].marked());
+        QCOMPARE(marked[1].firstTask, SheetLayout::TasksPerPage);
+        QCOMPARE(marked[1].right, 1);
+        QCOMPARE(marked[1].asked, tasks);
+        // 61 right of 62: a 5 takes all of them by these settings, a 4 three quarters.
+        QCOMPARE(marked[1].mark, QStringLiteral("4"));
+    }
+};
+
+QTEST_MAIN(TestSheets)
+#include "tst_sheets.moc"
