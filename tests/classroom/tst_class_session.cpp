@@ -1,0 +1,420 @@
+#include "class_fixture.h"
+
+#include "common/errors.h"
+
+#include <QDir>
+#include <QTest>
+
+namespace
+{
+
+QJsonObject with(QJsonObject request, const QString& key, const QJsonValue& value)
+{
+    request.insert(key, value);
+    return request;
+}
+
+} // namespace
+
+class TestClassSession : public QObject
+{
+    Q_OBJECT
+
+    // Joins one pupil; returns the reply's body, with the token.
+    static QJsonObject joined(ClassSession& session, const QString& name,
+                              const QString& address = QStringLiteral("10.0.0.2"))
+    {
+        const ClassReply reply = session.join(
+            {{QStringLiteral("code"), session.code()}, {QStringLiteral("name"), name}}, address);
+        if (reply.status != 200)
+            qWarning() << reply.body;
+        return reply.body;
+    }
+
+    static QJsonObject tokenOf(const QJsonObject& body)
+    {
+        return {{QStringLiteral("token"), body.value(QStringLiteral("token"))}};
+    }
+
+    static QJsonObject choose(ClassSession& session, const QJsonObject& token,
+                              const QJsonObject& state, QJsonArray choice)
+    {
+        QJsonObject request = token;
+        request.insert(QStringLiteral("number"), state.value(QStringLiteral("number")));
+        request.insert(QStringLiteral("choice"), choice);
+        return session.answer(request).body;
+    }
+
+    static QJsonObject next(ClassSession& session, const QJsonObject& token,
+                            const QJsonObject& state)
+    {
+        return session
+            .next(with(token, QStringLiteral("number"), state.value(QStringLiteral("number"))))
+            .body;
+    }
+
+    // Answers every question, the first `wrong` of them wrongly; returns the final state.
+    static QJsonObject answerAll(ClassSession& session, const QJsonObject& token, int wrong)
+    {
+        QJsonObject state = session.state(token).body;
+        for (int k = 0;
+             state.value(QStringLiteral("status")).toString() == QStringLiteral("question"); ++k) {
+            const int slot = k < wrong ? wrongSlot(state) : correctSlot(state);
+            state = choose(session, token, state, {slot});
+            state = next(session, token, state);
+        }
+        return state;
+    }
+
+private Q_SLOTS:
+    void join_refusals_data()
+    {
+        QTest::addColumn<QJsonObject>("request");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("kind");
+        const QString code = QStringLiteral("CODE");
+        QTest::newRow("wrong code")
+            << QJsonObject{{"code", "000000"}, {"name", "Иванов Иван"}} << 403 << "wrong-code";
+        QTest::newRow("code as a number")
+            << QJsonObject{{"code", 123456}, {"name", "Иванов Иван"}} << 403 << "wrong-code";
+        QTest::newRow("no name") << QJsonObject{{"code", code}} << 400 << "no-name";
+        QTest::newRow("blank name")
+            << QJsonObject{{"code", code}, {"name", "   "}} << 400 << "no-name";
+        QTest::newRow("name too long")
+            << QJsonObject{{"code", code}, {"name", QString(201, u'я')}} << 400 << "bad-request";
+        QTest::newRow("unstorable name")
+            << QJsonObject{{"code", code}, {"name", "ИваноΩв 😀"}} << 409 << "unstorable-name";
+    }
+
+    void join_refusals()
+    {
+        QFETCH(QJsonObject, request);
+        QFETCH(int, status);
+        QFETCH(QString, kind);
+        ClassFolder folder;
+        ManualClock clock;
+        ClassSession session(clock);
+        session.start();
+        if (request.value("code").toString() == QStringLiteral("CODE"))
+            request.insert("code", session.code());
+        const ClassReply reply = session.join(request, QStringLiteral("10.0.0.2"));
+        QCOMPARE(reply.status, status);
+        QCOMPARE(reply.body.value("kind").toString(), kind);
+        QVERIFY(!reply.body.contains("token"));
+        QVERIFY(session.progress().empty());
+        if (kind == u"unstorable-name") {
+            // The characters are named; the pupil may keep the name all the same.
+            QCOMPARE(reply.body.value("unstorable").toString(), QStringLiteral("Ω😀"));
+            const ClassReply confirmed =
+                session.join(with(request, "confirmUnstorable", true), QStringLiteral("10.0.0.2"));
+            QCOMPARE(confirmed.status, 200);
+            QCOMPARE(confirmed.body.value("name").toString(), QStringLiteral("Ивано?в ?"));
+        }
+    }
+
+    void code_isSixDigitsAndNewForEachClass()
+    {
+        ClassFolder folder;
+        ManualClock clock;
+        ClassSession session(clock);
+        QSet<QString> codes;
+        for (int i = 0; i < 5; ++i) {
+            session.start();
+            QVERIFY2(
+                QRegularExpression(QStringLiteral("^\\d{6}$")).match(session.code()).hasMatch(),
+                qPrintable(session.code()));
+            codes.insert(session.code());
+        }
+        QVERIFY(codes.size() >= 4);
+    }
+
+    void wrongCodes_areLimitedPerAddress()
+    {
+        ClassFolder folder;
+        ManualClock clock;
+        ClassSession session(clock);
+        session.start();
+        const QJsonObject wrong{{"code", "999999x"}, {"name", "Петров"}};
+        for (int i = 0; i < 5; ++i) {
+            const ClassReply reply = session.join(wrong, "10.0.0.9");
+            QCOMPARE(reply.status, 403);
+            QVERIFY(reply.delayMs >= 1000);
+        }
+        // Even the right code is refused now from that address, not from another.
+        const QJsonObject right{{"code", session.code()}, {"name", "Петров"}};
+        QCOMPARE(session.join(right, "10.0.0.9").status, 429);
+        QCOMPARE(session.join(right, "10.0.0.10").status, 200);
+        clock.advanceSeconds(61);
+        QCOMPARE(session.join(right, "10.0.0.9").status, 200);
+    }
+
+    void fullRun_recordsTheMarkOnce_data()
+    {
+        QTest::addColumn<int>("wrong");
+        QTest::addColumn<QString>("mark");
+        QTest::newRow("all right") << 0 << "5";
+        QTest::newRow("one wrong") << 1 << "4";
+        QTest::newRow("all wrong") << 4 << "2";
+    }
+
+    void fullRun_recordsTheMarkOnce()
+    {
+        QFETCH(int, wrong);
+        QFETCH(QString, mark);
+        ClassFolder folder;
+        ManualClock clock;
+        ClassSession session(clock);
+        session.start();
+        const QJsonObject body = joined(session, QStringLiteral("Иванов Иван"));
+        const QJsonObject token = tokenOf(body);
+        QCOMPARE(body.value("number").toInt(), 1);
+        QCOMPARE(body.value("count").toInt(), 4);
+        QVERIFY(!body.contains("secondsLeft"));
+        const QJsonObject last = answerAll(session, token, wrong);
+        QCOMPARE(last.value("status").toString(), QStringLiteral("finished"));
+        QCOMPARE(last.value("mark").toString(), mark);
+
+        // A "Дальше" sent again after the end changes nothing.
+        QCOMPARE(next(session, token, QJsonObject{{"number", 4}}).value("mark").toString(), mark);
+        session.endClass();
+        const auto journal = folder.journal();
+        QCOMPARE(journal.size(), size_t(1));
+        QCOMPARE(journal[0].pupilName, QStringLiteral("Иванов Иван"));
+        QCOMPARE(journal[0].mark, mark);
+        QCOMPARE(folder.statisticsCount(), 4);
+
+        const QJsonObject result = session.result(token).body;
+        QCOMPARE(result.value("correct").toInt(), 4 - wrong);
+        // As the test window: the wrong answers are reviewed unless the mark is 5.
+        QCOMPARE(result.value("review").toArray().size(), mark == u"5" ? 0 : wrong);
+        for (const QJsonValue item : result.value("review").toArray()) {
+            const QString question = item["question"].toString();
+            const QString n = question.mid(question.lastIndexOf(u' ') + 1);
+            QCOMPARE(item["answers"].toArray(),
+                     QJsonArray{QStringLiteral("Ответ %1.%2").arg(n).arg(n.toInt() % 4 + 1)});
+        }
+    }
+
+    void answer_changeAndDuplicates_countOnce()
+    {
+        ClassFolder folder;
+        ManualClock clock;
+        ClassSession session(clock);
+        session.start();
+        const QJsonObject token = tokenOf(joined(session, QStringLiteral("Сидоров")));
+        QJsonObject first = session.state(token).body;
+        // "Дальше" before any answer is refused, as the button is disabled.
+        QCOMPARE(session.next(with(token, "number", 1)).status, 409);
+        // Wrong, then right, then the same again: one right answer.
+        QJsonObject state = choose(session, token, first, {wrongSlot(first)});
+        QCOMPARE(state.value("chosen").toArray(), QJsonArray{wrongSlot(first)});
+        choose(session, token, first, {correctSlot(first)});
+        choose(session, token, first, {correctSlot(first)});
+        const QJsonObject second = next(session, token, first);
+        QCOMPARE(second.value("number").toInt(), 2);
+        // The same "Дальше" and an answer for question 1 arrive again: nothing moves.
+        QCOMPARE(next(session, token, first).value("number").toInt(), 2);
+        QCOMPARE(choose(session, token, first, {wrongSlot(first)}).value("answered").toBool(),
+                 false);
+        // Malformed choices are refused.
+        for (const QJsonArray& bad :
+             {QJsonArray{}, QJsonArray{1, 2}, QJsonArray{5}, QJsonArray{1, 1}, QJsonArray{"1"}})
+            QCOMPARE(session.answer(with(with(token, "number", 2), "choice", bad)).status, 400);
+        const QJsonObject last = answerAll(session, token, 0);
+        QCOMPARE(last.value("mark").toString(), QStringLiteral("5"));
+        QCOMPARE(folder.journal().size(), size_t(1));
+    }
+
+    void multipleAnswers_needExactlyTheCorrectBoxes()
+    {
+        std::vector<vopros> bank{makeQuestion(1, 13), makeQuestion(2, 24)};
+        ClassFolder folder(0, 2, 0, bank);
+        ManualClock clock;
+        ClassSession session(clock);
+        session.start();
+        const QJsonObject token = tokenOf(joined(session, QStringLiteral("Орлова")));
+        QJsonObject state = session.state(token).body;
+        QVERIFY(state.value("multiple").toBool());
+        // The first question asked gets the right boxes after a change of mind, the second
+        // one box too few.
+        const bool firstIsOne = state.value("question").toString() == QStringLiteral("Вопрос 1");
+        const QJsonArray right1{slotOf(state, firstIsOne ? 1 : 2),
+                                slotOf(state, firstIsOne ? 3 : 4)};
+        const int extra = slotOf(state, firstIsOne ? 2 : 1);
+        choose(session, token, state, {right1[0], right1[1], extra});
+        choose(session, token, state, right1);
+        state = next(session, token, state);
+        const QJsonArray tooFew{slotOf(state, firstIsOne ? 2 : 1)};
+        choose(session, token, state, tooFew);
+        state = next(session, token, state);
+        QCOMPARE(state.value("status").toString(), QStringLiteral("finished"));
+        const QJsonObject result = session.result(token).body;
+        QCOMPARE(result.value("correct").toInt(), 1);
+        QCOMPARE(result.value("review").toArray().size(), 1);
+    }
+
+    void resume_sameQuestionAndTimeLeft_acrossRestart()
+    {
+        ClassFolder folder(10, 4, 2);
+        ManualClock clock;
+        QString code;
+        QJsonObject token;
+        {
+            ClassSession session(clock);
+            session.start();
+            code = session.code();
+            const QJsonObject body = joined(session, QStringLiteral("Кузнецов"));
+            token = tokenOf(body);
+            QCOMPARE(body.value("secondsLeft").toInt(), 121);
+            QCOMPARE(body.value("clock").toString(), QStringLiteral("02:01"));
+            QJsonObject state = choose(session, token, body, {correctSlot(body)});
+            state = next(session, token, state);
+            choose(session, token, state, {wrongSlot(state)});
+            clock.advanceSeconds(30);
+            // A reload: the same question, its answer, the time gone on.
+            const QJsonObject reload = session.state(token).body;
+            QCOMPARE(reload.value("number").toInt(), 2);
+            QCOMPARE(reload.value("chosen").toArray(), QJsonArray{wrongSlot(state)});
+            QCOMPARE(reload.value("secondsLeft").toInt(), 91);
+        }
+        // The program stops and starts again; the phone comes back ten seconds later.
+        clock.advanceSeconds(10);
+        ClassSession restarted(clock);
+        QVERIFY(restarted.resumeKept());
+        QCOMPARE(restarted.code(), code);
+        QJsonObject state = restarted.state(token).body;
+        QCOMPARE(state.value("number").toInt(), 2);
+        QCOMPARE(state.value("secondsLeft").toInt(), 81);
+        QCOMPARE(state.value("answered").toBool(), true);
+        state = next(restarted, token, state);
+        state = answerAll(restarted, token, 0);
+        // One wrong answer of four, kept across the restart.
+        QCOMPARE(state.value("mark").toString(), QStringLiteral("4"));
+        QCOMPARE(folder.journal().size(), size_t(1));
+        // A result recorded before a restart is not recorded again.
+        ClassSession again(clock);
+        QVERIFY(again.resumeKept());
+        QCOMPARE(again.state(token).body.value("mark").toString(), QStringLiteral("4"));
+        QCOMPARE(folder.journal().size(), size_t(1));
+    }
+
+    void timeUp_endsTheRunAsTheCountdownDoes()
+    {
+        ClassFolder folder(10, 4, 1);
+        ManualClock clock;
+        ClassSession session(clock);
+        session.start();
+        const QJsonObject first = joined(session, QStringLiteral("Лебедев"));
+        const QJsonObject token = tokenOf(first);
+        QJsonObject state = choose(session, token, first, {correctSlot(first)});
+        next(session, token, state);
+        clock.advanceSeconds(60);
+        QCOMPARE(session.state(token).body.value("secondsLeft").toInt(), 1);
+        clock.advanceSeconds(1);
+        // Nobody asks: the class's own second ends the run and writes its result.
+        session.tick();
+        QCOMPARE(folder.journal().size(), size_t(1));
+        state = session.state(token).body;
+        QCOMPARE(state.value("status").toString(), QStringLiteral("finished"));
+        QVERIFY(state.value("timeUp").toBool());
+        // One right of four: the unanswered questions are not right.
+        QCOMPARE(state.value("mark").toString(), QStringLiteral("2"));
+        QCOMPARE(folder.statisticsCount(), 4);
+        // An answer that arrives late changes nothing.
+        choose(session, token, QJsonObject{{"number", 2}}, {1});
+        QCOMPARE(folder.journal().size(), size_t(1));
+    }
+
+    void endClass_endsOpenRunsAndTakesNobodyNew()
+    {
+        ClassFolder folder;
+        ManualClock clock;
+        ClassSession session(clock);
+        session.start();
+        const QJsonObject done = tokenOf(joined(session, QStringLiteral("Первый")));
+        answerAll(session, done, 0);
+        const QJsonObject open = tokenOf(joined(session, QStringLiteral("Второй")));
+        QJsonObject state = session.state(open).body;
+        choose(session, open, state, {correctSlot(state)});
+        QVERIFY(QDir(QStringLiteral("klass")).exists());
+
+        session.endClass();
+        QVERIFY(!session.running());
+        QVERIFY(!QDir(QStringLiteral("klass")).exists());
+        const auto journal = folder.journal();
+        QCOMPARE(journal.size(), size_t(2));
+        QCOMPARE(journal[1].pupilName, QStringLiteral("Второй"));
+        QCOMPARE(journal[1].mark, QStringLiteral("2"));
+        state = session.state(open).body;
+        QVERIFY(state.value("classEnded").toBool());
+        QCOMPARE(session.join({{"code", session.code()}, {"name", "Третий"}}, "10.0.0.3").status,
+                 410);
+        const auto progress = session.progress();
+        QCOMPARE(progress.size(), size_t(2));
+        QVERIFY(progress[0].finished && progress[1].finished);
+    }
+
+    void start_endsAClassLeftOnDisk()
+    {
+        ClassFolder folder;
+        ManualClock clock;
+        QJsonObject token;
+        {
+            ClassSession session(clock);
+            session.start();
+            token = tokenOf(joined(session, QStringLiteral("Забытый")));
+        }
+        ClassSession next(clock);
+        next.start();
+        QCOMPARE(folder.journal().size(), size_t(1));
+        // The old class's token belongs to no pupil of the new one.
+        QCOMPARE(next.state(token).status, 403);
+    }
+
+    void foreignOrMissingToken_isRefused()
+    {
+        ClassFolder folder;
+        ManualClock clock;
+        ClassSession one(clock, {QStringLiteral("one"), 0, 5, 100});
+        ClassSession two(clock, {QStringLiteral("two"), 0, 5, 100});
+        one.start();
+        two.start();
+        const QJsonObject token = tokenOf(joined(one, QStringLiteral("Чужой")));
+        for (const QJsonObject& request :
+             {token, QJsonObject{}, QJsonObject{{"token", 5}}, QJsonObject{{"token", ""}}}) {
+            QCOMPARE(two.state(request).status, 403);
+            QCOMPARE(two.answer(with(with(request, "number", 1), "choice", QJsonArray{1})).status,
+                     403);
+            QCOMPARE(two.next(with(request, "number", 1)).status, 403);
+            QCOMPARE(two.result(request).status, 403);
+        }
+        QCOMPARE(one.state(token).status, 200);
+    }
+
+    void pictures_onlyOfQuestionsShown()
+    {
+        std::vector<vopros> bank{makeQuestion(1, 1, QStringLiteral("one.bmp")),
+                                 makeQuestion(2, 1, QStringLiteral("two.bmp"))};
+        ClassFolder folder(0, 2, 0, bank);
+        folder.folder.writeFile(QStringLiteral("one.bmp"), "BM-one");
+        folder.folder.writeFile(QStringLiteral("two.bmp"), "BM-two");
+        ManualClock clock;
+        ClassSession session(clock);
+        session.start();
+        const QJsonObject token = tokenOf(joined(session, QStringLiteral("Смотрящий")));
+        QJsonObject state = session.state(token).body;
+        const QString id = state.value("picture").toString();
+        QCOMPARE(id.size(), 32);
+        const QByteArray expected =
+            state.value("question").toString() == QStringLiteral("Вопрос 1") ? "BM-one" : "BM-two";
+        QCOMPARE(session.picture(id).value_or(QByteArray()), expected);
+        // The id stays the same on a reload and names nothing of the file system.
+        QCOMPARE(session.state(token).body.value("picture").toString(), id);
+        for (const QString& bad :
+             {QStringLiteral("one.bmp"), QStringLiteral("../one.bmp"), QString(), id.toUpper()})
+            QVERIFY(!session.picture(bad));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestClassSession)
+#include "tst_class_session.moc"
