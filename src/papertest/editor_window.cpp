@@ -10,6 +10,8 @@
 #include "common/widgets.h"
 #include "papertest/editor_icons.h"
 #include "papertest/format_dialogs.h"
+#include "papertest/page_break_marks.h"
+#include "papertest/page_layout.h"
 #include "papertest/rtf.h"
 #include "papertest/word_processor.h"
 
@@ -87,6 +89,7 @@ TForm6::TForm6(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
     QPalette black = ui->RichEdit1->palette();
     black.setColor(QPalette::Text, Colors::Black);
     ui->RichEdit1->setPalette(black);
+    new PageBreakMarks(ui->RichEdit1);
 
     // The size field and its spinner, then the two buttons, close the tool bar; the form
     // puts them first.
@@ -160,6 +163,7 @@ TForm6::TForm6(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
     on(ui->Paste1, &TForm6::vstavkaClick);
     on(ui->VydelitAll, &TForm6::VydelitAllClick);
     on(ui->OcistitAll, &TForm6::OcistitAllClick);
+    on(ui->PageBreak1, &TForm6::PageBreakClick);
     on(ui->Shrift, &TForm6::ShriftClick);
     on(ui->Cvet, &TForm6::CvetClick);
     on(ui->ToolButton9, &TForm6::ToolButton9Click);
@@ -176,7 +180,8 @@ TForm6::~TForm6() = default;
 
 void TForm6::showGenerated(const QStringList& paragraphs)
 {
-    ui->RichEdit1->setPlainText(paragraphs.join(u'\n'));
+    ui->RichEdit1->clear();
+    setGeneratedText(*ui->RichEdit1->document(), paragraphs);
     setWindowState(windowState() | Qt::WindowMaximized);
     show();
     raise();
@@ -248,7 +253,12 @@ void TForm6::SaveAs()
 
 void TForm6::PrintClick()
 {
-    guarded([this] { printDialogs().print(this, *ui->RichEdit1->document()); });
+    guarded([this] {
+        // Printed as saved: the breaks the document asks for, and no task split by a
+        // page end.
+        const auto pages = paginatedForPrint(*ui->RichEdit1->document());
+        printDialogs().print(this, *pages);
+    });
 }
 
 void TForm6::VyrezatClick()
@@ -275,6 +285,13 @@ void TForm6::VydelitAllClick()
 void TForm6::OcistitAllClick()
 {
     ui->RichEdit1->clear();
+}
+
+void TForm6::PageBreakClick()
+{
+    QTextCursor cursor = ui->RichEdit1->textCursor();
+    insertPageBreak(cursor);
+    ui->RichEdit1->setTextCursor(cursor);
 }
 
 void TForm6::applyCharFormat(const QTextCharFormat& format)

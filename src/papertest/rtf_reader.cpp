@@ -2,6 +2,8 @@
 
 #include "papertest/rtf_reader.h"
 
+#include "papertest/page_layout.h"
+
 #include "common/short_text.h"
 
 #include <QStringDecoder>
@@ -338,6 +340,14 @@ void RtfReader::paragraph()
     endParagraph(true);
 }
 
+void RtfReader::pageBreak()
+{
+    if (skipping() || state_.destination != Destination::Text)
+        return;
+    paragraph();
+    pageBreakPending_ = true;
+}
+
 void RtfReader::endParagraph(bool ended)
 {
     if (!ended && current_.runs.empty())
@@ -345,6 +355,8 @@ void RtfReader::endParagraph(bool ended)
     current_.para = state_.para;
     current_.mark = state_.chars;
     current_.bullet = state_.para.bullet || listBullet_;
+    current_.pageBreakBefore = state_.para.pageBreakBefore || pageBreakPending_;
+    pageBreakPending_ = false;
     listBullet_ = false;
     paragraphs_.push_back(std::move(current_));
     current_ = Paragraph();
@@ -387,6 +399,12 @@ void RtfReader::build(QTextDocument& document)
     for (const Paragraph& p : paragraphs_) {
         QTextBlockFormat block;
         block.setAlignment(p.para.alignment);
+        if (p.pageBreakBefore)
+            block.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        if (p.para.keepWithNext)
+            block.setProperty(PageBlock::KeepWithNext, true);
+        if (p.para.keepTogether)
+            block.setProperty(PageBlock::KeepTogether, true);
         const QTextCharFormat mark = charFormat(p.mark);
         if (first) {
             cursor.setBlockFormat(block);

@@ -47,6 +47,9 @@ struct CharState {
 struct ParaState {
     Qt::Alignment alignment = Qt::AlignLeft;
     bool bullet = false; // from a \pn group's \pnlvlblt
+    bool pageBreakBefore = false;
+    bool keepWithNext = false;
+    bool keepTogether = false;
 };
 
 enum class Destination {
@@ -80,6 +83,7 @@ struct Paragraph {
     ParaState para;
     CharState mark;
     bool bullet = false;
+    bool pageBreakBefore = false;
     std::vector<Run> runs;
 };
 
@@ -140,6 +144,7 @@ private:
     void putText(const QString& text);
     void endListText();
     void paragraph();
+    void pageBreak();
     void endParagraph(bool ended);
 
     // The document.
@@ -171,6 +176,7 @@ private:
 
     QString listText_;
     bool listBullet_ = false;
+    bool pageBreakPending_ = false; // a \page: the next paragraph starts a page
     Paragraph current_;
     std::vector<Paragraph> paragraphs_;
     std::map<CharState, QTextCharFormat> formats_;
