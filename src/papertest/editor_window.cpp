@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextList>
@@ -48,10 +49,10 @@ const QString ExitText = QStringLiteral("После сохранения тек�
 // text unreadably large and slow to lay out.
 constexpr int MaxFontPoints = 1638;
 
-// Far above any paper test (a hundred variants of thirty tasks make some 8 MB of RTF), and
-// low enough that a file picked by mistake cannot exhaust the memory and lose the text
-// being edited.
-constexpr qint64 MaxOpenedBytes = 32 * 1024 * 1024;
+// Above the paper tests a teacher makes (a hundred variants of thirty tasks come to some
+// 3 MB of RTF), and low enough that any file accepted opens within a few seconds and one
+// picked by mistake cannot exhaust the memory and lose the text being edited.
+constexpr qint64 MaxOpenedBytes = 8 * 1024 * 1024;
 
 QByteArray readWholeFile(const QString& fileName)
 {
@@ -60,10 +61,13 @@ QByteArray readWholeFile(const QString& fileName)
     if (!file.open(QIODevice::ReadOnly))
         throw ioErrorFromErrno(errno ? errno : ENOENT);
     if (file.size() > MaxOpenedBytes)
-        throw AppError(QStringLiteral("Файл \"%1\" слишком велик: редактор открывает файлы "
-                                      "не больше %2 МБ.")
-                           .arg(QDir::toNativeSeparators(fileName))
-                           .arg(MaxOpenedBytes / (1024 * 1024)));
+        throw AppError(
+            QStringLiteral("Файл \"%1\" слишком велик (%2 МБ): редактор открывает "
+                           "файлы не больше %3 МБ.")
+                .arg(QDir::toNativeSeparators(fileName))
+                .arg(
+                    QLocale(QLocale::Russian).toString(double(file.size()) / (1024 * 1024), 'f', 1))
+                .arg(MaxOpenedBytes / (1024 * 1024)));
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw ioErrorFromErrno(errno ? errno : EIO);

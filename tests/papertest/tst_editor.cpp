@@ -262,6 +262,21 @@ private Q_SLOTS:
         QCOMPARE(editor->editorFileName(), fx->path(QStringLiteral("a")));
     }
 
+    // A file that could not be opened quickly is refused before it is read, with its size.
+    void aFileTooLargeToOpenIsRefusedNamingItsSize()
+    {
+        QFile large(fx->path(QStringLiteral("большой.rtf")));
+        QVERIFY(large.open(QIODevice::WriteOnly) && large.resize(qint64(9) * 1024 * 1024));
+        large.close();
+        fx->fileDialogs.openNames.append(large.fileName());
+        trigger(QStringLiteral("Load"));
+        QCOMPARE(fx->boxes.errors(),
+                 QStringList{QStringLiteral("Файл \"%1\" слишком велик (9,0 МБ): редактор "
+                                            "открывает файлы не больше 8 МБ.")
+                                 .arg(QDir::toNativeSeparators(large.fileName()))});
+        QCOMPARE(text()->toPlainText(), QStringLiteral("Вариант  1\nЗадача 1  Вопрос\n     "));
+    }
+
     // The chosen name is kept, the rest of the command is dropped: no restart message, the
     // button as it was.
     void aFileThatCannotBeReadOrWrittenIsReported()
