@@ -100,6 +100,34 @@ void BM_ReadRtf(benchmark::State& state)
 }
 BENCHMARK(BM_ReadRtf)->Unit(benchmark::kMillisecond);
 
+// A hostile or damaged file: one paragraph of alternating bold and italic runs, as large as
+// `bytes`, opened as the editor opens it and laid out at the editor's width; the largest
+// is the largest file the editor accepts.
+QByteArray alternatingRuns(qsizetype bytes)
+{
+    QByteArray rtf("{\\rtf1\\ansi ");
+    while (rtf.size() < bytes)
+        rtf.append("{\\b x}{\\i y}");
+    rtf.append("\\par}");
+    return rtf;
+}
+
+void BM_OpenAlternatingRuns(benchmark::State& state)
+{
+    const QByteArray rtf = alternatingRuns(state.range(0));
+    for (auto _ : state) {
+        QTextDocument document;
+        loadEditorDocument(rtf, document);
+        document.setTextWidth(TextWidth);
+        benchmark::DoNotOptimize(document.size());
+    }
+    state.counters["rtf_bytes"] = double(rtf.size());
+}
+BENCHMARK(BM_OpenAlternatingRuns)
+    ->Arg(600 * 1024)
+    ->Arg(8 * 1024 * 1024)
+    ->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)

@@ -10,6 +10,7 @@
 extern "C" Q_DECL_EXPORT int zachetPrintDocument(QWidget* parent, QTextDocument* document)
 {
     QPrinter printer(QPrinter::HighResolution);
+    printer.setPageLayout(programPageLayout());
     QPrintDialog dialog(&printer, parent);
     if (dialog.exec() != QDialog::Accepted)
         return ZachetPrintCancelled;

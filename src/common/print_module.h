@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QMarginsF>
+#include <QPageLayout>
+#include <QPageSize>
+
 // The print module, loaded by name on the first print:
 //   extern "C" int zachetPrintDocument(QWidget* parent, QTextDocument* document)
 // shows the print dialog and prints; it answers one of these.
@@ -8,3 +12,11 @@ enum PrintModuleAnswer : int {
     ZachetPrinted = 1,
     ZachetPrintFailed = 2,
 };
+
+// The page the program prints on unless the teacher picks another in the dialog: A4 with
+// margins of 2 cm, as a school printer takes it and as the saved RTF sets it.
+inline QPageLayout programPageLayout()
+{
+    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(20, 20, 20, 20),
+                       QPageLayout::Millimeter);
+}

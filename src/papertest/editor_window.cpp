@@ -10,6 +10,8 @@
 #include "common/widgets.h"
 #include "papertest/editor_icons.h"
 #include "papertest/format_dialogs.h"
+#include "papertest/page_break_marks.h"
+#include "papertest/page_layout.h"
 #include "papertest/rtf.h"
 #include "papertest/word_processor.h"
 
@@ -17,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextList>
@@ -46,10 +49,10 @@ const QString ExitText = QStringLiteral("После сохранения тек�
 // text unreadably large and slow to lay out.
 constexpr int MaxFontPoints = 1638;
 
-// Far above any paper test (a hundred variants of thirty tasks make some 8 MB of RTF), and
-// low enough that a file picked by mistake cannot exhaust the memory and lose the text
-// being edited.
-constexpr qint64 MaxOpenedBytes = 32 * 1024 * 1024;
+// Above the paper tests a teacher makes (a hundred variants of thirty tasks come to some
+// 3 MB of RTF), and low enough that any file accepted opens within a few seconds and one
+// picked by mistake cannot exhaust the memory and lose the text being edited.
+constexpr qint64 MaxOpenedBytes = 8 * 1024 * 1024;
 
 QByteArray readWholeFile(const QString& fileName)
 {
@@ -58,10 +61,13 @@ QByteArray readWholeFile(const QString& fileName)
     if (!file.open(QIODevice::ReadOnly))
         throw ioErrorFromErrno(errno ? errno : ENOENT);
     if (file.size() > MaxOpenedBytes)
-        throw AppError(QStringLiteral("Файл \"%1\" слишком велик: редактор открывает файлы "
-                                      "не больше %2 МБ.")
-                           .arg(QDir::toNativeSeparators(fileName))
-                           .arg(MaxOpenedBytes / (1024 * 1024)));
+        throw AppError(
+            QStringLiteral("Файл \"%1\" слишком велик (%2 МБ): редактор открывает "
+                           "файлы не больше %3 МБ.")
+                .arg(QDir::toNativeSeparators(fileName))
+                .arg(
+                    QLocale(QLocale::Russian).toString(double(file.size()) / (1024 * 1024), 'f', 1))
+                .arg(MaxOpenedBytes / (1024 * 1024)));
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw ioErrorFromErrno(errno ? errno : EIO);
@@ -87,6 +93,7 @@ TForm6::TForm6(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
     QPalette black = ui->RichEdit1->palette();
     black.setColor(QPalette::Text, Colors::Black);
     ui->RichEdit1->setPalette(black);
+    new PageBreakMarks(ui->RichEdit1);
 
     // The size field and its spinner, then the two buttons, close the tool bar; the form
     // puts them first.
@@ -160,6 +167,7 @@ TForm6::TForm6(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
     on(ui->Paste1, &TForm6::vstavkaClick);
     on(ui->VydelitAll, &TForm6::VydelitAllClick);
     on(ui->OcistitAll, &TForm6::OcistitAllClick);
+    on(ui->PageBreak1, &TForm6::PageBreakClick);
     on(ui->Shrift, &TForm6::ShriftClick);
     on(ui->Cvet, &TForm6::CvetClick);
     on(ui->ToolButton9, &TForm6::ToolButton9Click);
@@ -176,7 +184,8 @@ TForm6::~TForm6() = default;
 
 void TForm6::showGenerated(const QStringList& paragraphs)
 {
-    ui->RichEdit1->setPlainText(paragraphs.join(u'\n'));
+    ui->RichEdit1->clear();
+    setGeneratedText(*ui->RichEdit1->document(), paragraphs);
     setWindowState(windowState() | Qt::WindowMaximized);
     show();
     raise();
@@ -248,7 +257,12 @@ void TForm6::SaveAs()
 
 void TForm6::PrintClick()
 {
-    guarded([this] { printDialogs().print(this, *ui->RichEdit1->document()); });
+    guarded([this] {
+        // Printed as saved: the breaks the document asks for, and no task split by a
+        // page end.
+        const auto pages = paginatedForPrint(*ui->RichEdit1->document());
+        printDialogs().print(this, *pages);
+    });
 }
 
 void TForm6::VyrezatClick()
@@ -275,6 +289,13 @@ void TForm6::VydelitAllClick()
 void TForm6::OcistitAllClick()
 {
     ui->RichEdit1->clear();
+}
+
+void TForm6::PageBreakClick()
+{
+    QTextCursor cursor = ui->RichEdit1->textCursor();
+    insertPageBreak(cursor);
+    ui->RichEdit1->setTextCursor(cursor);
 }
 
 void TForm6::applyCharFormat(const QTextCharFormat& format)

@@ -44,6 +44,7 @@ private:
     void vstavkaClick();
     void VydelitAllClick();
     void OcistitAllClick();
+    void PageBreakClick();
     void ShriftClick();
     void CvetClick();
     void ToolButton9Click();

@@ -2,6 +2,8 @@
 
 #include "papertest/rtf_reader.h"
 
+#include "papertest/page_layout.h"
+
 #include "common/short_text.h"
 
 #include <QStringDecoder>
@@ -44,6 +46,39 @@ bool isBulletText(QString text)
 {
     text = text.trimmed();
     return text.size() == 1 && !text[0].isDigit();
+}
+
+// Cuts lines longer than `maxLength` into lines of that length, as the reader of RTF cuts
+// paragraphs.
+QString withLinesAtMost(const QString& text, qsizetype maxLength)
+{
+    qsizetype lineStart = 0;
+    bool tooLong = false;
+    for (qsizetype i = 0; i <= text.size() && !tooLong; ++i) {
+        if (i == text.size() || text[i] == u'\n') {
+            tooLong = i - lineStart > maxLength;
+            lineStart = i + 1;
+        }
+    }
+    if (!tooLong)
+        return text;
+    QString out;
+    out.reserve(text.size() + text.size() / maxLength + 1);
+    qsizetype length = 0;
+    for (const QChar c : text) {
+        if (c == u'\n') {
+            length = 0;
+        } else if (!c.isLowSurrogate() &&
+                   (length >= maxLength || (c.isHighSurrogate() && length + 2 > maxLength))) {
+            // A pair of surrogates stays on one line.
+            out.append(u'\n');
+            length = 0;
+        }
+        out.append(c);
+        if (c != u'\n')
+            ++length;
+    }
+    return out;
 }
 
 } // namespace
@@ -295,11 +330,26 @@ void RtfReader::putText(const QString& text)
             putText(printable);
             return;
         }
-        if (current_.runs.empty() || !(current_.runs.back().chars == state_.chars))
-            current_.runs.push_back({state_.chars, {}});
-        const qsizetype room = std::max<qsizetype>(MaxDocumentChars - chars_, 0);
-        current_.runs.back().text += QStringView(text).first(std::min(text.size(), room));
-        chars_ += std::min(text.size(), room);
+        QStringView rest(text);
+        while (!rest.isEmpty()) {
+            // A longer paragraph goes on in a new one.
+            if (paragraphChars_ >= MaxParagraphChars)
+                endParagraph(true);
+            qsizetype take = std::min({rest.size(), MaxParagraphChars - paragraphChars_,
+                                       std::max<qsizetype>(MaxDocumentChars - chars_, 0)});
+            if (take <= 0)
+                return;
+            if (take < rest.size() && take > 1 && rest[take - 1].isHighSurrogate())
+                --take; // a character is not cut in two
+            // Past the bound, the paragraph's text goes on in the format of its last run.
+            if (current_.runs.empty() || (!(current_.runs.back().chars == state_.chars) &&
+                                          qsizetype(current_.runs.size()) < MaxRunsPerParagraph))
+                current_.runs.push_back({state_.chars, {}});
+            current_.runs.back().text += rest.first(take);
+            chars_ += take;
+            paragraphChars_ += take;
+            rest = rest.sliced(take);
+        }
         return;
     }
     case Destination::FontTable:
@@ -338,6 +388,14 @@ void RtfReader::paragraph()
     endParagraph(true);
 }
 
+void RtfReader::pageBreak()
+{
+    if (skipping() || state_.destination != Destination::Text)
+        return;
+    paragraph();
+    pageBreakPending_ = true;
+}
+
 void RtfReader::endParagraph(bool ended)
 {
     if (!ended && current_.runs.empty())
@@ -345,9 +403,12 @@ void RtfReader::endParagraph(bool ended)
     current_.para = state_.para;
     current_.mark = state_.chars;
     current_.bullet = state_.para.bullet || listBullet_;
+    current_.pageBreakBefore = state_.para.pageBreakBefore || pageBreakPending_;
+    pageBreakPending_ = false;
     listBullet_ = false;
     paragraphs_.push_back(std::move(current_));
     current_ = Paragraph();
+    paragraphChars_ = 0;
     ++chars_;
 }
 
@@ -387,6 +448,12 @@ void RtfReader::build(QTextDocument& document)
     for (const Paragraph& p : paragraphs_) {
         QTextBlockFormat block;
         block.setAlignment(p.para.alignment);
+        if (p.pageBreakBefore)
+            block.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        if (p.para.keepWithNext)
+            block.setProperty(PageBlock::KeepWithNext, true);
+        if (p.para.keepTogether)
+            block.setProperty(PageBlock::KeepTogether, true);
         const QTextCharFormat mark = charFormat(p.mark);
         if (first) {
             cursor.setBlockFormat(block);
@@ -403,8 +470,21 @@ void RtfReader::build(QTextDocument& document)
         } else {
             list = nullptr;
         }
-        for (const Run& run : p.runs)
-            cursor.insertText(run.text, charFormat(run.chars));
+        // Runs that differ in the file but not on screen (an unknown font, a colour the
+        // table lacks) go in as one, so that the layout sees no change of format there.
+        QString text;
+        QTextCharFormat format;
+        for (const Run& run : p.runs) {
+            const QTextCharFormat next = charFormat(run.chars);
+            if (!text.isEmpty() && next != format) {
+                cursor.insertText(text, format);
+                text.clear();
+            }
+            format = next;
+            text += run.text;
+        }
+        if (!text.isEmpty())
+            cursor.insertText(text, format);
     }
     cursor.endEditBlock();
     document.setUndoRedoEnabled(undo);
@@ -437,6 +517,7 @@ void loadEditorDocument(const QByteArray& bytes, QTextDocument& document)
     // Files from Windows end their lines with CR LF; a CR left in would show as a glyph.
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(u'\r', u'\n');
+    text = rtf_reading::withLinesAtMost(text, rtf_reading::MaxParagraphChars);
     const bool undo = document.isUndoRedoEnabled();
     document.setUndoRedoEnabled(false);
     document.setPlainText(text);

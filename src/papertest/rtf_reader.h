@@ -25,9 +25,14 @@ namespace rtf_reading
 // once the document holds this many characters or paragraphs (far more than any test the
 // generator writes).
 inline constexpr int MaxGroupDepth = 200;
-inline constexpr qsizetype MaxDocumentChars = 8 * 1024 * 1024;
-inline constexpr qsizetype MaxParagraphs = 250000;
+inline constexpr qsizetype MaxDocumentChars = 4 * 1024 * 1024;
+inline constexpr qsizetype MaxParagraphs = 100000;
 inline constexpr int MaxSkipAfterUnicode = 16;
+// What one paragraph holds: a paragraph is laid out whole, in a time that grows with its
+// length times its changes of format, and with the square of its length where it offers no
+// place to break a line. A task of a paper test is far within both.
+inline constexpr qsizetype MaxRunsPerParagraph = 100;
+inline constexpr qsizetype MaxParagraphChars = 4000;
 // Text runs are decoded in pieces of this size, so that the limits above are checked often.
 inline constexpr qsizetype FlushBytesAt = 64 * 1024;
 
@@ -47,6 +52,9 @@ struct CharState {
 struct ParaState {
     Qt::Alignment alignment = Qt::AlignLeft;
     bool bullet = false; // from a \pn group's \pnlvlblt
+    bool pageBreakBefore = false;
+    bool keepWithNext = false;
+    bool keepTogether = false;
 };
 
 enum class Destination {
@@ -80,6 +88,7 @@ struct Paragraph {
     ParaState para;
     CharState mark;
     bool bullet = false;
+    bool pageBreakBefore = false;
     std::vector<Run> runs;
 };
 
@@ -140,6 +149,7 @@ private:
     void putText(const QString& text);
     void endListText();
     void paragraph();
+    void pageBreak();
     void endParagraph(bool ended);
 
     // The document.
@@ -171,7 +181,9 @@ private:
 
     QString listText_;
     bool listBullet_ = false;
+    bool pageBreakPending_ = false; // a \page: the next paragraph starts a page
     Paragraph current_;
+    qsizetype paragraphChars_ = 0;
     std::vector<Paragraph> paragraphs_;
     std::map<CharState, QTextCharFormat> formats_;
 };

@@ -1,5 +1,6 @@
 #include "papertest/rtf.h"
 
+#include "papertest/page_layout.h"
 #include "papertest/rtf_code_pages.h"
 
 #include <QColor>
@@ -106,6 +107,9 @@ public:
                 .append(QByteArray::number(c.blue()))
                 .append(';');
         out.append("}\r\n{\\*\\generator Zachet;}\\viewkind4\\uc1\r\n");
+        // A4 with margins of 2 cm (in twips), as the program prints; a word processor would
+        // otherwise take its own default paper, US Letter on many.
+        out.append("\\paperw11906\\paperh16838\\margl1134\\margr1134\\margt1134\\margb1134\r\n");
         out.append(body_);
         out.append("}\r\n");
         return out;
@@ -163,7 +167,14 @@ private:
                 "{\\pntext\\f1\\'b7\\tab}{\\*\\pn\\pnlvlblt\\pnf1\\pnindent0{\\pntxtb\\'b7}}"
                 "\\fi-360\\li720");
         }
-        const Qt::Alignment align = block.blockFormat().alignment() & Qt::AlignHorizontal_Mask;
+        const QTextBlockFormat format = block.blockFormat();
+        if (startsPage(block))
+            body_.append("\\pagebb");
+        if (format.boolProperty(PageBlock::KeepWithNext))
+            body_.append("\\keepn");
+        if (format.boolProperty(PageBlock::KeepTogether))
+            body_.append("\\keep");
+        const Qt::Alignment align = format.alignment() & Qt::AlignHorizontal_Mask;
         if (align & Qt::AlignHCenter)
             body_.append("\\qc");
         else if (align & Qt::AlignRight)

@@ -14,6 +14,7 @@
 #include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -119,7 +120,8 @@ private Q_SLOTS:
         QCOMPARE(menus, QStringList({"Файл:Открыть Ctrl+O,Сохранить Ctrl+S,Сохранить как,|,"
                                      "Печать Ctrl+P,|,Выход",
                                      "Правка:Вырезать Ctrl+X,Копировать Ctrl+C,Вставить Ctrl+V,|,"
-                                     "Выделить все Ctrl+A,Очистить все,Найти -,Заменить -",
+                                     "Выделить все Ctrl+A,Очистить все,Найти -,Заменить -,|,"
+                                     "Вставить разрыв страницы Ctrl+Return",
                                      "Формат:Шрифт,Цвет"}));
 
         QCOMPARE(control<QLineEdit>(QStringLiteral("Edit1"))->text(), QStringLiteral("8"));
@@ -260,6 +262,21 @@ private Q_SLOTS:
         QCOMPARE(editor->editorFileName(), fx->path(QStringLiteral("a")));
     }
 
+    // A file that could not be opened quickly is refused before it is read, with its size.
+    void aFileTooLargeToOpenIsRefusedNamingItsSize()
+    {
+        QFile large(fx->path(QStringLiteral("большой.rtf")));
+        QVERIFY(large.open(QIODevice::WriteOnly) && large.resize(qint64(9) * 1024 * 1024));
+        large.close();
+        fx->fileDialogs.openNames.append(large.fileName());
+        trigger(QStringLiteral("Load"));
+        QCOMPARE(fx->boxes.errors(),
+                 QStringList{QStringLiteral("Файл \"%1\" слишком велик (9,0 МБ): редактор "
+                                            "открывает файлы не больше 8 МБ.")
+                                 .arg(QDir::toNativeSeparators(large.fileName()))});
+        QCOMPARE(text()->toPlainText(), QStringLiteral("Вариант  1\nЗадача 1  Вопрос\n     "));
+    }
+
     // The chosen name is kept, the rest of the command is dropped: no restart message, the
     // button as it was.
     void aFileThatCannotBeReadOrWrittenIsReported()
@@ -329,6 +346,67 @@ private Q_SLOTS:
                  qPrintable(pdfText));
         QVERIFY(pdfText.contains(QStringLiteral("Вариант")));
         QVERIFY(pdfText.contains(QStringLiteral("четыре")));
+    }
+
+    // The break goes where the caret is, shows as a line across the text and is saved.
+    void pageBreakFromTheMenuStartsAPage()
+    {
+        QVERIFY(editor->findChild<QWidget*>(QStringLiteral("PageBreakMarks")));
+        QTextCursor caret(text()->document()->findBlockByNumber(1));
+        text()->setTextCursor(caret);
+        trigger(QStringLiteral("PageBreak1"));
+        QCOMPARE(text()->toPlainText(), QStringLiteral("Вариант  1\nЗадача 1  Вопрос\n     "));
+        QCOMPARE(text()->document()->findBlockByNumber(1).blockFormat().pageBreakPolicy(),
+                 QTextFormat::PageBreak_AlwaysBefore);
+        saveAs(fx->path(QStringLiteral("разрыв")));
+        QFile saved(fx->path(QStringLiteral("разрыв.rtf")));
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        const QByteArray rtf = saved.readAll();
+        QVERIFY(rtf.contains("\\pagebb"));
+        QVERIFY(rtf.contains("\\paperw11906\\paperh16838"));
+    }
+
+    // Two variants and the key: three pages on paper, each variant and the key on its own.
+    void printingStartsEachVariantAndTheKeyOnANewPage()
+    {
+        const QString pdfinfo = QStandardPaths::findExecutable(QStringLiteral("pdfinfo"));
+        const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+        if (pdfinfo.isEmpty() || pdftotext.isEmpty())
+            QSKIP("pdfinfo and pdftotext (poppler-utils) are not installed");
+        QStringList lines;
+        for (const QString& v : {QStringLiteral("1"), QStringLiteral("2")})
+            lines << QStringLiteral("Вариант  ") + v << QStringLiteral("Задача 1  Вопрос ") + v
+                  << QStringLiteral("  1   а") << QStringLiteral("  2   б")
+                  << QStringLiteral("  3   в") << QStringLiteral("  4   г")
+                  << QStringLiteral("    ") << QStringLiteral("    ");
+        lines << QStringLiteral("Вариант  1") << QStringLiteral("Задача  1 - 3")
+              << QStringLiteral("    ") << QStringLiteral("Вариант  2")
+              << QStringLiteral("Задача  1 - 4") << QStringLiteral("    ")
+              << QStringLiteral("     ");
+        editor->showGenerated(lines);
+        fx->printing.pdfFile = fx->path(QStringLiteral("варианты.pdf"));
+        trigger(QStringLiteral("Print1"));
+
+        QProcess info;
+        info.start(pdfinfo, {fx->printing.pdfFile});
+        QVERIFY(info.waitForFinished(30000));
+        const QString infoText = QString::fromUtf8(info.readAllStandardOutput());
+        QVERIFY2(infoText.contains(QRegularExpression(QStringLiteral("Pages:\\s+3\\b"))),
+                 qPrintable(infoText));
+        QVERIFY2(infoText.contains(QStringLiteral("(A4)")), qPrintable(infoText));
+        const auto page = [&](int n) {
+            QProcess extract;
+            extract.start(pdftotext,
+                          {QStringLiteral("-enc"), QStringLiteral("UTF-8"), QStringLiteral("-f"),
+                           QString::number(n), QStringLiteral("-l"), QString::number(n),
+                           fx->printing.pdfFile, QStringLiteral("-")});
+            extract.waitForFinished(30000);
+            return QString::fromUtf8(extract.readAllStandardOutput());
+        };
+        QVERIFY(page(1).contains(QStringLiteral("Вопрос 1")));
+        QVERIFY(page(2).contains(QStringLiteral("Вопрос 2")));
+        QVERIFY(page(3).contains(QStringLiteral("1 - 3")));
+        QVERIFY(page(3).contains(QStringLiteral("1 - 4")));
     }
 
     void aCancelledPrintPrintsNothing()

@@ -355,6 +355,48 @@ private Q_SLOTS:
         QVERIFY(document.characterCount() < 10 * 1024 * 1024);
     }
 
+    // A paragraph is laid out whole, and its layout grows with its length times its changes
+    // of format: a huge one, from RTF or plain text, comes in as paragraphs of bounded
+    // length and format changes, with all of its text.
+    void read_boundsWhatOneParagraphHolds_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        QByteArray alternating("{\\rtf1\\ansi ");
+        for (int i = 0; i < 30000; ++i)
+            alternating += "{\\b x}{\\i y}";
+        alternating += "\\par}";
+        QTest::newRow("alternating bold and italic")
+            << alternating << QStringLiteral("xy").repeated(30000);
+        QTest::newRow("one long word")
+            << "{\\rtf1 " + QByteArray(50000, 'w') + "}" << QString(50000, u'w');
+        QTest::newRow("a plain text line")
+            << QStringLiteral("ё").repeated(50000).toUtf8() << QStringLiteral("ё").repeated(50000);
+        // Pairs that straddle the place where the line is cut.
+        const QString emoji = u'a' + QStringLiteral("😀").repeated(5000);
+        QTest::newRow("a plain text line of surrogate pairs") << emoji.toUtf8() << emoji;
+    }
+    void read_boundsWhatOneParagraphHolds()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        QTextDocument document;
+        loadEditorDocument(bytes, document);
+        QString read;
+        for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+            QVERIFY2(block.length() <= 4001, qPrintable(QString::number(block.length())));
+            int formats = 0;
+            for (auto it = block.begin(); !it.atEnd(); ++it)
+                ++formats;
+            QVERIFY2(formats <= 100, qPrintable(QString::number(formats)));
+            // No character is cut in two between paragraphs.
+            QVERIFY(block.text().isEmpty() || !block.text().front().isLowSurrogate());
+            read += block.text();
+        }
+        QVERIFY(document.blockCount() > 1);
+        QCOMPARE(read, text);
+    }
+
     void read_truncatedAndScrambledInputNeverFails()
     {
         // Every prefix of the word processors' files, then token soup.

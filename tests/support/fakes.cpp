@@ -1,6 +1,7 @@
 #include "support/fakes.h"
 
 #include "common/errors.h"
+#include "common/print_module.h"
 
 #include <QPdfWriter>
 #include <QTextDocument>
@@ -64,6 +65,7 @@ bool FakePrintDialogs::print(QWidget*, QTextDocument& document)
     printed.append(document.toPlainText());
     if (!pdfFile.isEmpty()) {
         QPdfWriter writer(pdfFile);
+        writer.setPageLayout(programPageLayout());
         document.print(&writer);
     }
     return true;
