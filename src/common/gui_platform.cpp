@@ -5,6 +5,7 @@
 #include "common/tone.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -22,6 +23,9 @@ void installSystemPlatform()
 
 void installRussianTranslations(QApplication& app)
 {
+    // Window captions and the desktop name the program by this name; without it the
+    // platform falls back to the Latin name the user's data folder carries.
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Зачёт"));
     // Every text the windows show is in qtbase; "qt_ru" would only load it a second time,
     // with the sound module's texts, which the program never shows.
     auto* translator = new QTranslator(&app);

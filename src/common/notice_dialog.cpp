@@ -11,6 +11,7 @@ NoticeDialog::NoticeDialog(QWidget* parent) : QDialog(parent)
 
 int NoticeDialog::showNotice()
 {
+    aboutToShow();
     return showModal(*this);
 }
 

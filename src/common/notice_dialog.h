@@ -29,4 +29,6 @@ protected:
 
     // Runs on "OK" before the notice closes.
     virtual void okPressed() {}
+    // Runs before every showing, for a notice whose text tells figures of the moment.
+    virtual void aboutToShow() {}
 };

@@ -2,6 +2,7 @@
 
 #include "common/widgets.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -12,11 +13,14 @@ PanelButton::PanelButton(QWidget* parent) : QFrame(parent)
     setMouseTracking(true);
     setColor(Colors::SkyBlue);
     setFont(tahoma(11));
+    // Tab only: a mouse click leaves the focus where the teacher was typing.
+    setFocusPolicy(Qt::TabFocus);
 }
 
 void PanelButton::setCaption(const QString& caption)
 {
     caption_ = caption;
+    setAccessibleName(caption.trimmed());
     update();
 }
 
@@ -48,6 +52,12 @@ void PanelButton::paintEvent(QPaintEvent* event)
     painter.setPen(
         palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
     painter.drawText(contentsRect(), Qt::AlignCenter, caption_);
+    // The panel the keyboard is on shows a dotted frame, as a button does.
+    if (hasFocus()) {
+        QPen dotted(palette().color(QPalette::WindowText), 1, Qt::DotLine);
+        painter.setPen(dotted);
+        painter.drawRect(contentsRect().adjusted(2, 2, -3, -3));
+    }
 }
 
 void PanelButton::mouseMoveEvent(QMouseEvent* event)
@@ -86,4 +96,29 @@ void PanelButton::changeEvent(QEvent* event)
         unhighlight();
     }
     QFrame::changeEvent(event);
+}
+
+void PanelButton::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) &&
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        event->accept();
+        if (isEnabled())
+            Q_EMIT clicked();
+        return;
+    }
+    QFrame::keyPressEvent(event);
+}
+
+void PanelButton::focusInEvent(QFocusEvent* event)
+{
+    QFrame::focusInEvent(event);
+    update();
+}
+
+void PanelButton::focusOutEvent(QFocusEvent* event)
+{
+    QFrame::focusOutEvent(event);
+    update();
 }

@@ -5,7 +5,8 @@
 
 // A panel used as a button: a captioned, raised panel that turns the tooltip colour
 // while the mouse moves over it, sky blue again when the mouse leaves, and clicks on
-// release. A disabled panel neither reacts nor highlights.
+// release. A disabled panel neither reacts nor highlights. From the keyboard it is reached
+// with Tab and pressed with Enter or Space, and a screen reader names it by its caption.
 class PanelButton : public QFrame
 {
     Q_OBJECT
@@ -34,6 +35,9 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     QString caption_;

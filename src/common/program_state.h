@@ -10,6 +10,9 @@ struct ProgramState {
     qint32 BankQuestionCount = 0;
     qint32 BankLineCount = 0; // the value last written to "kv.dat"
     bool CreatingNewTest = false;
+    // The bank holds a new text that was saved but not yet named as a topic: a correction of
+    // it must not be filed into the active topic, which holds other questions.
+    bool BankUnnamed = false;
     QString SelectedTopicName; // capacity 255
     bool TopicAdded = false;
     bool RefreshTopicList = false;

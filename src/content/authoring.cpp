@@ -1,7 +1,7 @@
 #include "content/authoring.h"
 
-#include "common/convert.h"
 #include "common/file_names.h"
+#include "common/picture_file.h"
 #include "common/program_state.h"
 #include "common/record_file.h"
 #include "common/short_text.h"
@@ -20,25 +20,44 @@ QString FirstWord(const QString& line)
     return line.mid(start, end - start);
 }
 
-qint32 SortedDigitsValue(const QString& word)
+namespace
 {
-    // Sorting by the stored codes, not by Unicode, keeps the order the teacher's code page
-    // gives letters; digits sort before letters either way.
-    QByteArray bytes = toCp1251(word);
-    std::sort(bytes.begin(), bytes.end(), [](char a, char b) {
-        return static_cast<unsigned char>(a) < static_cast<unsigned char>(b);
-    });
-    return strToInt(fromCp1251(bytes));
+
+// The answer number a character of a code stands for, or 0.
+int answerNumberOf(QChar c)
+{
+    static const QString Digits = QStringLiteral("1234");
+    for (const QString& letters : {QStringLiteral("абвг"), QStringLiteral("АБВГ"),
+                                   QStringLiteral("abcd"), QStringLiteral("ABCD"), Digits}) {
+        const qsizetype at = letters.indexOf(c);
+        if (at >= 0)
+            return int(at) + 1;
+    }
+    return 0;
 }
 
-qint32 rightAnswerCodeOf(const QString& line)
+} // namespace
+
+std::optional<qint32> rightAnswerCodeOf(const QString& line)
 {
-    const QString word = FirstWord(line);
-    if (word.size() >= 2)
-        return SortedDigitsValue(word);
-    if (word.size() == 1 && word[0] >= u'0' && word[0] <= u'9')
-        return word[0].unicode() - u'0';
-    return 0;
+    bool named[5] = {};
+    int count = 0;
+    for (const QChar c : line) {
+        if (c == u' ' || c == u',')
+            continue;
+        const int number = answerNumberOf(c);
+        if (number == 0 || named[number])
+            return std::nullopt;
+        named[number] = true;
+        ++count;
+    }
+    if (count == 0)
+        return std::nullopt;
+    qint32 code = 0;
+    for (int number = 1; number <= 4; ++number)
+        if (named[number])
+            code = code * 10 + number;
+    return code;
 }
 
 QStringList textLines(QStringView text)
@@ -78,6 +97,10 @@ const QString LineContents[LinesPerQuestion] = {
     QStringLiteral("должно быть имя файла рисунка или n"),
 };
 
+const QString CodeRule =
+    QStringLiteral("Номера правильных ответов: от одной до четырёх разных цифр 1-4 (или букв "
+                   "а-г), например 4 или 134.");
+
 bool onlyEmptyLines(const QStringList& lines)
 {
     for (const QString& line : lines)
@@ -86,12 +109,24 @@ bool onlyEmptyLines(const QStringList& lines)
     return true;
 }
 
-// The fault of a block starting at line k, or nothing; fills the question when there is none.
-std::optional<TextFault> parseBlock(const QStringList& lines, qsizetype k, vopros& q)
+// A sixth line that is no code, where the line before it is one or the line itself names a
+// picture, is most likely the seventh: a line of this question went missing, and blaming a
+// later question, as the shifted text would, sends the teacher to the wrong place.
+bool looksCutShort(const QString& fifth, const QString& sixth)
 {
+    const QString word = FirstWord(sixth);
+    return rightAnswerCodeOf(fifth).has_value() || word == u"n" ||
+           word.endsWith(QStringLiteral(".bmp"), Qt::CaseInsensitive);
+}
+
+// The fault of a block starting at line k, or nothing; fills the question when there is none.
+std::optional<TextFault> parseBlock(const QStringList& lines, qsizetype k, vopros& q,
+                                    const PictureCheck& pictureExists)
+{
+    const int question = int(k / LinesPerQuestion) + 1;
     const auto fault = [&](int offset, const QString& reason) {
         const qsizetype index = k + offset;
-        return TextFault{int(k / LinesPerQuestion) + 1, int(index) + 1, lineAt(lines, index),
+        return TextFault{question, int(index) + 1, lineAt(lines, index),
                          index < lines.size()
                              ? reason
                              : QStringLiteral("Вопрос не закончен: не хватает строки, в которой "
@@ -110,7 +145,6 @@ std::optional<TextFault> parseBlock(const QStringList& lines, qsizetype k, vopro
             return fault(offset, QStringLiteral("Эти знаки нельзя сохранить: %1\n\r"
                                                 "Замените их или удалите.")
                                      .arg(lost));
-        // A line of blanks is not empty: as line six it stores the code 0, as it always has.
         if (line.isEmpty())
             return empty(offset);
         if (offset <= 4) {
@@ -120,17 +154,25 @@ std::optional<TextFault> parseBlock(const QStringList& lines, qsizetype k, vopro
             else
                 q.setAnswer(offset, text);
         } else if (offset == 5) {
-            try {
-                q.rightAnswerCode = rightAnswerCodeOf(line);
-            } catch (const AppError&) {
-                return fault(offset, QStringLiteral("Номера правильных ответов пишутся цифрами, "
-                                                    "например 4 или 134."));
+            const auto code = rightAnswerCodeOf(line);
+            if (!code) {
+                if (looksCutShort(lineAt(lines, k + 4), line))
+                    return fault(offset, QStringLiteral("В вопросе %1, похоже, не хватает "
+                                                        "строки: здесь %2.")
+                                             .arg(question)
+                                             .arg(LineContents[offset]));
+                return fault(offset, CodeRule);
             }
+            q.rightAnswerCode = *code;
         } else {
             q.pictureFile =
                 shortText(FirstWord(line.left(vopros::PictureCapacity)), vopros::PictureCapacity);
             if (q.pictureFile.isEmpty())
                 return empty(offset);
+            if (q.hasPicture() && pictureExists && !pictureExists(q.pictureFile))
+                return fault(offset, QStringLiteral("Рисунка «%1» нет в папке данных: положите "
+                                                    "его туда или напишите n.")
+                                         .arg(q.pictureFile));
         }
     }
     return std::nullopt;
@@ -147,7 +189,7 @@ QString textFaultMessage(const TextFault& fault)
         .arg(fault.text, fault.reason);
 }
 
-ParsedText parseTestText(const QStringList& lines)
+ParsedText parseTestText(const QStringList& lines, const PictureCheck& pictureExists)
 {
     ParsedText parsed;
     if (onlyEmptyLines(lines)) {
@@ -158,7 +200,7 @@ ParsedText parseTestText(const QStringList& lines)
     parsed.wentPastFirstBlock = count > LinesPerQuestion;
     for (qsizetype k = 0; k < count; k += LinesPerQuestion) {
         vopros q;
-        if (auto fault = parseBlock(lines, k, q)) {
+        if (auto fault = parseBlock(lines, k, q, pictureExists)) {
             parsed.fault = std::move(fault);
             parsed.questions.clear();
             return parsed;
@@ -170,7 +212,8 @@ ParsedText parseTestText(const QStringList& lines)
 
 ParsedText saveTestText(ProgramState& program, const QStringList& lines)
 {
-    ParsedText parsed = parseTestText(lines);
+    // The data folder is the current directory.
+    ParsedText parsed = parseTestText(lines, isReadablePictureFile);
     if (!parsed.saved())
         return parsed;
     // A bank that no test start and no correction would read is not written.
@@ -187,6 +230,8 @@ ParsedText saveTestText(ProgramState& program, const QStringList& lines)
     replaceFileContents(Files::Bank, records);
     writeBankLineCount(lineCount);
     program.BankLineCount = lineCount;
+    if (program.CreatingNewTest)
+        program.BankUnnamed = true;
     return parsed;
 }
 

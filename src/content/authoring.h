@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -18,13 +19,11 @@ inline constexpr int LinesPerQuestion = 7;
 // The first blank-delimited word of a line. Only the space character separates words.
 QString FirstWord(const QString& line);
 
-// The word's characters sorted by their Windows-1251 codes, read as a decimal integer:
-// "413" gives 134. A word that does not form an integer once sorted fails with the
-// conversion error naming the sorted word.
-qint32 SortedDigitsValue(const QString& word);
-
-// What the text of a block's sixth line stores as the code of the correct answers.
-qint32 rightAnswerCodeOf(const QString& line);
+// The code of the correct answers a block's sixth line names: one to four distinct answer
+// numbers 1 to 4, in any order, or the letters а-г (А-Г, a-d, A-D) that many tests use for
+// them, optionally apart by blanks or commas. "413", "в а" and "1, 3" give 134, 13 and 13.
+// Anything else names no answer a pupil could get right, so it is no code.
+std::optional<qint32> rightAnswerCodeOf(const QString& line);
 
 // The lines of a text as the teacher sees them: what lies between two line breaks, with a
 // final empty line after the last line break not counted.
@@ -57,7 +56,11 @@ struct ParsedText {
     bool saved() const { return !empty && !fault; }
 };
 
-ParsedText parseTestText(const QStringList& lines);
+// Whether a picture named on a seventh line can be shown; the data folder's own check is
+// used when saving, and a parse without one takes any name.
+using PictureCheck = std::function<bool(const QString& fileName)>;
+
+ParsedText parseTestText(const QStringList& lines, const PictureCheck& pictureExists = {});
 
 // Saves a test text: "kv.dat" gets the line count and "danye.dat" the questions. A text
 // that is empty or has a fault writes nothing at all, so that one slip never cuts the bank

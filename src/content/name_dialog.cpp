@@ -13,12 +13,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-namespace
-{
-// The teacher chose to fix a name that cannot be stored as typed: the dialog stays up.
-bool nameToBeFixed = false;
-} // namespace
-
 TOkNameTestDlg::TOkNameTestDlg(ProgramState& program, QWidget* parent)
     : QDialog(parent), ui(std::make_unique<Ui::TOkNameTestDlg>()), program_(program)
 {
@@ -33,7 +27,7 @@ TOkNameTestDlg::TOkNameTestDlg(ProgramState& program, QWidget* parent)
 
     connect(OKBtn, &QPushButton::clicked, this, [this] {
         OKBtnClick();
-        if (!nameToBeFixed)
+        if (!nameToBeFixed_)
             accept();
     });
 }
@@ -42,6 +36,10 @@ TOkNameTestDlg::~TOkNameTestDlg() = default;
 
 void TOkNameTestDlg::openAfterSave()
 {
+    // A text that was never named may have been corrected since: it becomes a topic of its
+    // own rather than going over the active topic's questions.
+    if (program_.BankUnnamed)
+        program_.CreatingNewTest = true;
     Edit1->clear();
     if (!program_.CreatingNewTest)
         Edit1->setText(program_.ActiveTopicName);
@@ -64,16 +62,18 @@ void TOkNameTestDlg::FormActivate()
 void TOkNameTestDlg::OKBtnClick()
 {
     guarded([this] {
+        // Closing on an empty name would leave the saved text unnamed in the bank.
+        nameToBeFixed_ = true;
         if (Edit1->text().isEmpty()) {
             messageBoxes().information(QStringLiteral("ВВедите имя темы"));
             return;
         }
-        nameToBeFixed = false;
+        nameToBeFixed_ = false;
         if (program_.CreatingNewTest) {
             if (const auto question =
                     unstorableNameQuestion(Edit1->text(), QStringLiteral("имени темы"))) {
-                nameToBeFixed = !messageBoxes().confirm(*question);
-                if (nameToBeFixed)
+                nameToBeFixed_ = !messageBoxes().confirm(*question);
+                if (nameToBeFixed_)
                     return;
             }
             fileNewTopic(program_, Edit1->text());
@@ -84,6 +84,10 @@ void TOkNameTestDlg::OKBtnClick()
         if (program_.RefreshTopicList)
             Q_EMIT topicListOutdated();
     });
+}
+
+void TOkNameTestDlg::reject()
+{
 }
 
 void TOkNameTestDlg::showEvent(QShowEvent* event)

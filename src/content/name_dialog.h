@@ -29,6 +29,8 @@ public:
     void openAfterSave();
     // The opening of a merge: the field keeps whatever it held last.
     void openForMerge();
+    // The dialog is left through "OK" with a name only.
+    void reject() override;
 
 Q_SIGNALS:
     // A new test was filed as a topic and made the active one.
@@ -48,4 +50,6 @@ private:
     ProgramState& program_;
     QLineEdit* Edit1;
     QPushButton* OKBtn;
+    // No topic was filed by the last "OK": the dialog stays up for the name to be fixed.
+    bool nameToBeFixed_ = false;
 };

@@ -50,8 +50,8 @@ void TForm3::FormCreate()
 {
     ui->Image1->setPixmap(QPixmap::fromImage(loadPicture(Files::SchoolPicture)));
 
-    ui->Label1->setText(QStringLiteral("Зачет — тестирование учащихся, версия 1.0"));
-    ui->Label2->setText(QStringLiteral("Авторы: команда разработчиков программы Зачет"));
+    ui->Label1->setText(QStringLiteral("Зачёт — тестирование учащихся, версия 1.0"));
+    ui->Label2->setText(QStringLiteral("Авторы: команда разработчиков программы «Зачёт»"));
     ui->Label3->setText(QStringLiteral("Для учителей общеобразовательных школ"));
     ui->Label4->setText(QStringLiteral("Как работать с программой — кнопка «Справка»"));
 

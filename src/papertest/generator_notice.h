@@ -19,6 +19,9 @@ public:
     explicit TOKRightDlg123(QWidget* parent = nullptr);
     ~TOKRightDlg123() override;
 
+protected:
+    void aboutToShow() override;
+
 private:
     void FormCreate();
 

@@ -18,6 +18,9 @@ public:
     explicit TsootKvKvtes(QWidget* parent = nullptr);
     ~TsootKvKvtes() override;
 
+protected:
+    void aboutToShow() override;
+
 private:
     std::unique_ptr<Ui::TsootKvKvtes> ui;
 };

@@ -20,7 +20,7 @@ foreach(file bin/zachet share/applications/zachet.desktop
     endif()
 endforeach()
 file(READ "${PREFIX}/share/applications/zachet.desktop" entry)
-foreach(line "Name=Zachet" "Name[ru]=Зачёт" "Exec=zachet" "Icon=zachet" "Type=Application")
+foreach(line "Name=Зачёт" "Name[ru]=Зачёт" "Exec=zachet" "Icon=zachet" "Type=Application")
     string(FIND "\n${entry}" "\n${line}\n" at)
     if(at EQUAL -1)
         message(FATAL_ERROR "the menu entry lacks ${line}")

@@ -205,6 +205,48 @@ private Q_SLOTS:
         QVERIFY(!control<PanelButton>(Form1, QStringLiteral("Panel3"))->isEnabled());
     }
 
+    // From the keyboard: Tab reaches the enabled panels in the bar's order, Enter, the
+    // keypad's Enter and Space press the one it is on, and each carries its caption as its
+    // accessible name.
+    void thePanelsWorkFromTheKeyboard_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::newRow("Enter") << int(Qt::Key_Return) << Qt::KeyboardModifiers();
+        QTest::newRow("keypad Enter")
+            << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::KeypadModifier);
+        QTest::newRow("Space") << int(Qt::Key_Space) << Qt::KeyboardModifiers();
+    }
+
+    void thePanelsWorkFromTheKeyboard()
+    {
+        QFETCH(int, key);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        fx->writeBank(makeQuestions(2));
+        fx->start();
+        auto* create = control<PanelButton>(Form1, QStringLiteral("Panel1"));
+        auto* correct = control<PanelButton>(Form1, QStringLiteral("Panel2"));
+        QCOMPARE(create->accessibleName(), QStringLiteral("Создать"));
+        QCOMPARE(correct->accessibleName(), QStringLiteral("Корректировать"));
+        QVERIFY(create->focusPolicy() & Qt::TabFocus);
+        QVERIFY(!control<PanelButton>(Form1, QStringLiteral("Panel3"))->isEnabled());
+
+        create->setFocus(Qt::TabFocusReason);
+        QWidget* next = create->nextInFocusChain();
+        while (!next->isEnabled() || !(next->focusPolicy() & Qt::TabFocus))
+            next = next->nextInFocusChain();
+        QCOMPARE(next, correct);
+
+        fx->modals.expectCloseBox(QStringLiteral("PasswordDlg1"));
+        QTest::keyClick(correct, Qt::Key(key), modifiers);
+        QCOMPARE(fx->modals.shown, QStringList{QStringLiteral("PasswordDlg1")});
+        QVERIFY(fx->modalsAsScripted());
+        // A disabled panel stays silent.
+        QTest::keyClick(control<PanelButton>(Form1, QStringLiteral("Panel3")), Qt::Key(key),
+                        modifiers);
+        QCOMPARE(fx->modals.shown.size(), 1);
+    }
+
     // The start-up makes the windows whose creation reads files, in the designed order;
     // the others wait until they are first asked for, and all are forgotten at the end.
     void startUpMakesTheWindowsThatReadFilesAndNoOther()

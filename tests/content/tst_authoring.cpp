@@ -41,7 +41,8 @@ QString emptyLine(const QString& what)
 }
 
 const QString CodeReason =
-    QStringLiteral("Номера правильных ответов пишутся цифрами, например 4 или 134.");
+    QStringLiteral("Номера правильных ответов: от одной до четырёх разных цифр 1-4 (или букв "
+                   "а-г), например 4 или 134.");
 const QString CodeLine =
     QStringLiteral("должны быть номера правильных ответов, например 4 или 134");
 
@@ -114,12 +115,14 @@ private Q_SLOTS:
         };
         code("line six 413", QStringLiteral("413"), 134);
         code("line six 4", QStringLiteral("4"), 4);
-        code("line six 44", QStringLiteral("44"), 44);
-        code("line six a letter", QStringLiteral("б"), 0);
-        code("line six blanks", QStringLiteral("   "), 0);
-        code("line six 1 3", QStringLiteral("1 3"), 1);
+        code("line six a letter", QStringLiteral("б"), 2);
+        code("line six capital letters", QStringLiteral("ГА"), 14);
+        code("line six latin letters", QStringLiteral("d b"), 24);
+        code("line six letters and digits", QStringLiteral("в1"), 13);
+        code("line six 1 3", QStringLiteral("1 3"), 13);
+        code("line six 1, 3", QStringLiteral("1, 3"), 13);
         code("line six 31 and a blank", QStringLiteral("31 "), 13);
-        code("line six blanks 134 blank letter", QStringLiteral("  134 x"), 134);
+        code("line six all four", QStringLiteral(" 4321"), 1234);
 
         QTest::newRow("line seven with blanks and more words")
             << block(QStringLiteral("В"), QStringLiteral("2"),
@@ -139,6 +142,9 @@ private Q_SLOTS:
         QFETCH(QStringList, pictures);
         QFETCH(bool, testingEnabled);
 
+        // The pictures the texts name, one with a name that takes all the room a record has.
+        for (const QString& picture : {QStringLiteral("brusok.bmp"), QString(30, u'p')})
+            fx->writeFile(picture, fx->readFile(QStringLiteral("clock.bmp")));
         startCreating(*fx);
         control<QPlainTextEdit>(Form1, QStringLiteral("Memo1"))->setPlainText(text);
         fx->modals.expectOk(QStringLiteral("OkNameTestDlg"));
@@ -285,6 +291,33 @@ private Q_SLOTS:
                faultBox(2, 8, QString(), emptyLine(QStringLiteral("должен быть вопрос"))));
         create("empty code line", block(QStringLiteral("В"), QString()),
                faultBox(1, 6, QString(), emptyLine(CodeLine)));
+        // Every pupil would be marked wrong on a question whose code names no answer.
+        for (const char* code : {"0", "5", "44", "   ", "д", "e", "12345", "  134 x", "1a"})
+            create(qPrintable(QStringLiteral("code %1").arg(QString::fromUtf8(code))),
+                   one + u'\n' + block(QStringLiteral("Второй"), QString::fromUtf8(code)),
+                   faultBox(2, 13, QString::fromUtf8(code), CodeReason));
+        create(
+            "a picture not in the folder",
+            one + u'\n' +
+                block(QStringLiteral("Второй"), QStringLiteral("2"), QStringLiteral("rychag.bmp")),
+            faultBox(2, 14, QStringLiteral("rychag.bmp"),
+                     QStringLiteral("Рисунка «rychag.bmp» нет в папке данных: положите его "
+                                    "туда или напишите n.")));
+
+        // A question short of a line: the box names that question, not the next one.
+        const QString cutShort = QStringLiteral("В вопросе 2, похоже, не хватает строки: здесь "
+                                                "должны быть номера правильных ответов, "
+                                                "например 4 или 134.");
+        const QString third = u'\n' + block(QStringLiteral("Третий"));
+        QStringList lacking = block(QStringLiteral("Второй"), QStringLiteral("3")).split(u'\n');
+        lacking.removeAt(3);
+        create("an answer missing", one + u'\n' + lacking.join(u'\n') + third,
+               faultBox(2, 13, QStringLiteral("n"), cutShort));
+        lacking = block(QStringLiteral("Второй"), QStringLiteral("3"), QStringLiteral("brusok.bmp"))
+                      .split(u'\n');
+        lacking.removeAt(5);
+        create("the code missing", one + u'\n' + lacking.join(u'\n') + third,
+               faultBox(2, 13, QStringLiteral("brusok.bmp"), cutShort));
     }
 
     void aFaultyTextSavesNothing()
@@ -449,6 +482,7 @@ private Q_SLOTS:
         bank[1].rightAnswerCode = 134;
         bank[1].pictureFile = QStringLiteral("brusok.bmp");
         bank[2].answer4 = QString(255, u'я');
+        fx->writeFile(QStringLiteral("brusok.bmp"), fx->readFile(QStringLiteral("clock.bmp")));
         fx->writeBank(bank);
         fx->writeBank(bank, QStringLiteral("dannye4.dat"));
         appendTopic({QStringLiteral("Физика"), QStringLiteral("dannye4.dat"), 4});

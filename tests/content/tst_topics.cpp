@@ -212,31 +212,51 @@ private Q_SLOTS:
         QCOMPARE(Form1->windowTitle(), cut);
     }
 
-    void anUnnamedNewTestLeavesTheEarlierTopicActive()
+    void anUnnamedNewTestIsNeverFiledIntoAnotherTopic()
     {
         seedTopics(*fx, {{QStringLiteral("Физика"), 1, 2}});
         fx->writeBank(topicQuestions(QStringLiteral("Физика1"), 2));
         writeActiveTopicName(QStringLiteral("Физика"));
         fx->start();
         const QByteArray temy = fx->readFile(Files::Topics);
+        const QByteArray physics = fx->readFile(QStringLiteral("dannye1.dat"));
 
-        createTest(*fx, QString());
+        // Neither "OK" on an empty name, nor Esc, nor the close box leaves the dialog.
+        bool left = true;
+        fx->modals.expectGate(QStringLiteral("PasswordDlg1"), QString());
+        fx->modals.expect(QStringLiteral("OkNameTestDlg"), [&left](QDialog& dialog) {
+            dialog.setResult(QDialog::Rejected);
+            dialog.show();
+            dialog.findChild<QLineEdit*>(QStringLiteral("Edit1"))->clear();
+            clickButton(dialog, QStringLiteral("OKBtn"));
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+            dialog.close();
+            left = !dialog.isVisible() || dialog.result() == QDialog::Accepted;
+            dialog.hide();
+            return dialog.result();
+        });
+        press(Form1, QStringLiteral("Panel1"));
+        control<QPlainTextEdit>(Form1, QStringLiteral("Memo1"))
+            ->setPlainText(QStringLiteral("Новый\nа\nб\nв\nг\n1\nn"));
+        press(Form1, QStringLiteral("Panel3"));
         QVERIFY(fx->modalsAsScripted());
+        QVERIFY(!left);
         QCOMPARE(fx->boxes.texts(QStringLiteral("information")),
                  QStringList{QStringLiteral("ВВедите имя темы")});
-        QVERIFY(control<QLabel>(Form1, QStringLiteral("Label13"))->text().isEmpty());
-        QVERIFY(Form1->windowTitle().isEmpty());
         QCOMPARE(readActiveTopicName(), QStringLiteral("Физика"));
         QCOMPARE(fx->readFile(Files::Topics), temy);
-        QCOMPARE(readQuestions(Files::Bank).size(), size_t(1));
-        QCOMPARE(readQuestions(QStringLiteral("dannye1.dat")).size(), size_t(2));
 
-        // A correction then names the earlier topic and copies the new text over its file.
-        QString shownName;
+        // Should the text be corrected before it has a name, it is named as a topic of its
+        // own; the earlier topic keeps its questions.
+        QString shownName = QStringLiteral("?");
+        bool editable = false;
         fx->modals.expectGate(QStringLiteral("PasswordDlg1"), QString());
         press(Form1, QStringLiteral("Panel2"));
-        fx->modals.expect(QStringLiteral("OkNameTestDlg"), [&shownName](QDialog& dialog) {
-            shownName = dialog.findChild<QLineEdit*>(QStringLiteral("Edit1"))->text();
+        fx->modals.expect(QStringLiteral("OkNameTestDlg"), [&](QDialog& dialog) {
+            auto* field = dialog.findChild<QLineEdit*>(QStringLiteral("Edit1"));
+            shownName = field->text();
+            editable = field->isEnabled();
+            field->setText(QStringLiteral("Механика"));
             clickButton(dialog, QStringLiteral("OKBtn"));
             return dialog.result();
         });
@@ -244,11 +264,14 @@ private Q_SLOTS:
         press(Form1, QStringLiteral("Panel3"));
         QVERIFY(fx->modalsAsScripted());
         QVERIFY(fx->boxes.shown.isEmpty());
-        QCOMPARE(shownName, QStringLiteral("Физика"));
-        QCOMPARE(fx->readFile(QStringLiteral("dannye1.dat")), fx->readFile(Files::Bank));
-        QCOMPARE(readQuestions(QStringLiteral("dannye1.dat"))[0].question,
-                 QStringLiteral("Вопрос 1"));
-        QCOMPARE(fx->readFile(Files::Topics), temy);
+        QCOMPARE(shownName, QString());
+        QVERIFY(editable);
+        QCOMPARE(fx->readFile(QStringLiteral("dannye1.dat")), physics);
+        QCOMPARE(topicsOnDisk().back(),
+                 (tema{QStringLiteral("Механика"), QStringLiteral("dannye2.dat"), 2}));
+        QCOMPARE(fx->readFile(QStringLiteral("dannye2.dat")), fx->readFile(Files::Bank));
+        QCOMPARE(readQuestions(Files::Bank)[0].question, QStringLiteral("Новый"));
+        QCOMPARE(readActiveTopicName(), QStringLiteral("Механика"));
     }
 
     void namingWithoutTopicListChangesNothing()

@@ -303,22 +303,28 @@ private Q_SLOTS:
                      qPrintable(picture));
     }
 
-    void theLinuxSectionNamesTheProgramsOwnStart()
+    // The installed program as a teacher meets it: the menu entry, the data folder and how
+    // it is chosen, the class folder; nothing about building from source.
+    void theLinuxSectionDescribesTheInstalledProgram()
     {
         startWith(nullptr);
         const QString linux =
             section(guideLines(), QStringLiteral("   Работа программы в операционной системе "
                                                  "Linux."))
                 .join(u'\n');
-        QVERIFY(linux.contains(QStringLiteral("./scripts/run.sh")));
-        QVERIFY(linux.contains(QStringLiteral("zachet-data/")));
-        QVERIFY(!linux.contains(QStringLiteral("WINE"), Qt::CaseInsensitive));
+        for (const char* said :
+             {"пункт «Зачёт» в разделе «Образование»", "zachet --data ПАПКА", "ZACHET_DATA",
+              "~/.local/share/Zachet", "Компьютерный класс", "отсчитывается от текущей папки"})
+            QVERIFY2(linux.contains(QString::fromUtf8(said)), said);
+        for (const char* absent : {"./scripts/run.sh", "исходн", "build/", "File not found"})
+            QVERIFY2(!linux.contains(QString::fromUtf8(absent)), absent);
 
-        QFile script(Source + QStringLiteral("/scripts/run.sh"));
-        QVERIFY(script.open(QIODevice::ReadOnly));
-        const QByteArray run = script.readAll();
-        QVERIFY(run.contains("zachet-data"));
-        QVERIFY(run.contains("data/template"));
+        // What it says of the folder is what the desktop entry and the program do.
+        QFile entry(Source + QStringLiteral("/packaging/zachet.desktop"));
+        QVERIFY(entry.open(QIODevice::ReadOnly));
+        const QByteArray desktop = entry.readAll();
+        QVERIFY(desktop.contains("Name=Зачёт\n"));
+        QVERIFY(desktop.contains("Categories=Education;"));
     }
     // The author dialog is opened by nothing in the program; the test plays the user.
     void theAuthorDialogWritesItsRecordBehindThePassword()

@@ -215,6 +215,10 @@ private Q_SLOTS:
         QCOMPARE(editorLines(), QStringList({"Прежний текст", "Количество вопросов  -  " + total}));
         QVERIFY(!topLevel(Dialog)->isVisible());
         QVERIFY(fx->boxes.shown.isEmpty());
+        // The notice says how many there are to ask for.
+        QCOMPARE(topLevel<QDialog>(Notice)->findChild<QLabel*>(QStringLiteral("Label1"))->text(),
+                 QStringLiteral("У вас нет столько задач:\nзадач без рисунка в теме - 4.\n "
+                                "Повторите заново."));
     }
 
     void aBankOfPicturesOnlyHasNoTasks()
