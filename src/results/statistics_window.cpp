@@ -35,6 +35,8 @@ TForm5::TForm5(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::Stati
     saveCsvAction_->setObjectName(QStringLiteral("SaveCsvAction"));
     diagramAction_ = new QAction(QStringLiteral("Диаграмма…"), this);
     diagramAction_->setObjectName(QStringLiteral("DiagramAction"));
+    analysisAction_ = new QAction(QStringLiteral("Анализ вопросов…"), this);
+    analysisAction_->setObjectName(QStringLiteral("AnalysisAction"));
 
     connect(ui->Panel1, &PanelButton::clicked, this, &TForm5::Panel1Click);
     connect(ui->Panel2, &PanelButton::clicked, this, &TForm5::Panel2Click);
@@ -43,6 +45,7 @@ TForm5::TForm5(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::Stati
     connect(ui->Memo2, &QWidget::customContextMenuRequested, this, &TForm5::Memo2ContextMenu);
     connect(saveCsvAction_, &QAction::triggered, this, &TForm5::SaveCsvClick);
     connect(diagramAction_, &QAction::triggered, this, &TForm5::diagramRequested);
+    connect(analysisAction_, &QAction::triggered, this, &TForm5::analysisRequested);
 
     guarded([this] { FormCreate(); });
 }
@@ -130,6 +133,7 @@ void TForm5::Memo2ContextMenu(const QPoint& at)
     menu->addSeparator();
     menu->addAction(saveCsvAction_);
     menu->addAction(diagramAction_);
+    menu->addAction(analysisAction_);
     menu->exec(ui->Memo2->mapToGlobal(at));
 }
 

@@ -40,6 +40,8 @@ public:
 Q_SIGNALS:
     void clearRequested();
     void diagramRequested();
+    // "Анализ вопросов…": the item analysis of the answers log, behind the password.
+    void analysisRequested();
     // A computation read the statistics file and, next, the journal.
     void questionResultsComputed(const std::vector<QuestionResult>& results);
     void journalSummarized(const JournalSummary& journal);
@@ -56,5 +58,6 @@ private:
     std::unique_ptr<Ui::StatisticsWindow> ui;
     QAction* saveCsvAction_;
     QAction* diagramAction_;
+    QAction* analysisAction_;
     std::vector<QuestionResult> QuestionResults;
 };
