@@ -32,16 +32,20 @@ declare -A goal=(
     [BM_SaveAsRtfAndReadBack]='1000|paper tests: RTF saved and read back'
     [BM_ComputeStatistics]='2000|statistics of 1,000,000 entries'
     [BM_StatisticsWindowComputation]='2000|"Статистика": 1,000,000 entries in the window'
+    [BM_AnalyseAnswersLog/iterations:3]='2000|item analysis of 100,000 runs x 30 answers'
+    [BM_AppendRunToAnswersLog]='5|the answers log append at a finish (100,000 runs)'
 )
 # Ratios between two benchmarks: "numerator denominator limit|what is measured".
 ratios=(
     'BM_ComputeStatistics BM_ReadStatisticsFileOnly 3|statistics against the plain read'
+    'BM_AnalyseAnswersLog/iterations:3 BM_ReadAnswersLogFileOnly 3|item analysis against the plain read'
 )
 
 # Goals on a counter a benchmark reports: "benchmark counter limit|what is measured".
 counterGoals=(
     'BM_StartTestRunInTheWindow resident_MB_added 5|test start: memory added (MB, 100,000 questions)'
     'BM_CorrectLargeBank/iterations:3 peak_per_file_size 3|"Корректировать": peak memory / file size'
+    'BM_AnalyseAnswersLog/iterations:3 resident_MB_added 200|item analysis: memory added (MB)'
 )
 
 # The counters a benchmark reports besides its time, such as memory, as "name=value".

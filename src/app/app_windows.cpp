@@ -18,6 +18,7 @@
 #include "password/password_change_notices.h"
 #include "password/password_gates.h"
 #include "password/wrong_password_notice.h"
+#include "results/analysis_window.h"
 #include "results/diagram_window.h"
 #include "results/journal_window.h"
 #include "results/results_gates.h"
@@ -187,6 +188,32 @@ void wireForm5(TForm5* form)
         FormDiagram->showJournalSummary(journal);
     });
     QObject::connect(form, &TForm5::diagramRequested, [] { FormDiagram->openDiagram(); });
+    QObject::connect(form, &TForm5::analysisRequested, [] { PasswordDlgAnalysis->runGate(); });
+}
+
+// The item analysis: opened and cleared behind the statistics' password; the diagram
+// window's third chart follows what it shows.
+void wirePasswordDlgAnalysis(TPasswordDlgAnalysis* gate)
+{
+    hasWrongPasswordNotice(gate);
+    QObject::connect(gate, &TPasswordDlgAnalysis::analysisUnlocked,
+                     [] { FormAnalysis->openAnalysis(); });
+}
+
+void wirePasswordDlgAnalysisClear(TPasswordDlgAnalysisClear* gate)
+{
+    hasWrongPasswordNotice(gate);
+    QObject::connect(gate, &TPasswordDlgAnalysisClear::answersLogCleared,
+                     [] { guarded([] { FormAnalysis->loadLog(); }); });
+}
+
+void wireFormAnalysis(TFormAnalysis* form)
+{
+    QObject::connect(form, &TFormAnalysis::clearRequested,
+                     [] { PasswordDlgAnalysisClear->runGate(); });
+    QObject::connect(form, &TFormAnalysis::analysisShown, [](const QuestionAnalysis& analysis) {
+        FormDiagram->showQuestionAnalysis(analysis);
+    });
 }
 
 void wirePasswordDlg123(TPasswordDlg123* gate)
@@ -295,6 +322,9 @@ WindowSlot<TFormTemy8> FormTemy8{[] { return make(FormTemy8, wireFormTemy8, prog
 WindowSlot<TOkPasswordTemy> OkPasswordTemy{[] { return make(OkPasswordTemy, wireOkPasswordTemy); }};
 // A window added to the designed ones.
 WindowSlot<TFormDiagram> FormDiagram{[] { return make(FormDiagram, noWiring<TFormDiagram>); }};
+WindowSlot<TFormAnalysis> FormAnalysis{[] { return make(FormAnalysis, wireFormAnalysis); }};
+WindowSlot<TPasswordDlgAnalysis> PasswordDlgAnalysis{[] { return make(PasswordDlgAnalysis, wirePasswordDlgAnalysis); }};
+WindowSlot<TPasswordDlgAnalysisClear> PasswordDlgAnalysisClear{[] { return make(PasswordDlgAnalysisClear, wirePasswordDlgAnalysisClear); }};
 // clang-format on
 
 void createWindows()

@@ -7,6 +7,9 @@ class TForm5;
 class TForm6;
 class TForm7;
 class TFormDiagram;
+class TFormAnalysis;
+class TPasswordDlgAnalysis;
+class TPasswordDlgAnalysisClear;
 class TFormRedaktor;
 class TFormTemy8;
 class TOKRightDlg;
@@ -86,6 +89,9 @@ extern WindowSlot<TOkNameTestDlg> OkNameTestDlg;
 extern WindowSlot<TFormTemy8> FormTemy8;
 extern WindowSlot<TOkPasswordTemy> OkPasswordTemy;
 extern WindowSlot<TFormDiagram> FormDiagram;
+extern WindowSlot<TFormAnalysis> FormAnalysis;
+extern WindowSlot<TPasswordDlgAnalysis> PasswordDlgAnalysis;
+extern WindowSlot<TPasswordDlgAnalysisClear> PasswordDlgAnalysisClear;
 
 // The start-up: creates, in the designed order, the windows whose creation reads files or
 // shows something: the main window first, then the About window (its picture) and the

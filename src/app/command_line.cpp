@@ -2,12 +2,15 @@
 
 #include "common/data_folder.h"
 #include "common/errors.h"
+#include "common/file_names.h"
 #include "content/topic_exchange.h"
 #include "password/password_store.h"
+#include "results/analysis_csv.h"
 #include "results/csv.h"
 #include "sheets/sheets_commands.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QDir>
 #include <QGuiApplication>
 #include <QStringList>
@@ -54,6 +57,27 @@ int reportingFailure(QTextStream& err, const std::function<void()>& work)
         err << e.text() << '\n';
         return 1;
     }
+}
+
+// A date of the command line, YYYY-MM-DD; an empty text is no bound.
+std::optional<QDate> commandDate(const QString& text)
+{
+    if (text.isEmpty())
+        return QDate();
+    const QDate date = QDate::fromString(text, Qt::ISODate);
+    if (!date.isValid())
+        return std::nullopt;
+    return date;
+}
+
+// The log's damaged records are skipped, and the owner of the folder is told so.
+void reportDamaged(QTextStream& err, qint64 damaged)
+{
+    if (damaged > 0)
+        err << QStringLiteral("В файле \"%1\" пропущено повреждённых записей: %2")
+                   .arg(Files::AnswersLog)
+                   .arg(damaged)
+            << '\n';
 }
 
 // One line a command; each command's work lives with the subsystem that owns its files.
@@ -117,6 +141,26 @@ const std::vector<Command>& commands()
          },
          {{"--report", true, false, true}},
          true},
+        {"--export-analysis",
+         1,
+         "FILE [--topic NAME] [--from YYYY-MM-DD] [--to YYYY-MM-DD]  the item analysis as CSV",
+         [](const QStringList& a, QTextStream&, QTextStream& err) {
+             const auto from = commandDate(a[2]);
+             const auto to = commandDate(a[3]);
+             if (!from || !to) {
+                 err << "Dates are written YYYY-MM-DD, for example 2026-12-16.\n";
+                 return 2;
+             }
+             return reportingFailure(err, [&] {
+                 reportDamaged(err, exportAnalysisCsv(a[0], RunFilter{a[1], *from, *to}));
+             });
+         },
+         {{"--topic", false}, {"--from", false}, {"--to", false}}},
+        {"--export-answers", 1, "FILE     every pupil's answer of the answers log as CSV",
+         [](const QStringList& arguments, QTextStream&, QTextStream& err) {
+             return reportingFailure(err,
+                                     [&] { reportDamaged(err, exportAnswersCsv(arguments[0])); });
+         }},
     };
     return table;
 }

@@ -22,14 +22,6 @@ QString decimalText(double value, int decimals)
     return text;
 }
 
-QString questionStart(const QString& text, int length)
-{
-    QString line = text.simplified();
-    if (line.size() > length)
-        line = line.left(length - 1) + u'…';
-    return line;
-}
-
 QString answerCountText(const QuestionRow& row, int answer)
 {
     QString text = QString::number(row.chosen[size_t(answer - 1)]);

@@ -16,8 +16,6 @@ CsvRows answersCsvRows(const AnswersLog& log, const RunFilter& filter = {});
 qint64 exportAnalysisCsv(const QString& target, const RunFilter& filter = {});
 qint64 exportAnswersCsv(const QString& target);
 
-// The question's text cut to a line for a table cell.
-QString questionStart(const QString& text, int length = 60);
 // "+" after the count of a correct answer: "12+".
 QString answerCountText(const QuestionRow& row, int answer);
 QString decimalText(double value, int decimals);

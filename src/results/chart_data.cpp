@@ -56,3 +56,27 @@ ShareChartData shareChartData(const std::vector<QuestionResult>& results, int ma
         data.title = QStringLiteral("Доля верных ответов, %: сначала наименее усвоенные");
     return data;
 }
+
+ItemChartData itemChartData(const QuestionAnalysis& analysis)
+{
+    ItemChartData data;
+    for (const QuestionRow& row : analysis.rows) {
+        if (!row.figures.discrimination)
+            continue;
+        const QPointF point(row.figures.facility, *row.figures.discrimination);
+        switch (row.revision) {
+        case Revision::VeryLikely:
+            data.veryLikely.append(point);
+            break;
+        case Revision::Likely:
+            data.likely.append(point);
+            break;
+        default:
+            data.unlikely.append(point);
+            break;
+        }
+    }
+    data.title = QStringLiteral("Лёгкость и дискриминация вопросов (попыток: %1)")
+                     .arg(analysis.selection.runs);
+    return data;
+}

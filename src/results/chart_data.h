@@ -1,9 +1,11 @@
 #pragma once
 
+#include "results/item_analysis.h"
 #include "results/journal.h"
 #include "results/statistics.h"
 
 #include <QList>
+#include <QPointF>
 #include <QString>
 #include <QStringList>
 
@@ -27,6 +29,17 @@ struct ShareChartData {
     qsizetype questionCount = 0; // all questions, also those beyond the bars
 };
 ShareChartData shareChartData(const std::vector<QuestionResult>& results, int maxBars = 30);
+
+// One point per question of the item analysis: facility (x, %) against discrimination
+// (y), grouped by the revision flag so that the questions to rewrite stand out. Questions
+// without a discrimination index have no point.
+struct ItemChartData {
+    QList<QPointF> veryLikely;
+    QList<QPointF> likely;
+    QList<QPointF> unlikely;
+    QString title;
+};
+ItemChartData itemChartData(const QuestionAnalysis& analysis);
 
 // The start of a question for a bar's label: at most `length` characters, an ellipsis
 // when cut.

@@ -8,6 +8,7 @@
 #include <QChartView>
 #include <QHBoxLayout>
 #include <QHorizontalBarSeries>
+#include <QScatterSeries>
 #include <QValueAxis>
 #include <QWidget>
 
@@ -30,9 +31,11 @@ QChartView* chartIn(QWidget* place, const QString& name)
 class QtDiagramCharts : public DiagramCharts
 {
 public:
-    QtDiagramCharts(QWidget* marksPlace, QWidget* sharesPlace, const QFont& titleFont)
+    QtDiagramCharts(QWidget* marksPlace, QWidget* sharesPlace, QWidget* itemsPlace,
+                    const QFont& titleFont)
         : marks_(chartIn(marksPlace, QStringLiteral("MarksChart"))),
-          shares_(chartIn(sharesPlace, QStringLiteral("SharesChart"))), titleFont_(titleFont)
+          shares_(chartIn(sharesPlace, QStringLiteral("SharesChart"))),
+          items_(chartIn(itemsPlace, QStringLiteral("ItemsChart"))), titleFont_(titleFont)
     {
     }
 
@@ -51,10 +54,12 @@ public:
         return chart;
     }
 
-    void showTitles(const QString& marksTitle, const QString& sharesTitle)
+    void showTitles(const QString& marksTitle, const QString& sharesTitle,
+                    const QString& itemsTitle)
     {
         freshChart(marks_, marksTitle);
         freshChart(shares_, sharesTitle);
+        freshChart(items_, itemsTitle);
     }
 
     void showMarks(const MarkChartData& data) override
@@ -122,19 +127,57 @@ public:
         series->attachAxis(share);
     }
 
+    void showItems(const ItemChartData& data) override
+    {
+        QChart* chart = freshChart(items_, data.title);
+        chart->legend()->show();
+        chart->legend()->setAlignment(Qt::AlignRight);
+        auto* facility = new QValueAxis;
+        facility->setRange(0, 100);
+        facility->setLabelFormat(QStringLiteral("%d"));
+        facility->setTitleText(QStringLiteral("Лёгкость, %"));
+        chart->addAxis(facility, Qt::AlignBottom);
+        auto* discrimination = new QValueAxis;
+        discrimination->setRange(-100, 100);
+        discrimination->setLabelFormat(QStringLiteral("%d"));
+        discrimination->setTitleText(QStringLiteral("Дискриминация"));
+        chart->addAxis(discrimination, Qt::AlignLeft);
+        const struct {
+            const QList<QPointF>& points;
+            QString name;
+            QColor color;
+        } groups[] = {
+            {data.veryLikely, QStringLiteral("Переделать: весьма вероятно"), QColor(200, 40, 40)},
+            {data.likely, QStringLiteral("Переделать: вероятно"), QColor(230, 150, 20)},
+            {data.unlikely, QStringLiteral("Работает"), QColor(60, 160, 90)},
+        };
+        for (const auto& group : groups) {
+            auto* series = new QScatterSeries;
+            series->setName(group.name);
+            series->setColor(group.color);
+            series->setMarkerSize(9);
+            series->append(group.points);
+            chart->addSeries(series);
+            series->attachAxis(facility);
+            series->attachAxis(discrimination);
+        }
+    }
+
 private:
     QChartView* marks_;
     QChartView* shares_;
+    QChartView* items_;
     QFont titleFont_;
 };
 
 } // namespace
 
 extern "C" Q_DECL_EXPORT DiagramCharts*
-zachetCreateDiagramCharts(QWidget* marksPlace, QWidget* sharesPlace, const QFont* titleFont,
-                          const QString* marksTitle, const QString* sharesTitle)
+zachetCreateDiagramCharts(QWidget* marksPlace, QWidget* sharesPlace, QWidget* itemsPlace,
+                          const QFont* titleFont, const QString* marksTitle,
+                          const QString* sharesTitle, const QString* itemsTitle)
 {
-    auto* charts = new QtDiagramCharts(marksPlace, sharesPlace, *titleFont);
-    charts->showTitles(*marksTitle, *sharesTitle);
+    auto* charts = new QtDiagramCharts(marksPlace, sharesPlace, itemsPlace, *titleFont);
+    charts->showTitles(*marksTitle, *sharesTitle, *itemsTitle);
     return charts;
 }

@@ -14,11 +14,15 @@ public:
     virtual ~DiagramCharts() = default;
     virtual void showMarks(const MarkChartData& data) = 0;
     virtual void showShares(const ShareChartData& data) = 0;
+    virtual void showItems(const ItemChartData& data) = 0;
 };
 
-// The charts module's entry: chart views named "MarksChart" and "SharesChart" fill the two
-// given places, with empty charts titled `marksTitle` and `sharesTitle` until the first data.
+// The charts module's entry: chart views named "MarksChart", "SharesChart" and "ItemsChart"
+// fill the three given places, with empty charts titled `marksTitle`, `sharesTitle` and
+// `itemsTitle` until the first data.
 using CreateDiagramCharts = DiagramCharts* (*)(QWidget* marksPlace, QWidget* sharesPlace,
-                                               const QFont* titleFont, const QString* marksTitle,
-                                               const QString* sharesTitle);
+                                               QWidget* itemsPlace, const QFont* titleFont,
+                                               const QString* marksTitle,
+                                               const QString* sharesTitle,
+                                               const QString* itemsTitle);
 inline constexpr char CreateDiagramChartsName[] = "zachetCreateDiagramCharts";

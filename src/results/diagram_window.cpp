@@ -18,18 +18,21 @@ TFormDiagram::TFormDiagram(QWidget* parent)
     : QDialog(parent), ui(std::make_unique<Ui::DiagramWindow>())
 {
     ui->setupUi(this);
-    designDialog(this, QStringLiteral("FormDiagram"), QStringLiteral("Диаграмма"), 1000, 700);
+    designDialog(this, QStringLiteral("FormDiagram"), QStringLiteral("Диаграмма"), 1000, 900);
     if (const auto create = reinterpret_cast<CreateDiagramCharts>(moduleFunction(
             programModuleFolders(), QStringLiteral("zachet_charts"), CreateDiagramChartsName))) {
         const QFont titleFont = tahoma(13, true);
         const QString marksTitle = QStringLiteral("Оценки в журнале: нажмите \"Статистика\"");
         const QString sharesTitle = QStringLiteral("Доля верных ответов: нажмите \"Статистика\"");
-        charts_.reset(
-            create(ui->MarksPlace, ui->SharesPlace, &titleFont, &marksTitle, &sharesTitle));
+        const QString itemsTitle =
+            QStringLiteral("Лёгкость и дискриминация: откройте \"Анализ вопросов\"");
+        charts_.reset(create(ui->MarksPlace, ui->SharesPlace, ui->ItemsPlace, &titleFont,
+                             &marksTitle, &sharesTitle, &itemsTitle));
     }
 
     connect(ui->SaveMarksBtn, &QPushButton::clicked, this, &TFormDiagram::SaveMarksBtnClick);
     connect(ui->SaveSharesBtn, &QPushButton::clicked, this, &TFormDiagram::SaveSharesBtnClick);
+    connect(ui->SaveItemsBtn, &QPushButton::clicked, this, &TFormDiagram::SaveItemsBtnClick);
     connect(ui->CloseBtn, &QPushButton::clicked, this, &QDialog::accept);
 }
 
@@ -47,6 +50,12 @@ void TFormDiagram::showQuestionResults(const std::vector<QuestionResult>& result
         charts_->showShares(shareChartData(results));
 }
 
+void TFormDiagram::showQuestionAnalysis(const QuestionAnalysis& analysis)
+{
+    if (charts_)
+        charts_->showItems(itemChartData(analysis));
+}
+
 void TFormDiagram::openDiagram()
 {
     showModal(*this);
@@ -60,6 +69,11 @@ void TFormDiagram::SaveMarksBtnClick()
 void TFormDiagram::SaveSharesBtnClick()
 {
     savePicture(ui->SharesPlace, QStringLiteral("Вопросы.png"));
+}
+
+void TFormDiagram::SaveItemsBtnClick()
+{
+    savePicture(ui->ItemsPlace, QStringLiteral("Анализ вопросов.png"));
 }
 
 void TFormDiagram::savePicture(QWidget* place, const QString& suggested)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "results/item_analysis.h"
 #include "results/journal.h"
 #include "results/statistics.h"
 
@@ -29,12 +30,15 @@ public:
 
     void showQuestionResults(const std::vector<QuestionResult>& results);
     void showJournalSummary(const JournalSummary& journal);
+    // The third chart: the item analysis last shown in "Анализ вопросов".
+    void showQuestionAnalysis(const QuestionAnalysis& analysis);
     // Shows the window modally, over the statistics window it is opened from.
     void openDiagram();
 
 private:
     void SaveMarksBtnClick();
     void SaveSharesBtnClick();
+    void SaveItemsBtnClick();
     void savePicture(QWidget* place, const QString& suggested);
 
     std::unique_ptr<Ui::DiagramWindow> ui;

@@ -1,5 +1,6 @@
 #include "results/results_gates.h"
 
+#include "results/answers_log.h"
 #include "results/result_records.h"
 
 TPasswordDlg::TPasswordDlg(QWidget* parent)
@@ -43,4 +44,41 @@ void TPasswordDlg123::successAction()
 {
     clearStatistics();
     Q_EMIT statisticsCleared();
+}
+
+namespace
+{
+GateRules statisticsRules(const QString& instanceName)
+{
+    return GateRules{
+        .instanceName = instanceName,
+        .caption = QStringLiteral("Статистика"),
+        .prompt = QStringLiteral("Введите пароль и нажмите ОК"),
+        .cutTo20 = false,
+        .toneOnMismatch = true,
+        .hidesOnMismatch = true,
+        .emptiesBeforeCheck = false,
+    };
+}
+} // namespace
+
+TPasswordDlgAnalysis::TPasswordDlgAnalysis(QWidget* parent)
+    : GateDialog(statisticsRules(QStringLiteral("PasswordDlgAnalysis")), parent)
+{
+}
+
+void TPasswordDlgAnalysis::successAction()
+{
+    Q_EMIT analysisUnlocked();
+}
+
+TPasswordDlgAnalysisClear::TPasswordDlgAnalysisClear(QWidget* parent)
+    : GateDialog(statisticsRules(QStringLiteral("PasswordDlgAnalysisClear")), parent)
+{
+}
+
+void TPasswordDlgAnalysisClear::successAction()
+{
+    clearAnswersLog();
+    Q_EMIT answersLogCleared();
 }

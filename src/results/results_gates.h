@@ -32,3 +32,35 @@ Q_SIGNALS:
 protected:
     void successAction() override;
 };
+
+// The statistics' password in front of the item analysis.
+class TPasswordDlgAnalysis : public GateDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TPasswordDlgAnalysis(QWidget* parent = nullptr);
+
+Q_SIGNALS:
+    void analysisUnlocked();
+
+protected:
+    void successAction() override;
+};
+
+// The same password in front of the analysis window's "Очистить": a gate of its own, since
+// it opens while the first one is still up under the window.
+class TPasswordDlgAnalysisClear : public GateDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TPasswordDlgAnalysisClear(QWidget* parent = nullptr);
+
+Q_SIGNALS:
+    // "otvety.dat" is empty now; the analysis window reads it again.
+    void answersLogCleared();
+
+protected:
+    void successAction() override;
+};

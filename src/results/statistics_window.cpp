@@ -32,14 +32,17 @@ TForm5::TForm5(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::Stati
 
     auto* diagram = new QAction(QStringLiteral("Диаграмма…"), this);
     diagram->setObjectName(QStringLiteral("DiagramAction"));
+    auto* analysis = new QAction(QStringLiteral("Анализ вопросов…"), this);
+    analysis->setObjectName(QStringLiteral("AnalysisAction"));
     addCsvContextMenu(this, ui->Memo2, QStringLiteral("Статистика.csv"), exportStatisticsCsv,
-                      {diagram});
+                      {diagram, analysis});
 
     connect(ui->Panel1, &PanelButton::clicked, this, &TForm5::Panel1Click);
     connect(ui->Panel2, &PanelButton::clicked, this, &TForm5::Panel2Click);
     connect(ui->Panel3, &PanelButton::clicked, this, &TForm5::Panel3Click);
     connect(ui->Panel4, &PanelButton::clicked, this, &TForm5::Panel4Click);
     connect(diagram, &QAction::triggered, this, &TForm5::diagramRequested);
+    connect(analysis, &QAction::triggered, this, &TForm5::analysisRequested);
 
     guarded([this] { FormCreate(); });
 }

@@ -37,6 +37,8 @@ public:
 Q_SIGNALS:
     void clearRequested();
     void diagramRequested();
+    // "Анализ вопросов…": the item analysis of the answers log, behind the password.
+    void analysisRequested();
     // A computation read the statistics file and, next, the journal.
     void questionResultsComputed(const std::vector<QuestionResult>& results);
     void journalSummarized(const JournalSummary& journal);

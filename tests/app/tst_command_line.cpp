@@ -1,6 +1,8 @@
 #include "common/file_names.h"
 #include "content/bank_files.h"
 #include "content/topics.h"
+#include "results/answers_log.h"
+#include "results/csv.h"
 
 #include <QDir>
 #include <QFile>
@@ -42,6 +44,8 @@ private Q_SLOTS:
     void dataFolderNamedFromElsewhere_data();
     void dataFolderNamedFromElsewhere();
     void firstStartMakesTheUsersFolderFromTheTemplate();
+    void answersLogExports_data();
+    void answersLogExports();
 
 private:
     struct Result {
@@ -232,3 +236,93 @@ void TestCommandLine::firstStartMakesTheUsersFolderFromTheTemplate()
 
 QTEST_GUILESS_MAIN(TestCommandLine)
 #include "tst_command_line.moc"
+
+void TestCommandLine::answersLogExports_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QStringList>("firstCells"); // the first cell of each row
+    QTest::addColumn<QString>("err");
+
+    const QStringList bothRuns = {"Попыток",
+                                  "Средний результат, %",
+                                  "Стандартное отклонение, %",
+                                  "Надёжность (KR-20)",
+                                  "Стандартная ошибка, %",
+                                  "",
+                                  "Вопрос",
+                                  "Призма",
+                                  "Линза"};
+    QTest::newRow("analysis of everything")
+        << QStringList{"--export-analysis", "a.csv"} << 0 << bothRuns << QString();
+    QTest::newRow("analysis of one topic from a day on")
+        << QStringList{"--export-analysis", "a.csv", "--topic", "Оптика", "--from", "2026-12-02"}
+        << 0
+        << QStringList{"Попыток",
+                       "Средний результат, %",
+                       "Стандартное отклонение, %",
+                       "Надёжность (KR-20)",
+                       "Стандартная ошибка, %",
+                       "",
+                       "Вопрос",
+                       "Линза"}
+        << QString();
+    QTest::newRow("a date not as YYYY-MM-DD")
+        << QStringList{"--export-analysis", "a.csv", "--to", "16.12.2026"} << 2 << QStringList()
+        << QStringLiteral("YYYY-MM-DD");
+    QTest::newRow("answers") << QStringList{"--export-answers", "a.csv"} << 0
+                             << QStringList{"Дата", "01.12.2026 10:00", "02.12.2026 10:00"}
+                             << QString();
+    QTest::newRow("over the log itself")
+        << QStringList{"--export-answers", "otvety.dat"} << 1 << QStringList()
+        << QStringLiteral("хранит данные программы");
+}
+
+void TestCommandLine::answersLogExports()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QStringList, firstCells);
+    QFETCH(QString, err);
+    vopros lens;
+    lens.question = QStringLiteral("Линза");
+    for (int j = 1; j <= 4; ++j)
+        lens.setAnswer(j, QString::number(j));
+    lens.rightAnswerCode = 13;
+    lens.pictureFile = QStringLiteral("n");
+    vopros prism = lens;
+    prism.question = QStringLiteral("Призма");
+    RunRecord first;
+    first.finishedAt = QDateTime(QDate(2026, 12, 1), QTime(10, 0));
+    first.pupil = QStringLiteral("=Петров");
+    first.topic = QStringLiteral("Механика");
+    first.mark = QStringLiteral("2");
+    first.answers = {AnsweredQuestion{prism, 0b0101, true, 30}};
+    RunRecord second = first;
+    second.finishedAt = QDateTime(QDate(2026, 12, 2), QTime(10, 0));
+    second.topic = QStringLiteral("Оптика");
+    second.answers = {AnsweredQuestion{lens, 0b0010, false, 12}};
+    const QString log = dir_->filePath(Files::AnswersLog);
+    appendAnswersLog(first, log);
+    appendAnswersLog(second, log);
+    const QByteArray logBefore = readFile(log);
+
+    const Result result = run(arguments);
+    QCOMPARE(result.exitCode, exitCode);
+    QVERIFY2(result.err.contains(err), qPrintable(result.err));
+    QCOMPARE(readFile(log), logBefore);
+    if (exitCode != 0)
+        return;
+    const QByteArray csv = readFile(dir_->filePath(QStringLiteral("a.csv")));
+    QVERIFY(csv.startsWith("\xEF\xBB\xBF"));
+    const CsvRows rows = parseCsv(csv);
+    QStringList cells;
+    for (const QStringList& row : rows)
+        cells << row.value(0);
+    QCOMPARE(cells, firstCells);
+    if (arguments[0] == QStringLiteral("--export-answers")) {
+        QCOMPARE(rows[1], (QStringList{"01.12.2026 10:00", "'=Петров", "Механика", "Призма", "13",
+                                       "1", "30"}));
+        QCOMPARE(rows[2].mid(4), (QStringList{"2", "0", "12"}));
+    }
+}

@@ -1,6 +1,7 @@
 #include "app/app_windows.h"
 #include "app/main_window.h"
 #include "common/short_text.h"
+#include "results/answers_log.h"
 #include "results/csv.h"
 #include "results/diagram_window.h"
 #include "results/journal_window.h"
@@ -21,6 +22,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QTableWidget>
 #include <QTest>
 
 namespace
@@ -170,6 +172,9 @@ private Q_SLOTS:
         fx->setPassword(QStringLiteral("Учитель"));
         const QByteArray entries = journalEntries({{QStringLiteral("Петров"), "3"}});
         fx->writeFile(Journal, entries);
+        // The answers log is not the journal's: its clearing leaves the log alone.
+        const QByteArray answers = encodeRunRecord(RunRecord{});
+        fx->writeFile(QStringLiteral("otvety.dat"), answers);
         QString afterGate;
         openJournal([&](QDialog& d) {
             fx->modals.expectGate(QStringLiteral("PasswordDlg"), typed);
@@ -179,6 +184,7 @@ private Q_SLOTS:
             afterGate = memoText(&d, "Memo1");
         });
         QCOMPARE(fx->readFile(Journal).isEmpty(), cleared);
+        QCOMPARE(fx->readFile(QStringLiteral("otvety.dat")), answers);
         QCOMPARE(afterGate.isEmpty(), cleared);
         QCOMPARE(fx->tone.count, cleared ? 0 : 1);
         QVERIFY(PasswordDlg->findChild<QLineEdit*>(QStringLiteral("Password"))->text().isEmpty());
@@ -352,6 +358,64 @@ private Q_SLOTS:
                  (CsvRows{{"Вопрос", "Верно", "Неверно", "Процент"},
                           {QStringLiteral("Сколько; \"ног\"\nу паука?"), "0", "1", "0"},
                           {"Лёгкий", "1", "0", "100"}}));
+    }
+
+    // ---- Item analysis -------------------------------------------------------------------
+
+    // From the statistics list, behind its password: the analysis of the answers log, its
+    // own clearing behind the same password, and the diagram's third chart.
+    void analysisBehindTheStatisticsPassword_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("right password") << "секрет" << true;
+        QTest::newRow("wrong password") << "Секрет" << false;
+    }
+    void analysisBehindTheStatisticsPassword()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, opened);
+        fx->setPassword(QStringLiteral("секрет"));
+        for (const bool right : {true, false}) {
+            RunRecord run;
+            run.finishedAt = QDateTime(QDate(2026, 12, 16), QTime(10, 0));
+            run.topic = QStringLiteral("Тема");
+            run.mark = right ? QStringLiteral("5") : QStringLiteral("2");
+            for (const vopros& q : makeQuestions(2))
+                run.answers.push_back(AnsweredQuestion{
+                    q, right ? answerSetOfCode(q.rightAnswerCode) : AnswerSet(0), right, 10});
+            appendAnswersLog(run);
+        }
+        int rowsShown = -1;
+        int rowsAfterClearing = -1;
+        withStatistics([&](QDialog& d) {
+            fx->modals.expectGate(QStringLiteral("PasswordDlgAnalysis"), typed);
+            if (opened)
+                fx->modals.expect(QStringLiteral("FormAnalysis"), [&](QDialog& analysis) {
+                    auto* table = analysis.findChild<QTableWidget*>(QStringLiteral("Table"));
+                    rowsShown = table->rowCount();
+                    fx->modals.expectGate(QStringLiteral("PasswordDlgAnalysisClear"),
+                                          QStringLiteral("секрет"));
+                    clickButton(analysis, QStringLiteral("ClearBtn"));
+                    rowsAfterClearing = table->rowCount();
+                    clickButton(analysis, QStringLiteral("CloseBtn"));
+                    return analysis.result();
+                });
+            else
+                fx->modals.expectOk(QStringLiteral("OKRightDlg1"));
+            trigger(&d, "AnalysisAction");
+        });
+        QCOMPARE(fx->boxes.errors(), QStringList());
+        QCOMPARE(rowsShown, opened ? 2 : -1);
+        QCOMPARE(rowsAfterClearing, opened ? 0 : -1);
+        QCOMPARE(fx->readFile(QStringLiteral("otvety.dat")).isEmpty(), opened);
+        if (opened) {
+            // The analysis shown last reached the diagram: after the clearing, no points.
+            QChart* items =
+                FormDiagram->findChild<QChartView*>(QStringLiteral("ItemsChart"))->chart();
+            QCOMPARE(items->series().size(), 3);
+            QVERIFY(items->title().contains(QStringLiteral("попыток: 0")));
+        }
     }
 
     // ---- Diagram -------------------------------------------------------------------------

@@ -19,6 +19,7 @@
 #include "password/password_gates.h"
 #include "password/password_store.h"
 #include "password/wrong_password_notice.h"
+#include "results/analysis_window.h"
 #include "results/diagram_window.h"
 #include "results/journal_window.h"
 #include "results/results_gates.h"
@@ -123,6 +124,16 @@ QWidget* windowNamed(const QString& instanceName, bool make)
          }},
         {QStringLiteral("FormDiagram"),
          [](bool make) -> QWidget* { return make ? FormDiagram.get() : FormDiagram.created(); }},
+        {QStringLiteral("FormAnalysis"),
+         [](bool make) -> QWidget* { return make ? FormAnalysis.get() : FormAnalysis.created(); }},
+        {QStringLiteral("PasswordDlgAnalysis"),
+         [](bool make) -> QWidget* {
+             return make ? PasswordDlgAnalysis.get() : PasswordDlgAnalysis.created();
+         }},
+        {QStringLiteral("PasswordDlgAnalysisClear"),
+         [](bool make) -> QWidget* {
+             return make ? PasswordDlgAnalysisClear.get() : PasswordDlgAnalysisClear.created();
+         }},
     };
     const auto it = windows.find(instanceName);
     return it == windows.end() ? nullptr : it->second(make);
