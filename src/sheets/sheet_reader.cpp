@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <thread>
 
 namespace
 {
@@ -76,27 +77,28 @@ struct QrFound {
 
 std::optional<QrFound> findQr(const cv::Mat& gray, const cv::Mat& evened)
 {
-    ZXing::DecodeHints hints;
-    hints.setFormats(ZXing::BarcodeFormat::QRCode);
-    hints.setTryRotate(true);
-    hints.setTryHarder(true);
-    for (const cv::Mat* image : {&gray, &evened}) {
-        const ZXing::ImageView view(image->data, image->cols, image->rows, ZXing::ImageFormat::Lum,
-                                    int(image->step));
-        for (const ZXing::Result& result : ZXing::ReadBarcodes(view, hints)) {
-            if (!result.isValid())
-                continue;
-            const auto& at = result.position();
-            QrFound found;
-            for (const ZXing::PointI& p :
-                 {at.topLeft(), at.topRight(), at.bottomRight(), at.bottomLeft()})
-                found.corners.emplace_back(float(p.x), float(p.y));
-            found.text = result.text();
-            // Another code on the page (a textbook's, a poster's) is passed over.
-            if (decodeSheetCode(QString::fromStdString(found.text)))
-                return found;
-            if (found.text.rfind("ZS1-", 0) == 0)
-                return found;
+    // Quick first, then harder: most scans give their code at the first look.
+    for (const bool harder : {false, true}) {
+        ZXing::DecodeHints hints;
+        hints.setFormats(ZXing::BarcodeFormat::QRCode);
+        hints.setTryRotate(false);
+        hints.setTryHarder(harder);
+        for (const cv::Mat* image : {&gray, &evened}) {
+            const ZXing::ImageView view(image->data, image->cols, image->rows,
+                                        ZXing::ImageFormat::Lum, int(image->step));
+            for (const ZXing::Result& result : ZXing::ReadBarcodes(view, hints)) {
+                if (!result.isValid())
+                    continue;
+                const auto& at = result.position();
+                QrFound found;
+                for (const ZXing::PointI& p :
+                     {at.topLeft(), at.topRight(), at.bottomRight(), at.bottomLeft()})
+                    found.corners.emplace_back(float(p.x), float(p.y));
+                found.text = result.text();
+                // Another code on the page (a textbook's, a poster's) is passed over.
+                if (found.text.rfind("ZS1-", 0) == 0)
+                    return found;
+            }
         }
     }
     return std::nullopt;
@@ -347,25 +349,37 @@ std::vector<PageReading> readPdf(const QByteArray& bytes, const QString& file)
         return {refused(file, 0, QStringLiteral("в PDF нет ни одной страницы"))};
     document->setRenderHint(Poppler::Document::Antialiasing, true);
     document->setRenderHint(Poppler::Document::TextAntialiasing, true);
-    std::vector<PageReading> readings;
-    for (int p = 0; p < pages; ++p) {
-        std::unique_ptr<Poppler::Page> page = document->page(p);
-        if (!page) {
-            readings.push_back(refused(file, p + 1, QStringLiteral("страница PDF не читается")));
-            continue;
+    std::vector<PageReading> readings(static_cast<size_t>(pages));
+    // Poppler renders one page at a time; the pages rendered are read side by side, a few
+    // at a time, so that a pile of a hundred never sits in memory at once.
+    const int batch = int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+    for (int first = 0; first < pages; first += batch) {
+        std::vector<std::thread> readers;
+        for (int p = first; p < std::min(first + batch, pages); ++p) {
+            std::unique_ptr<Poppler::Page> page = document->page(p);
+            if (!page) {
+                readings[size_t(p)] =
+                    refused(file, p + 1, QStringLiteral("страница PDF не читается"));
+                continue;
+            }
+            // A page far larger than A4 is rendered coarser, so that it fits in memory.
+            const QSizeF points = page->pageSizeF();
+            double dpi = PdfReadingDpi;
+            const double pixels = points.width() * points.height() / (72.0 * 72.0) * dpi * dpi;
+            if (pixels > 40e6)
+                dpi *= std::sqrt(40e6 / pixels);
+            QImage picture = page->renderToImage(dpi, dpi);
+            if (picture.isNull()) {
+                readings[size_t(p)] =
+                    refused(file, p + 1, QStringLiteral("страница PDF не читается"));
+                continue;
+            }
+            readers.emplace_back([&readings, &file, p, picture = std::move(picture)] {
+                readings[size_t(p)] = readSheetPicture(picture, file, p + 1);
+            });
         }
-        // A page far larger than A4 is rendered coarser, so that it fits in memory.
-        const QSizeF points = page->pageSizeF();
-        double dpi = PdfReadingDpi;
-        const double pixels = points.width() * points.height() / (72.0 * 72.0) * dpi * dpi;
-        if (pixels > 40e6)
-            dpi *= std::sqrt(40e6 / pixels);
-        const QImage picture = page->renderToImage(dpi, dpi);
-        if (picture.isNull()) {
-            readings.push_back(refused(file, p + 1, QStringLiteral("страница PDF не читается")));
-            continue;
-        }
-        readings.push_back(readSheetPicture(picture, file, p + 1));
+        for (auto& reader : readers)
+            reader.join();
     }
     return readings;
 }

@@ -41,6 +41,7 @@ private Q_SLOTS:
     void commands_data();
     void commands();
     void importThenExportWithoutADisplay();
+    void paperTestSheetsThenReadThem();
     void dataFolderNamedFromElsewhere_data();
     void dataFolderNamedFromElsewhere();
     void firstStartMakesTheUsersFolderFromTheTemplate();
@@ -168,6 +169,48 @@ void TestCommandLine::importThenExportWithoutADisplay()
 }
 
 // A command run anywhere works in the folder it is pointed at, and nowhere else.
+void TestCommandLine::paperTestSheetsThenReadThem()
+{
+    QByteArray bank;
+    for (int i = 1; i <= 6; ++i) {
+        vopros q;
+        q.question = QStringLiteral("Вопрос %1").arg(i);
+        for (int slot = 1; slot <= 4; ++slot)
+            q.setAnswer(slot, QStringLiteral("ответ %1").arg(slot));
+        q.rightAnswerCode = 3;
+        q.pictureFile = QStringLiteral("n");
+        bank += q.encode();
+    }
+    writeFile(dir_->filePath(Files::Bank), bank);
+    // Given from another directory: the files are named from there, the data folder by --data.
+    QTemporaryDir here;
+    const Result made = run({"--data", dir_->path(), "--paper-test", "--variants", "2", "--tasks",
+                             "3", "--key", "--rtf", "v.rtf", "--sheets", "sheets.pdf"},
+                            here.path());
+    QCOMPARE(made.exitCode, 0);
+    QVERIFY(readFile(here.filePath(QStringLiteral("v.rtf"))).startsWith("{\\rtf"));
+    QVERIFY(readFile(here.filePath(QStringLiteral("sheets.pdf"))).startsWith("%PDF"));
+    QVERIFY(QFile::exists(dir_->filePath(QStringLiteral("blanki.dat"))));
+
+    writeFile(here.filePath(QStringLiteral("notes.txt")), "не скан");
+    const Result read = run({"--data", dir_->path(), "--read-sheets", "sheets.pdf", "notes.txt",
+                             "--report", "report.csv"},
+                            here.path());
+    QCOMPARE(read.exitCode, 0);
+    const QString report = QString::fromUtf8(readFile(here.filePath(QStringLiteral("report.csv"))));
+    const QStringList lines = report.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 4);
+    // Sheets nobody filled: no answer, none right, the lowest mark.
+    QVERIFY2(lines[1].startsWith(QStringLiteral("sheets.pdf;1;1;- - -;0;3;2")),
+             qPrintable(lines[1]));
+    QVERIFY2(lines[2].startsWith(QStringLiteral("sheets.pdf;2;2;- - -;0;3;2")),
+             qPrintable(lines[2]));
+    QVERIFY2(lines[3].startsWith(QStringLiteral("notes.txt;;;")), qPrintable(lines[3]));
+    QVERIFY(!QFile::exists(dir_->filePath(Files::Journal)));
+
+    QCOMPARE(run({"--read-sheets", "sheets.pdf"}, here.path()).exitCode, 2);
+}
+
 void TestCommandLine::dataFolderNamedFromElsewhere_data()
 {
     QTest::addColumn<QStringList>("before");
