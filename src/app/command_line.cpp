@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 
+#include "classroom/class_serve.h"
 #include "common/data_folder.h"
 #include "common/errors.h"
 #include "content/topic_exchange.h"
@@ -79,6 +80,13 @@ const std::vector<Command>& commands()
          [](const QStringList& arguments, QTextStream&, QTextStream& err) {
              return reportingFailure(err, [&] { exportStatisticsCsv(arguments[0]); });
          }},
+        {"--serve",
+         0,
+         "[--port N] [--address A]  the active test for pupils' browsers until stopped",
+         [](const QStringList& a, QTextStream& out, QTextStream& err) {
+             return serveCommand(a[0], a[1], out, err);
+         },
+         {{"--port", false}, {"--address", false}}},
     };
     return table;
 }
