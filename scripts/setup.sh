@@ -7,6 +7,9 @@ packages=(
     cmake g++ make
     qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-translations-l10n libgl-dev
     libbenchmark-dev qt6-charts-dev libqt6opengl6-dev clang-format
+    qt6-httpserver-dev qt6-websockets-dev   # the class server module
+    libqrencode-dev pkg-config              # the QR code of the class address
+    chromium chromium-driver                # the class page driven in a real browser
     fonts-dejavu-core fonts-liberation2
     poppler-utils
     libopencv-dev libqrencode-dev libpoppler-qt6-dev libzxing-dev  # answer sheets: scans, QR codes, PDF

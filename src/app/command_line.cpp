@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 
+#include "classroom/class_serve.h"
 #include "common/data_folder.h"
 #include "common/errors.h"
 #include "common/file_names.h"
@@ -161,6 +162,13 @@ const std::vector<Command>& commands()
              return reportingFailure(err,
                                      [&] { reportDamaged(err, exportAnswersCsv(arguments[0])); });
          }},
+        {"--serve",
+         0,
+         "[--port N] [--address A]  the active test for pupils' browsers until stopped",
+         [](const QStringList& a, QTextStream& out, QTextStream& err) {
+             return serveCommand(a[0], a[1], out, err);
+         },
+         {{"--port", false}, {"--address", false}}},
     };
     return table;
 }

@@ -1,0 +1,100 @@
+#include "classroom/class_serve.h"
+
+#include "classroom/class_server.h"
+#include "classroom/class_session.h"
+#include "common/errors.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+#include <QTimer>
+
+#include <atomic>
+#include <csignal>
+#include <vector>
+
+namespace
+{
+
+constexpr quint16 DefaultPort = 8080;
+
+std::atomic<int> stopSignal{0};
+
+extern "C" void requestStop(int signal)
+{
+    stopSignal = signal;
+}
+
+} // namespace
+
+int serveCommand(const QString& portText, const QString& address, QTextStream& out,
+                 QTextStream& err)
+{
+    bool ok = true;
+    const uint port = portText.isEmpty() ? DefaultPort : portText.toUInt(&ok);
+    if (!ok || port < 1 || port > 65535) {
+        err << "The port is a number from 1 to 65535: " << portText << '\n';
+        return 2;
+    }
+    SystemClassClock clock;
+    ClassSession session(clock);
+    try {
+        if (session.resumeKept())
+            out << "Занятие продолжено.\n";
+        else
+            session.start();
+    } catch (const AppError& e) {
+        err << e.text() << '\n';
+        return 1;
+    }
+    const std::unique_ptr<ClassServer> server = loadClassServer(session);
+    if (!server) {
+        err << "Модуль сервера занятия (zachet_class_server) не найден.\n";
+        return 1;
+    }
+    if (const QString problem = server->listen(address, quint16(port)); !problem.isEmpty()) {
+        err << problem << '\n';
+        if (const quint16 free = server->nextFreePort(address, quint16(port)))
+            err << "Свободный порт: " << free << " (--port " << free << ")\n";
+        return 1;
+    }
+    for (const QString& url : server->addresses())
+        out << "Адрес: " << url << '\n';
+    out << "Код занятия: " << session.code() << '\n';
+    out.flush();
+
+    // Each finished run is reported once, and any result that could not be written.
+    std::vector<bool> reported;
+    session.changed = [&] {
+        for (const QString& failure : session.takeFailures())
+            err << failure << '\n';
+        err.flush();
+        const auto progress = session.progress();
+        reported.resize(progress.size());
+        for (size_t i = 0; i < progress.size(); ++i)
+            if (progress[i].finished && !reported[i]) {
+                reported[i] = true;
+                out << progress[i].name << ": " << progress[i].mark << '\n';
+            }
+        out.flush();
+    };
+
+    stopSignal = 0;
+    std::signal(SIGINT, requestStop);
+    std::signal(SIGTERM, requestStop);
+    QTimer watch;
+    watch.setInterval(200);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (stopSignal == 0)
+            return;
+        watch.stop();
+        session.endClass();
+        out << "Занятие завершено.\n";
+        out.flush();
+        QCoreApplication::quit();
+    });
+    watch.start();
+    const int result = QCoreApplication::exec();
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
+    return result;
+}
