@@ -11,8 +11,8 @@
 #include <vector>
 
 // Spreadsheets in a Russian locale open a CSV directly when it is UTF-8 with a byte-order
-// mark and has ";" between fields. Quoting follows RFC 4180: a field holding ";", a quote
-// or a line break is quoted, quotes doubled; records end with CR LF.
+// mark and has ";" between fields. Quoting follows RFC 4180: every field but a whole number
+// (or an empty one) is quoted, quotes doubled; records end with CR LF.
 using CsvRows = QList<QStringList>;
 
 QString csvField(const QString& value);
