@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QStringList>
 #include <QTextStream>
@@ -44,6 +45,8 @@ struct Command {
     // was not given has an empty value.
     std::function<int(const QStringList& arguments, QTextStream& out, QTextStream& err)> run;
     std::vector<NamedOption> options = {};
+    // The word that names a file of the user's, or -1.
+    int fileWord = -1;
     // Draws text (PDF, RTF layout), which needs the font machinery of a GUI application.
     bool drawsText = false;
 };
@@ -91,27 +94,37 @@ const std::vector<Command>& commands()
          [](const QStringList& a, QTextStream& out, QTextStream& err) {
              return importCommand(a[0], a[1], out, err);
          },
-         {{"--topic", true}}},
+         {{"--topic", true}},
+         0},
         {"--export-topic",
          2,
          "NAME FILE [--format gift|aiken]",
          [](const QStringList& a, QTextStream& out, QTextStream& err) {
              return exportCommand(a[0], a[1], a[2], out, err);
          },
-         {{"--format", false}}},
+         {{"--format", false}},
+         1},
         {"--reset-password", 0, "write an empty teacher password into par.dat (asks first)",
          [](const QStringList&, QTextStream& out, QTextStream& err) {
              QTextStream in(stdin);
              return resetPasswordCommand(in, out, err);
          }},
-        {"--export-journal", 1, "FILE    the grade journal as CSV for a spreadsheet",
+        {"--export-journal",
+         1,
+         "FILE    the grade journal as CSV for a spreadsheet",
          [](const QStringList& arguments, QTextStream&, QTextStream& err) {
              return reportingFailure(err, [&] { exportJournalCsv(arguments[0]); });
-         }},
-        {"--export-statistics", 1, "FILE the question statistics as CSV for a spreadsheet",
+         },
+         {},
+         0},
+        {"--export-statistics",
+         1,
+         "FILE the question statistics as CSV for a spreadsheet",
          [](const QStringList& arguments, QTextStream&, QTextStream& err) {
              return reportingFailure(err, [&] { exportStatisticsCsv(arguments[0]); });
-         }},
+         },
+         {},
+         0},
         {"--paper-test",
          0,
          "--variants N --tasks K [--key] --rtf FILE.rtf [--sheets FILE.pdf]  variants of the "
@@ -132,6 +145,7 @@ const std::vector<Command>& commands()
           {"--key", false, true},
           {"--rtf", true, false, true},
           {"--sheets", false, false, true}},
+         -1,
          true},
         {"--read-sheets",
          -1,
@@ -141,6 +155,7 @@ const std::vector<Command>& commands()
              return readSheetsCommand(a.mid(0, a.size() - 1), a.last(), out, err);
          },
          {{"--report", true, false, true}},
+         -1,
          true},
         {"--export-analysis",
          1,
@@ -223,7 +238,9 @@ void printUsage(QTextStream& err)
     for (const auto& command : commands())
         err << "  zachet " << command.option << ' ' << command.usage << '\n';
     err << "The data folder is DIR, else $ZACHET_DATA, else the current directory when it holds "
-           "danye.dat, else the user's own folder, made from the installed template.\n";
+           "the program's record files (danye.dat, temy.dat, ...), else the user's own folder, "
+           "made from the installed template. Every FILE is relative to the current "
+           "directory.\n";
 }
 
 } // namespace
@@ -275,11 +292,16 @@ std::optional<int> runCommandLine(int argc, char* argv[], const std::optional<QS
     for (const auto& command : commands()) {
         if (arguments.first() != QLatin1StringView(command.option))
             continue;
-        const auto commandWords = commandArguments(command, arguments.mid(1), here);
+        auto commandWords = commandArguments(command, arguments.mid(1), here);
         if (!commandWords) {
             printUsage(err);
             return 2;
         }
+        // A file named on the command line is where the user stands, as with any other
+        // command; the data folder becomes the current directory only below.
+        if (command.fileWord >= 0 && !(*commandWords)[command.fileWord].isEmpty())
+            (*commandWords)[command.fileWord] =
+                QFileInfo((*commandWords)[command.fileWord]).absoluteFilePath();
         try {
             enterDataFolder(dataOption.value_or(QString()));
         } catch (const AppError& e) {

@@ -17,6 +17,19 @@ bool holdsBank(const QString& folder)
     return QFileInfo(QDir(folder).filePath(Files::Bank)).isFile();
 }
 
+// A folder the program has worked in: it holds one of the record files. One that lost its
+// bank is still the teacher's folder, not a place to leave for another.
+bool holdsRecordFiles(const QString& folder)
+{
+    const QDir dir(folder);
+    for (const QString* name :
+         {&Files::Bank, &Files::BankLines, &Files::ActiveTopic, &Files::Topics, &Files::Journal,
+          &Files::Statistics, &Files::Settings, &Files::TimeLimit, &Files::Password})
+        if (QFileInfo(dir.filePath(*name)).isFile())
+            return true;
+    return false;
+}
+
 // Copies the template's files that the folder lacks. The bank goes last: it marks a data
 // folder, so a first start that was cut short is completed by the next one.
 void fillFromTemplate(const QDir& folder, const QString& templateFolder)
@@ -69,7 +82,7 @@ QString prepareDataFolder(const DataFolderSituation& situation)
             return makeFolder(current.absoluteFilePath(named), situation.templateFolder);
     const bool inHome = !situation.homeFolder.isEmpty() &&
                         current.canonicalPath() == QDir(situation.homeFolder).canonicalPath();
-    if (holdsBank(situation.currentDirectory) && !inHome)
+    if (holdsRecordFiles(situation.currentDirectory) && !inHome)
         return current.canonicalPath();
     if (situation.userFolder.isEmpty())
         throw AppError(QStringLiteral("Не найдена папка для данных пользователя. Укажите папку "

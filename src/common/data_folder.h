@@ -17,12 +17,12 @@ struct DataFolderSituation {
 };
 
 // Picks the folder in this order: `--data`, ZACHET_DATA (both relative to the current
-// directory), the current directory when it already is a data folder (but not the home
-// folder, where a desktop menu starts programs), the user's own folder. A chosen folder that is not
-// yet a data folder is made and given the template's files it lacks; files already there are never
-// replaced, so a teacher's own files, or those another computer on a shared folder copied a moment
-// earlier, stay as they are. Returns the absolute path of the folder; throws AppError when it
-// cannot be made.
+// directory), the current directory when it already is a data folder, holding any record file (but
+// not the home folder, where a desktop menu starts programs), the user's own folder. A chosen
+// folder that is not yet a data folder is made and given the template's files it lacks; files
+// already there are never replaced, so a teacher's own files, or those another computer on a shared
+// folder copied a moment earlier, stay as they are. Returns the absolute path of the folder; throws
+// AppError when it cannot be made.
 QString prepareDataFolder(const DataFolderSituation& situation);
 
 // The situation of this process: its environment, current directory, the user's data

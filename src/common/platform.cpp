@@ -1,5 +1,7 @@
 #include "common/platform.h"
 
+#include "common/record_file.h"
+
 #include <QDate>
 #include <QDesktopServices>
 #include <QFile>
@@ -53,6 +55,8 @@ QString SystemDateSource::shortDate()
 
 bool SystemFileOps::copyOver(const QString& source, const QString& target)
 {
+    requireRegularFile(source);
+    requireRegularFile(target);
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
         return false;

@@ -29,7 +29,8 @@ class FileOps
 {
 public:
     virtual ~FileOps() = default;
-    // Copies source over target as a whole, through a temporary file and a rename.
+    // Copies source over target as a whole, through a temporary file and a rename. A link or
+    // anything but a regular file in place of either is refused with AppError naming it.
     virtual bool copyOver(const QString& source, const QString& target) = 0;
     virtual bool remove(const QString& fileName) = 0;
 };

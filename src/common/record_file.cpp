@@ -28,6 +28,7 @@ void RecordFile::requireOpen() const
 void RecordFile::open()
 {
     file_.close();
+    requireRegularFile(file_.fileName());
     errno = 0;
     if (!QFile::exists(file_.fileName()))
         throw AppError(IoText::FileNotFound);
@@ -167,8 +168,23 @@ std::optional<QString> readOnlyFolderProblem(const QString& fileName)
         .arg(QDir::toNativeSeparators(folder.absoluteFilePath()), QFileInfo(fileName).fileName());
 }
 
+void requireRegularFile(const QString& fileName)
+{
+    const QFileInfo info(fileName);
+    if (info.isSymLink())
+        throw AppError(QStringLiteral("Файл \"%1\" — символическая ссылка, а файлы папки данных "
+                                      "читаются и пишутся только сами.\n\r"
+                                      "Замените ссылку настоящим файлом.")
+                           .arg(info.fileName()));
+    if (info.exists() && !info.isFile())
+        throw AppError(QStringLiteral("\"%1\" в папке данных — не обычный файл (папка, канал или "
+                                      "устройство).\n\rЗамените его настоящим файлом.")
+                           .arg(info.fileName()));
+}
+
 void replaceFileContents(const QString& fileName, const QByteArray& contents)
 {
+    requireRegularFile(fileName);
     QSaveFile file(fileName);
     errno = 0;
     // Unbuffered, so that a short write (a full disk) shows here: through the buffer it

@@ -62,6 +62,12 @@ private:
 // records that is read.
 QString tooLargeFileMessage(const QString& fileName, qint64 maxRecords, const QString& what);
 
+// A file of the data folder is read and written as itself: a symbolic link, which anyone
+// who may write in a shared folder can plant in a record file's place, is refused, and so
+// is a folder, a pipe or a device, whose opening could wait for ever. The refusal names the
+// file. A missing file passes.
+void requireRegularFile(const QString& fileName);
+
 // Record file helpers for the common "one action, one file" uses.
 qint64 countRecords(const QString& fileName, int recordSize);
 QByteArray readFirstRecord(const QString& fileName, int recordSize);

@@ -228,6 +228,18 @@ void readBlock(const Block& block, ReadQuestions& into)
     if (open < 0)
         return skip(QStringLiteral("нет вариантов ответа в фигурных скобках { }"));
     const qsizetype close = findUnescaped(s, u"{}", open + 1);
+    // A brace opened again and closed before the first one is: braces nested, not left open.
+    const auto nested = [&] {
+        const qsizetype inner = findUnescaped(s, u"}", close + 1);
+        return inner >= 0 && findUnescaped(s, u"}", inner + 1) >= 0;
+    };
+    if (close >= 0 && s[close] == u'{' && nested()) {
+        into.failure = QStringLiteral("Строка %1: внутри фигурных скобок { } открыта ещё одна "
+                                      "скобка {. Уберите её или напишите \\{, если это "
+                                      "знак в тексте ответа.")
+                           .arg(block.lineAt(close));
+        return;
+    }
     if (close < 0 || s[close] == u'{') {
         into.failure = QStringLiteral("Строка %1: фигурная скобка { не закрыта. Закройте её "
                                       "знаком } перед пустой строкой, которая отделяет "
@@ -298,7 +310,7 @@ QString escapeGift(const QString& text)
 {
     QString out;
     out.reserve(text.size() + 8);
-    for (const QChar c : text) {
+    for (const QChar c : singleLine(text)) {
         if (Escapable.contains(c))
             out += u'\\';
         out += c;
@@ -368,8 +380,8 @@ ReadQuestions readGiftLines(const QStringList& lines)
 WrittenQuestions writeGift(const std::vector<vopros>& questions, const QString& topicName)
 {
     WrittenQuestions out;
-    QString text = QStringLiteral("// Тема «%1», вопросов: %2. Записано программой Zachet.\r\n")
-                       .arg(topicName)
+    QString text = QStringLiteral("// Тема «%1», вопросов: %2. Записано программой «Зачёт».\r\n")
+                       .arg(singleLine(topicName))
                        .arg(questions.size());
     for (size_t i = 0; i < questions.size(); ++i) {
         const vopros& q = questions[i];
@@ -396,7 +408,7 @@ WrittenQuestions writeGift(const std::vector<vopros>& questions, const QString& 
         text += QStringLiteral("\r\n");
         if (q.hasPicture()) {
             out.pictures.push_back({number, q.pictureFile});
-            text += QStringLiteral("// Рисунок к вопросу: %1\r\n").arg(q.pictureFile);
+            text += QStringLiteral("// Рисунок к вопросу: %1\r\n").arg(singleLine(q.pictureFile));
         }
         text += escapeGift(q.question) + QStringLiteral(" {\r\n");
         const QString right = correct.size() == 1

@@ -66,6 +66,49 @@ QString fit(const QString& text, int capacity, const QString& part, QStringList&
     return shortText(text, capacity);
 }
 
+// How a text that fails as UTF-8 looks: the number of well-formed multi-byte characters,
+// of bytes that fit no character, and the line of the first such byte.
+struct Utf8Damage {
+    qsizetype characters = 0;
+    qsizetype faults = 0;
+    int firstFaultLine = 0;
+    // Control characters no text holds: the file is binary, not damaged text.
+    bool controls = false;
+};
+
+Utf8Damage utf8Damage(QByteArrayView bytes)
+{
+    Utf8Damage damage;
+    int line = 1;
+    for (qsizetype i = 0; i < bytes.size();) {
+        const auto b = quint8(bytes[i]);
+        if (b == '\n')
+            ++line;
+        if (b < 0x80) {
+            damage.controls =
+                damage.controls || (b != '\n' && b != '\r' && isForeignControl(QChar(char16_t(b))));
+            ++i;
+            continue;
+        }
+        const int length = b >= 0xC2 && b <= 0xDF   ? 2
+                           : b >= 0xE0 && b <= 0xEF ? 3
+                           : b >= 0xF0 && b <= 0xF4 ? 4
+                                                    : 0;
+        int taken = 1;
+        while (length > 0 && taken < length && i + taken < bytes.size() &&
+               (quint8(bytes[i + taken]) & 0xC0) == 0x80)
+            ++taken;
+        if (length > 0 && taken == length) {
+            ++damage.characters;
+        } else {
+            if (damage.faults++ == 0)
+                damage.firstFaultLine = line;
+        }
+        i += taken;
+    }
+    return damage;
+}
+
 } // namespace
 
 QString exchangeFormatName(ExchangeFormat format)
@@ -89,8 +132,20 @@ DecodedText decodeQuestionFile(QByteArrayView bytes)
         // valid UTF-8, while the reverse guess would garble every UTF-8 file.
         QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         text = utf8(bytes);
-        if (utf8.hasError())
+        if (utf8.hasError()) {
+            // Mostly good UTF-8 with a stray byte, or a last letter cut in half, is a
+            // damaged UTF-8 file: read as Windows-1251 it would be stored as gibberish.
+            const Utf8Damage damage = utf8Damage(bytes);
+            if (damage.characters > damage.faults && !damage.controls) {
+                out.failure = QStringLiteral("Строка %1: файл записан в UTF-8, но в этой строке "
+                                             "есть байт, которого в UTF-8 быть не может (файл "
+                                             "повреждён или обрезан). Исправьте строку и "
+                                             "сохраните файл снова.")
+                                  .arg(damage.firstFaultLine);
+                return out;
+            }
             text = fromCp1251(bytes);
+        }
     }
     out.lines = splitLines(text);
     for (qsizetype i = 0; i < out.lines.size(); ++i) {
@@ -244,6 +299,17 @@ QList<int> correctSlots(qint32 rightAnswerCode)
     }
     std::sort(slots.begin(), slots.end());
     return slots;
+}
+
+QString singleLine(const QString& text)
+{
+    QString out = text;
+    out.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    for (QChar& c : out)
+        if (c.category() == QChar::Other_Control || c == QChar::LineSeparator ||
+            c == QChar::ParagraphSeparator)
+            c = u' ';
+    return out;
 }
 
 QString questionLabel(int number, const vopros& question)

@@ -80,5 +80,10 @@ void acceptChoice(const ParsedChoice& choice, ReadQuestions& into);
 // names no answer or names one that does not exist.
 QList<int> correctSlots(qint32 rightAnswerCode);
 
+// The text on one line: every line break (CR LF, CR, LF, the Unicode separators) and any
+// other control character becomes a blank, so that an export never splits a field, and a
+// name in a comment line never starts a line of its own.
+QString singleLine(const QString& text);
+
 // "Вопрос 3 («Сколько будет…»)": how a report names a question of a topic.
 QString questionLabel(int number, const vopros& question);

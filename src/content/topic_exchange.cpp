@@ -1,6 +1,8 @@
 #include "content/topic_exchange.h"
 
 #include "common/errors.h"
+#include "common/export_target.h"
+#include "common/file_lock.h"
 #include "common/file_names.h"
 #include "common/record_file.h"
 #include "common/short_text.h"
@@ -64,26 +66,38 @@ QString skippedHeading()
     return QStringLiteral("Пропущены (номер строки в файле и причина):");
 }
 
+// A box that lists thousands of lines runs off the screen with its button: it lists this
+// many, and the whole list goes into the report file it names.
+constexpr int NotesInABox = 20;
+const QString ReportFile = QStringLiteral("отчёт.txt");
+
+// The notes under their heading, at most NotesInABox of them; the full text goes into the
+// report file of the data folder when they are more.
+void appendListedNotes(QString& text, const QString& heading, const QStringList& notes)
+{
+    QString full = text;
+    const int shown = appendNotes(text, heading, notes, NotesInABox);
+    if (shown == notes.size())
+        return;
+    appendRest(text, int(notes.size()), shown);
+    appendNotes(full, heading, notes, -1);
+    try {
+        replaceFileContents(ReportFile, full.toUtf8());
+        text += QStringLiteral("Полный список — в файле «%1».\n")
+                    .arg(QDir::toNativeSeparators(QFileInfo(ReportFile).absoluteFilePath()));
+    } catch (const AppError&) {
+        // The box still says how many more there are.
+    }
+}
+
 QString nothingToImport(const ReadQuestions& read)
 {
     QString text = QStringLiteral("В файле нет вопросов, которые можно импортировать "
                                   "(формат %1). Импортируются вопросы с выбором из четырёх "
                                   "ответов.\n")
                        .arg(exchangeFormatName(read.format));
-    appendNotes(text, skippedHeading(), lineNotes(read.skipped), -1);
+    appendListedNotes(text, skippedHeading(), lineNotes(read.skipped));
     return text.trimmed();
-}
-
-// An export goes wherever the user says, except over a record file of the data folder.
-void refuseDataFile(const QString& fileName)
-{
-    const QFileInfo target(fileName);
-    if (target.absoluteDir() != QDir::current())
-        return;
-    if (Files::isProgramFile(target.fileName()) || isTopicFileName(target.fileName().toLower()))
-        throw AppError(QStringLiteral("Файл «%1» — файл данных программы. Выберите для "
-                                      "экспорта другое имя.")
-                           .arg(target.fileName()));
 }
 
 void requireTopicList()
@@ -136,32 +150,34 @@ QString ExportReport::text(int maxNotes) const
 
 ReadQuestions readImportFile(const QString& path)
 {
+    // A name handed in may hold control characters that would drive the terminal.
+    const QString shown = shownFileName(path);
     const QFileInfo info(path);
     if (!info.exists())
-        throw AppError(QStringLiteral("Файл «%1» не найден.").arg(path));
+        throw AppError(QStringLiteral("Файл «%1» не найден.").arg(shown));
     if (!info.isFile())
-        throw AppError(QStringLiteral("«%1» — не файл.").arg(path));
+        throw AppError(QStringLiteral("«%1» — не файл.").arg(shown));
     if (info.size() > MaxImportFileSize)
         throw AppError(QStringLiteral("Файл «%1» слишком велик для файла вопросов (больше %2 МБ).")
-                           .arg(path)
+                           .arg(shown)
                            .arg(MaxImportFileSize / (1024 * 1024)));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw AppError(QStringLiteral("Не удалось открыть файл «%1».").arg(path));
+        throw AppError(QStringLiteral("Не удалось открыть файл «%1».").arg(shown));
     const QByteArray bytes = file.read(MaxImportFileSize + 1);
     if (bytes.size() > MaxImportFileSize)
-        throw AppError(QStringLiteral("Файл «%1» слишком велик для файла вопросов.").arg(path));
+        throw AppError(QStringLiteral("Файл «%1» слишком велик для файла вопросов.").arg(shown));
 
     ReadQuestions read = readQuestionFile(bytes);
     if (read.failed())
         throw AppError(
-            QStringLiteral("Файл «%1» нельзя импортировать.\n%2").arg(path, read.failure));
+            QStringLiteral("Файл «%1» нельзя импортировать.\n%2").arg(shown, read.failure));
     if (read.questions.empty())
         throw AppError(nothingToImport(read));
     if (qint64(read.questions.size()) > MaxBankQuestions)
         throw AppError(QStringLiteral("В файле «%1» больше %2 вопросов: столько не вмещает одна "
                                       "тема.")
-                           .arg(path)
+                           .arg(shown)
                            .arg(MaxBankQuestions));
     return read;
 }
@@ -172,7 +188,24 @@ ImportReport importAsNewTopic(const ReadQuestions& read, const QString& topicNam
         throw AppError(QStringLiteral("ВВедите имя темы"));
     if (read.questions.empty())
         throw AppError(nothingToImport(read));
+    // The name is filed exactly as given or not at all: a cut or altered name, or one that
+    // another topic carries, would make the new topic indistinguishable from an old one,
+    // whose file "Удалить" on the new entry would then delete.
+    if (singleLine(topicName) != topicName)
+        throw AppError(QStringLiteral("Имя темы не может содержать перевод строки или "
+                                      "управляющие знаки."));
+    if (const QString lost = unstorableCharacters(topicName); !lost.isEmpty())
+        throw AppError(
+            QStringLiteral("В имени темы есть знаки, которые нельзя сохранить: %1").arg(lost));
+    if (topicName.size() > tema::TextCapacity)
+        throw AppError(QStringLiteral("Имя темы длиннее %1 знаков (в нём %2). Сократите его.")
+                           .arg(tema::TextCapacity)
+                           .arg(topicName.size()));
     requireTopicList();
+    const FileLock lock(Files::Topics, TopicListLockWaitMs);
+    if (firstTopicIndexNamed(readTopics(), topicName))
+        throw AppError(QStringLiteral("Тема «%1» уже есть. Выберите для новой темы другое имя.")
+                           .arg(topicName));
 
     tema topic;
     topic.topicName = shortText(topicName, tema::TextCapacity);
@@ -212,7 +245,7 @@ ExchangeFormat exportFormatFor(const QString& fileName, const QString& choice)
 ExportReport exportTopic(const QString& topicName, const QString& fileName, ExchangeFormat format)
 {
     requireTopicList();
-    refuseDataFile(fileName);
+    requireExportTarget(fileName);
     const QString source = topicFileOf(readTopics(), topicName);
     if (!QFileInfo(source).isFile())
         throw AppError(QStringLiteral("Файл темы «%1» (%2) не найден.").arg(topicName, source));
@@ -230,11 +263,11 @@ ExportReport exportTopic(const QString& topicName, const QString& fileName, Exch
                            : QStringLiteral("Ни один вопрос темы «%1» нельзя записать в формате "
                                             "%2.\n")
                                  .arg(topicName, exchangeFormatName(format));
-        appendNotes(text, QStringLiteral("Причины:"),
-                    questionNotes(report.written.skipped, report.questions), -1);
+        appendListedNotes(text, QStringLiteral("Причины:"),
+                          questionNotes(report.written.skipped, report.questions));
         throw AppError(text.trimmed());
     }
-    replaceFileContents(fileName, report.written.bytes);
+    writeExportFile(fileName, report.written.bytes);
     return report;
 }
 

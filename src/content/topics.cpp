@@ -1,6 +1,7 @@
 #include "content/topics.h"
 
 #include "common/errors.h"
+#include "common/file_lock.h"
 #include "common/file_names.h"
 #include "common/platform.h"
 #include "common/program_state.h"
@@ -175,6 +176,20 @@ void removeTopicEntry(qint64 index)
     replaceFileContents(Files::Topics, records);
 }
 
+std::optional<tema> deleteFirstTopicNamed(const QString& name)
+{
+    const FileLock lock(Files::Topics, TopicListLockWaitMs);
+    const auto topics = readTopics();
+    const auto index = firstTopicIndexNamed(topics, name);
+    if (!index)
+        return std::nullopt;
+    const tema topic = topics[size_t(*index)];
+    if (isTopicFileName(topic.fileName))
+        fileOps().remove(topic.fileName);
+    removeTopicEntry(*index);
+    return topic;
+}
+
 bool isTopicFileName(const QString& fileName)
 {
     static const QRegularExpression form(QStringLiteral("^dannye[1-9][0-9]{0,9}\\.dat$"));
@@ -216,6 +231,7 @@ void appendQuestionFile(const QString& source, const QString& target)
 
 tema fileNewTopic(ProgramState& program, const QString& name)
 {
+    const FileLock lock(Files::Topics, TopicListLockWaitMs);
     const auto topics = readTopics();
     requireRoomForTopic(qint64(topics.size()));
     tema topic;
@@ -233,6 +249,7 @@ tema fileNewTopic(ProgramState& program, const QString& name)
     // topic that does not exist.
     copyQuestionFile(Files::Bank, topic.fileName);
     appendTopic(topic);
+    program.BankUnnamed = false;
     program.ActiveTopicName = topic.topicName;
     writeActiveTopicName(program.ActiveTopicName);
     writeBankLines(program, countBankQuestions(Files::Bank));
@@ -259,6 +276,7 @@ void activateTopic(ProgramState& program, const QString& name)
         throw AppError(IoText::AccessDenied);
     }
 
+    program.BankUnnamed = false;
     program.ActiveTopicName = shortText(name, tema::TextCapacity);
     writeActiveTopicName(program.ActiveTopicName);
     writeBankLines(program, countBankQuestions(Files::Bank));

@@ -50,6 +50,16 @@ std::optional<qsizetype> firstTopicIndexNamed(const std::vector<tema>& topics, c
 // Removes the entry at the index: the last entry takes its place and the file is cut by one.
 void removeTopicEntry(qint64 index);
 
+// Making, merging or deleting a topic takes the list's lock and reads the list again under
+// it, so that topics made at the same moment by other programs on the folder are neither
+// lost nor given one file. Each waits this long for the others.
+inline constexpr int TopicListLockWaitMs = 10000;
+
+// Deletes the first entry with that name and its question file, under the list's lock;
+// the entry deleted, or nothing when no entry carries the name. A file name that is not a
+// topic file's is left on the disk, and the entry is still removed.
+std::optional<tema> deleteFirstTopicNamed(const QString& name);
+
 // A file name read from "temy.dat" is used only in the form the program gives topic files,
 // "dannye" + N + ".dat": any other name could be a picture, a program file or a file
 // outside the data folder.

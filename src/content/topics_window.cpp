@@ -24,27 +24,6 @@
 #include <QListWidget>
 #include <QPushButton>
 
-namespace
-{
-
-// The file of a topic about to be deleted. A name that does not stay in the data folder is
-// reported and left alone; a file that cannot be deleted is of no further concern.
-void deleteTopicFile(const QString& fileName)
-{
-    try {
-        requireTopicFileName(fileName);
-    } catch (const AppError& e) {
-        messageBoxes().error(e.text());
-        return;
-    }
-    if (platform().files)
-        platform().files->remove(fileName);
-    else
-        SystemFileOps().remove(fileName);
-}
-
-} // namespace
-
 TFormTemy8::TFormTemy8(ProgramState& program, QWidget* parent)
     : QWidget(parent), ui(std::make_unique<Ui::TFormTemy8>()), program_(program)
 {
@@ -174,10 +153,14 @@ void TFormTemy8::Button2Click()
         if (!messageBoxes().confirm(QStringLiteral("Вы действительно хотите удалить?")))
             return;
 
-        const auto topics = readTopics();
-        const auto index = firstTopicIndexNamed(topics, program_.SelectedTopicName);
-        if (index) {
-            deleteTopicFile(topics[size_t(*index)].fileName);
+        // The entry and its file go under the list's lock; the boxes come after it, so that
+        // no other program waits on a teacher reading them.
+        if (const auto removed = deleteFirstTopicNamed(program_.SelectedTopicName)) {
+            try {
+                requireTopicFileName(removed->fileName);
+            } catch (const AppError& e) {
+                messageBoxes().error(e.text());
+            }
             if (program_.ActiveTopicName == program_.SelectedTopicName) {
                 messageBoxes().questionYesOnly(
                     QStringLiteral("Вы удалите активную тему.\n\rДля продолжения тестирования "
@@ -188,7 +171,6 @@ void TFormTemy8::Button2Click()
                 clearActiveTopicName();
                 Q_EMIT activeTopicForgotten();
             }
-            removeTopicEntry(*index);
         }
         fillTopicList();
         if (ListBox1->count() == 0)

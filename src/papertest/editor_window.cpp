@@ -4,9 +4,9 @@
 #include "common/convert.h"
 #include "common/dialog_seams.h"
 #include "common/errors.h"
+#include "common/export_target.h"
 #include "common/handler.h"
 #include "common/messages.h"
-#include "common/record_file.h"
 #include "common/widgets.h"
 #include "papertest/editor_icons.h"
 #include "papertest/format_dialogs.h"
@@ -56,6 +56,13 @@ constexpr qint64 MaxOpenedBytes = 8 * 1024 * 1024;
 
 QByteArray readWholeFile(const QString& fileName)
 {
+    // A pipe would keep the editor waiting for a writer, and a device such as /dev/zero
+    // never ends: only a regular file is opened.
+    const QFileInfo info(fileName);
+    if (info.exists() && !info.isFile())
+        throw AppError(QStringLiteral("Файл «%1» не открыт: это не обычный файл (папка, канал "
+                                      "или устройство).")
+                           .arg(shownFileName(fileName)));
     QFile file(fileName);
     errno = 0;
     if (!file.open(QIODevice::ReadOnly))
@@ -204,7 +211,7 @@ void TForm6::appendParagraph(const QString& text)
 
 void TForm6::writeDocument(const QString& fileName)
 {
-    replaceFileContents(fileName, writeRtf(*ui->RichEdit1->document()));
+    writeExportFile(fileName, writeRtf(*ui->RichEdit1->document()));
 }
 
 void TForm6::LoadClick()

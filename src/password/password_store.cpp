@@ -100,7 +100,11 @@ int resetPasswordCommand(QTextStream& in, QTextStream& out, QTextStream& err)
     out << "Пароль учителя будет удалён: в файл \"" << Files::Password << "\" папки\n"
         << "  " << folder << "\n"
         << "запишется пустой пароль. Продолжить? (да/нет): " << Qt::flush;
-    const QString answer = in.readLine().trimmed().toLower();
+    // Read no further than an answer can be: a line without end, from a pipe or a device,
+    // would otherwise keep the command reading for ever. Anything longer means "нет".
+    constexpr qint64 LongestAnswer = 64;
+    const QString line = in.readLine(LongestAnswer + 1);
+    const QString answer = line.size() > LongestAnswer ? QString() : line.trimmed().toLower();
     if (answer != u"да" && answer != u"yes") {
         out << "Отменено, файл не изменён.\n" << Qt::flush;
         return 1;

@@ -1,5 +1,6 @@
 #include "results/analysis_csv.h"
 
+#include "common/export_target.h"
 #include "common/file_names.h"
 #include "common/record_file.h"
 
@@ -86,16 +87,16 @@ CsvRows answersCsvRows(const AnswersLog& log, const RunFilter& filter)
 
 qint64 exportAnalysisCsv(const QString& target, const RunFilter& filter)
 {
-    refuseProgramFile(target);
+    requireExportTarget(target);
     const AnswersLog log = readAnswersLog(Files::AnswersLog);
-    replaceFileContents(target, csvDocument(analysisCsvRows(log, analyseLog(log, filter))));
+    writeExportFile(target, csvDocument(analysisCsvRows(log, analyseLog(log, filter))));
     return log.damagedRecords;
 }
 
 qint64 exportAnswersCsv(const QString& target)
 {
-    refuseProgramFile(target);
+    requireExportTarget(target);
     const AnswersLog log = readAnswersLog(Files::AnswersLog);
-    replaceFileContents(target, csvDocument(answersCsvRows(log)));
+    writeExportFile(target, csvDocument(answersCsvRows(log)));
     return log.damagedRecords;
 }

@@ -2,6 +2,7 @@
 #include "ui_analysis_window.h"
 
 #include "common/dialog_seams.h"
+#include "common/export_target.h"
 #include "common/handler.h"
 #include "common/messages.h"
 #include "common/modal.h"
@@ -262,8 +263,7 @@ void TFormAnalysis::SaveCsvClick()
         const QString name = askCsvFileName(this, QStringLiteral("Анализ вопросов.csv"));
         if (name.isEmpty())
             return;
-        refuseProgramFile(name);
-        replaceFileContents(name, csvDocument(analysisCsvRows(log_, analysis_)));
+        writeExportFile(name, csvDocument(analysisCsvRows(log_, analysis_)));
     });
 }
 

@@ -1,11 +1,13 @@
 #include "results/csv.h"
 
 #include "common/errors.h"
+#include "common/export_target.h"
 #include "common/file_names.h"
 #include "common/record_file.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace
 {
@@ -15,19 +17,13 @@ const QByteArray ByteOrderMark("\xEF\xBB\xBF");
 
 } // namespace
 
-void refuseProgramFile(const QString& target)
-{
-    const QFileInfo info(target);
-    if (Files::isProgramFile(info.fileName()) && info.absoluteDir() == QDir(QDir::currentPath()))
-        throw AppError(QStringLiteral("Файл \"%1\" хранит данные программы. Выберите другое имя.")
-                           .arg(info.fileName()));
-}
-
 QString csvField(const QString& value)
 {
-    const bool quoted = value.contains(Separator) || value.contains(u'"') ||
-                        value.contains(u'\n') || value.contains(u'\r');
-    if (!quoted)
+    // Every text is quoted, whatever separator the spreadsheet's import is told to split
+    // at (a comma is ticked by default in a common office suite); whole numbers stay bare
+    // so that they are read as numbers.
+    static const QRegularExpression wholeNumber(QStringLiteral("^-?[0-9]+$"));
+    if (value.isEmpty() || wholeNumber.match(value).hasMatch())
         return value;
     QString escaped = value;
     escaped.replace(QStringLiteral("\""), QStringLiteral("\"\""));
@@ -131,15 +127,15 @@ CsvRows statisticsCsvRows(const std::vector<QuestionResult>& results)
 
 void exportJournalCsv(const QString& target)
 {
-    refuseProgramFile(target);
+    requireExportTarget(target);
     const QByteArray document = csvDocument(journalCsvRows(readJournal(Files::Journal)));
-    replaceFileContents(target, document);
+    writeExportFile(target, document);
 }
 
 void exportStatisticsCsv(const QString& target)
 {
-    refuseProgramFile(target);
+    requireExportTarget(target);
     const QByteArray document =
         csvDocument(statisticsCsvRows(computeStatistics(Files::Statistics).results));
-    replaceFileContents(target, document);
+    writeExportFile(target, document);
 }

@@ -11,8 +11,8 @@
 #include <vector>
 
 // Spreadsheets in a Russian locale open a CSV directly when it is UTF-8 with a byte-order
-// mark and has ";" between fields. Quoting follows RFC 4180: a field holding ";", a quote
-// or a line break is quoted, quotes doubled; records end with CR LF.
+// mark and has ";" between fields. Quoting follows RFC 4180: every field but a whole number
+// (or an empty one) is quoted, quotes doubled; records end with CR LF.
 using CsvRows = QList<QStringList>;
 
 QString csvField(const QString& value);
@@ -30,9 +30,6 @@ CsvRows journalCsvRows(const std::vector<ocenka>& entries);
 // Question, right, wrong, percent of every question, also those everyone got right; a
 // heading row first.
 CsvRows statisticsCsvRows(const std::vector<QuestionResult>& results);
-
-// Fails when `target` names one of the program's own files in the data folder.
-void refuseProgramFile(const QString& target);
 
 // Write the journal "ocenka2.dat" or the statistics of "statistika2.dat" of the current
 // folder to `target`, replacing it as a whole. Refuses to write over one of the program's

@@ -2,6 +2,7 @@
 #include "ui_diagram_window.h"
 
 #include "common/errors.h"
+#include "common/export_target.h"
 #include "common/handler.h"
 #include "common/modal.h"
 #include "common/module_loader.h"
@@ -82,6 +83,7 @@ void TFormDiagram::savePicture(QWidget* place, const QString& suggested)
         const QString name = askPngFileName(this, suggested);
         if (name.isEmpty())
             return;
+        requireExportTarget(name);
         const QImage picture = place->grab().toImage();
         QSaveFile file(name);
         if (!file.open(QIODevice::WriteOnly))

@@ -6,8 +6,12 @@
 #include "common/short_text.h"
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QThread>
+
+#include <optional>
 
 namespace
 {
@@ -95,12 +99,12 @@ statistika statistika::decode(const char* record)
     return e;
 }
 
-void appendRecordsLocked(const QString& fileName, int recordSize, const QByteArray& records)
+namespace
 {
-    Q_ASSERT(records.size() % recordSize == 0);
-    // The lock comes before the file is opened: a clearing replaces the file, and a handle
-    // opened before it would write into the replaced one.
-    const ResultFileLock lock(fileName);
+
+// Appends at the end of the file; the caller holds the lock.
+void appendUnderLock(const QString& fileName, int recordSize, const QByteArray& records)
+{
     RecordFile file(fileName, recordSize);
     file.open();
     file.seek(file.count());
@@ -109,10 +113,86 @@ void appendRecordsLocked(const QString& fileName, int recordSize, const QByteArr
     file.close();
 }
 
+// The records an earlier finish could not append go first, and only once: the pending file
+// is gone before anything else may take the lock.
+void appendPendingUnderLock(const QString& fileName, int recordSize)
+{
+    const QString pending = pendingFileName(fileName);
+    if (!QFileInfo::exists(pending) && !QFileInfo(pending).isSymLink())
+        return;
+    RecordFile kept(pending, recordSize);
+    kept.open();
+    const QByteArray records = kept.readAll();
+    kept.close();
+    appendUnderLock(fileName, recordSize, records);
+    if (!QFile::remove(pending))
+        replaceFileContents(pending, {});
+}
+
+void keepPending(const QString& fileName, int recordSize, const QByteArray& records)
+{
+    const QString pending = pendingFileName(fileName);
+    QByteArray kept;
+    if (QFileInfo::exists(pending)) {
+        RecordFile file(pending, recordSize);
+        file.open();
+        kept = file.readAll();
+    }
+    replaceFileContents(pending, kept + records);
+}
+
+} // namespace
+
+QString pendingFileName(const QString& fileName)
+{
+    return fileName + QStringLiteral(".pending");
+}
+
+void appendRecordsLocked(const QString& fileName, int recordSize, const QByteArray& records)
+{
+    Q_ASSERT(records.size() % recordSize == 0);
+    // The lock comes before the file is opened: a clearing replaces the file, and a handle
+    // opened before it would write into the replaced one.
+    std::optional<ResultFileLock> lock;
+    try {
+        lock.emplace(fileName);
+        appendPendingUnderLock(fileName, recordSize);
+        appendUnderLock(fileName, recordSize, records);
+    } catch (const AppError& e) {
+        lock.reset();
+        try {
+            keepPending(fileName, recordSize, records);
+        } catch (const AppError&) {
+            throw e;
+        }
+        throw AppError(QStringLiteral("%1\n\rРезультат сохранён в файле \"%2\" и будет дописан "
+                                      "в \"%3\" при следующем тестировании.")
+                           .arg(e.text(), pendingFileName(fileName), fileName));
+    }
+}
+
+bool appendPendingRecords(const QString& fileName, int recordSize)
+{
+    std::optional<ResultFileLock> lock;
+    try {
+        lock.emplace(fileName);
+    } catch (const AppError&) {
+        return false;
+    }
+    try {
+        appendPendingUnderLock(fileName, recordSize);
+    } catch (const AppError&) {
+        // Kept for the next try.
+    }
+    return true;
+}
+
 void clearRecordsLocked(const QString& fileName)
 {
     const ResultFileLock lock(fileName);
     replaceFileContents(fileName, {});
+    // Results kept from before the clearing go with it.
+    QFile::remove(pendingFileName(fileName));
 }
 
 void appendJournalEntry(const ocenka& entry)

@@ -51,7 +51,18 @@ void underResultFileLock(const QString& fileName, const std::function<void()>& w
 // Appends whole records at the end of an existing record file while holding the file's
 // lock, waiting for it no longer than a moment, so that programs appending at the same
 // time neither lose nor mix entries.
+// When the lock cannot be had, or the file not opened, the records are kept in the file's
+// pending file and the failure says so; the next append that gets the lock, or
+// appendPendingRecords, appends them first, once.
 void appendRecordsLocked(const QString& fileName, int recordSize, const QByteArray& records);
+
+// "ocenka2.dat.pending" beside "ocenka2.dat": results waiting for the file's lock.
+QString pendingFileName(const QString& fileName);
+
+// Takes the file's lock, waiting as an append does, and appends the records kept for the
+// file, if any (a failure to append keeps them for later). False when the lock cannot be
+// had: another program holds it, or something else stands in its place.
+bool appendPendingRecords(const QString& fileName, int recordSize);
 
 // Empties a result file (creating it when missing) under the same lock as the appends, so
 // that a test run finishing meanwhile on another computer of a shared folder lands either

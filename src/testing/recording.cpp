@@ -4,10 +4,13 @@
 #include "common/errors.h"
 #include "common/file_names.h"
 #include "common/platform.h"
+#include "results/result_records.h"
 #include "testing/test_run.h"
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <utility>
 
 std::optional<QString> markIntervalsProblem(const std::array<QString, 4>& intervals)
 {
@@ -62,6 +65,14 @@ void requireRecordableTestRun(const TestRunState& run)
     for (const QString& file : {Files::Journal, Files::Statistics})
         if (auto problem = resultFileProblem(file))
             throw AppError(*problem);
+    // A run whose result would wait for a lock nobody gives back is not started; results
+    // an earlier finish could not append go in now.
+    for (const auto& [file, size] :
+         {std::pair{Files::Journal, ocenka::Size}, std::pair{Files::Statistics, statistika::Size}})
+        if (!appendPendingRecords(file, size))
+            throw AppError(QStringLiteral("%1\n\rРезультат тестирования нельзя записать, "
+                                          "тестирование не начато.")
+                               .arg(lockRefusal(file)));
 }
 
 bool claimFinish(TestRunState& run)

@@ -6,11 +6,17 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QMap>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
+#include <vector>
+
+#include <sys/stat.h>
 
 namespace
 {
@@ -47,6 +53,11 @@ private Q_SLOTS:
     void firstStartMakesTheUsersFolderFromTheTemplate();
     void answersLogExports_data();
     void answersLogExports();
+    void exportsNeverReplaceTheDataFolder_data();
+    void exportsNeverReplaceTheDataFolder();
+    void topicsImportedAtOnceAreAllKept();
+    void resetPasswordEndsOnALineWithoutEnd();
+    void aPipeInPlaceOfARecordFileIsRefused();
 
 private:
     struct Result {
@@ -124,7 +135,7 @@ void TestCommandLine::commands_data()
         << QStringList{"--import", "bank.txt"} << 2 << QString() << usage;
     QTest::newRow("export by extension")
         << QStringList{"--export-topic", "Оптика", "out.aiken"} << 0
-        << QStringLiteral("Записано вопросов: 2 из 2 (формат Aiken) в файл «out.aiken».")
+        << QStringLiteral("Записано вопросов: 2 из 2 (формат Aiken) в файл «DIR/out.aiken».")
         << QString();
     QTest::newRow("export with a format")
         << QStringList{"--export-topic", "Оптика", "out.aiken", "--format", "gift"} << 0
@@ -151,6 +162,7 @@ void TestCommandLine::commands()
     QFETCH(QString, err);
     const QByteArray topicsBefore = readFile(dir_->filePath(Files::Topics));
 
+    out.replace(QStringLiteral("DIR"), dir_->path());
     const Result result = run(arguments);
     QCOMPARE(result.exitCode, exitCode);
     QVERIFY2(result.out.startsWith(out), qPrintable(result.out));
@@ -241,9 +253,11 @@ void TestCommandLine::dataFolderNamedFromElsewhere()
     const Result result = run(before + QStringList{"--export-topic", "Оптика", "out.gift"} + after,
                               elsewhere.path(), env);
     QCOMPARE(result.exitCode, 0);
-    QVERIFY(readFile(dir_->filePath(QStringLiteral("out.gift"))).contains("=ответ 2"));
+    // The file named goes where the command was given; the data folder gets nothing else.
+    QVERIFY(readFile(elsewhere.filePath(QStringLiteral("out.gift"))).contains("=ответ 2"));
+    QVERIFY(!QFile::exists(dir_->filePath(QStringLiteral("out.gift"))));
     QCOMPARE(QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
-             QStringList());
+             QStringList{QStringLiteral("out.gift")});
 }
 
 // The installed program started from a desktop menu: the current directory is the home
@@ -275,6 +289,153 @@ void TestCommandLine::firstStartMakesTheUsersFolderFromTheTemplate()
     for (const QString& name : source.entryList(QDir::Files))
         QCOMPARE(readFile(made.filePath(name)), readFile(source.filePath(name)));
     QCOMPARE(QDir(home).entryList(QDir::Files), QStringList());
+}
+
+// Exports are written where the command is given, never over a file the data folder keeps
+// (also when a link leads there), and a refusal names the file and its cause in Russian.
+// In the arguments, DATA stands for the data folder and HERE for where the command runs.
+void TestCommandLine::exportsNeverReplaceTheDataFolder_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("written"); // relative to HERE; empty when nothing is
+    QTest::addColumn<QString>("err");
+
+    const QStringList journal{"--data", "DATA", "--export-journal"};
+    const QStringList topic{"--data", "DATA", "--export-topic", "Оптика"};
+    QTest::newRow("journal into a folder where the command runs")
+        << journal + QStringList{"out/j.csv"} << "out/j.csv" << QString();
+    QTest::newRow("statistics by a path of its own")
+        << QStringList{"--data", "DATA", "--export-statistics", "HERE/s.csv"} << "s.csv"
+        << QString();
+    QTest::newRow("a folder that is not there")
+        << journal + QStringList{"nosuch/j.csv"} << QString()
+        << QStringLiteral("Файл «HERE/nosuch/j.csv» не записан:\n\rнет папки «HERE/nosuch».");
+    QTest::newRow("a folder for a file")
+        << journal + QStringList{"out"} << QString()
+        << QStringLiteral("Файл «HERE/out» не записан:\n\rэто папка, а не файл.");
+    QTest::newRow("a picture of the data folder")
+        << topic + QStringList{"DATA/brusok.bmp"} << QString()
+        << QStringLiteral("Файл «DATA/brusok.bmp» не записан:\n\rэто файл папки данных");
+    QTest::newRow("a topic file of the data folder")
+        << journal + QStringList{"DATA/dannye1.dat"} << QString()
+        << QStringLiteral("Файл «DATA/dannye1.dat» не записан:\n\rэто файл папки данных");
+    QTest::newRow("a link to the bank")
+        << topic + QStringList{"link.gift"} << QString()
+        << QStringLiteral("Файл «HERE/link.gift» не записан:\n\rэто файл папки данных");
+    QTest::newRow("a name of 300 characters")
+        << journal + QStringList{QString(300, u'j')} << QString()
+        << QStringLiteral("слишком длинное имя.");
+    QTest::newRow("escape sequences in a name")
+        << journal + QStringList{QStringLiteral("\x1b]0;x\x07/\x1b[2J.csv")} << QString()
+        << QStringLiteral("Файл «HERE/?]0;x?/?[2J.csv» не записан");
+}
+
+void TestCommandLine::exportsNeverReplaceTheDataFolder()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, written);
+    QFETCH(QString, err);
+
+    writeFile(dir_->filePath(QStringLiteral("brusok.bmp")), QByteArray("BM picture"));
+    writeFile(dir_->filePath(Files::Journal), QByteArray());
+    writeFile(dir_->filePath(Files::Statistics), QByteArray());
+    QTemporaryDir here;
+    QVERIFY(here.isValid());
+    QVERIFY(QDir(here.path()).mkdir(QStringLiteral("out")));
+    QVERIFY(QFile::link(dir_->filePath(Files::Bank), here.filePath(QStringLiteral("link.gift"))));
+    QDir data(dir_->path());
+    QMap<QString, QByteArray> before;
+    for (const QString& name : data.entryList(QDir::Files))
+        before[name] = readFile(data.filePath(name));
+
+    arguments.replaceInStrings(QStringLiteral("DATA"), dir_->path());
+    arguments.replaceInStrings(QStringLiteral("HERE"), here.path());
+    err.replace(QStringLiteral("DATA"), dir_->path());
+    err.replace(QStringLiteral("HERE"), here.path());
+    const Result result = run(arguments, here.path());
+
+    QCOMPARE(result.exitCode, written.isEmpty() ? 1 : 0);
+    QVERIFY2(result.err.contains(err), qPrintable(result.err));
+    QVERIFY2(!result.err.contains(QChar(0x1b)), qPrintable(result.err));
+    if (!written.isEmpty())
+        QVERIFY(readFile(here.filePath(written)).startsWith("\xEF\xBB\xBF"));
+    QCOMPARE(data.entryList(QDir::Files), QStringList(before.keys()));
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        QVERIFY2(readFile(data.filePath(it.key())) == it.value(), qPrintable(it.key()));
+}
+
+// Eight imports at the same moment: each topic gets its entry and a file of its own.
+void TestCommandLine::topicsImportedAtOnceAreAllKept()
+{
+    constexpr int Programs = 8;
+    std::vector<std::unique_ptr<QProcess>> programs;
+    for (int i = 1; i <= Programs; ++i) {
+        auto process = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("ZACHET_DATA"));
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        process->setProcessEnvironment(env);
+        process->setWorkingDirectory(dir_->path());
+        process->start(QStringLiteral(ZACHET_PROGRAM),
+                       {QStringLiteral("--import"), QStringLiteral("bank.txt"),
+                        QStringLiteral("--topic"), QStringLiteral("Тема %1").arg(i)});
+        programs.push_back(std::move(process));
+    }
+    for (auto& process : programs) {
+        QVERIFY(process->waitForFinished(60000));
+        QCOMPARE(process->exitCode(), 0);
+    }
+
+    const QByteArray list = readFile(dir_->filePath(Files::Topics));
+    QCOMPARE(list.size(), (1 + Programs) * tema::Size);
+    QStringList names;
+    QSet<QString> files;
+    for (qsizetype at = 0; at < list.size(); at += tema::Size) {
+        const tema t = tema::decode(list.constData() + at);
+        names.append(t.topicName);
+        files.insert(t.fileName);
+        QCOMPARE(t.fileName, topicFileName(t.fileNumber));
+        QCOMPARE(QFileInfo(dir_->filePath(t.fileName)).size(),
+                 at == 0 ? 2 * vopros::Size : vopros::Size);
+    }
+    QCOMPARE(files.size(), 1 + Programs);
+    for (int i = 1; i <= Programs; ++i)
+        QVERIFY2(names.contains(QStringLiteral("Тема %1").arg(i)), qPrintable(names.join(u',')));
+    QVERIFY(!QFile::exists(dir_->filePath(QStringLiteral("temy.dat.lock"))));
+}
+
+// Input that never ends its line, from a pipe left open, is an answer too long to be "да".
+void TestCommandLine::resetPasswordEndsOnALineWithoutEnd()
+{
+    writeFile(dir_->filePath(Files::Password), QByteArray(22, 'p'));
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("ZACHET_DATA"));
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    process.setProcessEnvironment(env);
+    process.setWorkingDirectory(dir_->path());
+    process.start(QStringLiteral(ZACHET_PROGRAM), {QStringLiteral("--reset-password")});
+    QVERIFY(process.waitForStarted());
+    process.write(QByteArray("да") + QByteArray(100000, ' '));
+    const bool ended = process.waitForFinished(20000);
+    if (!ended)
+        process.kill();
+    QVERIFY(ended);
+    QCOMPARE(process.exitCode(), 1);
+    QCOMPARE(readFile(dir_->filePath(Files::Password)), QByteArray(22, 'p'));
+}
+
+// A read-only pipe planted as "temy.dat" would keep the command waiting for a writer.
+void TestCommandLine::aPipeInPlaceOfARecordFileIsRefused()
+{
+    const QString topics = dir_->filePath(Files::Topics);
+    QVERIFY(QFile::remove(topics));
+    QCOMPARE(::mkfifo(QFile::encodeName(topics).constData(), 0444), 0);
+    const Result result = run({"--export-topic", "Оптика", "o.gift"});
+    QCOMPARE(result.exitCode, 1);
+    QVERIFY2(result.err.contains(QStringLiteral("\"temy.dat\" в папке данных — не обычный файл")),
+             qPrintable(result.err));
+    QVERIFY(!QFile::exists(dir_->filePath(QStringLiteral("o.gift"))));
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

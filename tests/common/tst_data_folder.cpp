@@ -108,6 +108,19 @@ private Q_SLOTS:
         QVERIFY(!QDir(path(QStringLiteral("home"))).exists(QStringLiteral("danye.dat")));
     }
 
+    // Started in a folder that holds record files but lost its bank: that folder is used as
+    // it is, and no bank is brought in from elsewhere.
+    void aFolderThatLostItsBankIsStillTheDataFolder()
+    {
+        write(path(QStringLiteral("start/temy.dat")), "topics");
+        write(path(QStringLiteral("start/ocenka2.dat")), "journal");
+        const QString prepared = prepareDataFolder(situation());
+        QCOMPARE(prepared, QDir(path(QStringLiteral("start"))).canonicalPath());
+        QVERIFY(!QFile::exists(path(QStringLiteral("start/danye.dat"))));
+        QVERIFY(!QFile::exists(path(QStringLiteral("start/par.dat"))));
+        QVERIFY(!QDir(path(QStringLiteral("home/.local/share/Zachet"))).exists());
+    }
+
     // A desktop menu starts programs in the home folder: a stray bank there does not make
     // the home folder the data folder.
     void theHomeFolderIsNeverTakenUnasked()

@@ -5,8 +5,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <functional>
+
+#include <sys/stat.h>
 
 class TestRecordFile : public QObject
 {
@@ -69,13 +74,19 @@ private Q_SLOTS:
         QCOMPARE(check.readAll(), QByteArray("ccbbcc"));
     }
 
+    // A record file is a regular file, so the full disk is one that fills up half-way.
     void aFullDiskIsReported()
     {
-        if (!QFile::exists("/dev/full"))
-            QSKIP("no /dev/full here");
-        RecordFile f(QStringLiteral("/dev/full"), 4);
+        write("full.dat", "");
+        RecordFile f(file(QStringLiteral("full.dat")), 4);
         f.open();
-        QCOMPARE(errorOf([&] { f.write(QByteArray("abcd")); }), QStringLiteral("Disk full"));
+        QString error;
+        {
+            const FullDisk full(4);
+            f.write(QByteArray("abcd"));
+            error = errorOf([&] { f.write(QByteArray("efgh")); });
+        }
+        QCOMPARE(error, QStringLiteral("Disk full"));
     }
 
     void replacingAFileIsAllOrNothing()
@@ -100,6 +111,56 @@ private Q_SLOTS:
         QFile after(file("r.dat"));
         QVERIFY(after.open(QIODevice::ReadOnly));
         QCOMPARE(after.readAll(), QByteArray("new contents"));
+    }
+
+    // A planted link, a pipe or a folder in a record file's place is refused by name before
+    // it is opened: nothing outside is read or written, and nothing waits for a writer.
+    void onlyRegularFilesAreOpened_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("refusal");
+        const QString link = QStringLiteral("Файл \"x.dat\" — символическая ссылка");
+        const QString other = QStringLiteral("\"x.dat\" в папке данных — не обычный файл");
+        QTest::newRow("link to a file outside") << "link" << link;
+        QTest::newRow("link leading nowhere") << "dangling" << link;
+        QTest::newRow("read-only pipe") << "fifo" << other;
+        QTest::newRow("folder") << "folder" << other;
+    }
+    void onlyRegularFilesAreOpened()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, refusal);
+        QTemporaryDir outside;
+        const QString secret = outside.filePath(QStringLiteral("private.txt"));
+        {
+            QFile f(secret);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("private, 24 bytes long..");
+        }
+        const QString x = file(QStringLiteral("x.dat"));
+        if (kind == u"link")
+            QVERIFY(QFile::link(secret, x));
+        else if (kind == u"dangling")
+            QVERIFY(QFile::link(outside.filePath(QStringLiteral("new.txt")), x));
+        else if (kind == u"fifo")
+            QCOMPARE(::mkfifo(QFile::encodeName(x).constData(), 0444), 0);
+        else
+            QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("x.dat")));
+
+        RecordFile f(x, 4);
+        for (const auto& action : std::initializer_list<std::function<void()>>{
+                 [&] { f.open(); }, [&] { countRecords(x, 4); },
+                 [&] { readFirstRecord(x, 4); }, [&] { replaceFileContents(x, "new"); }}) {
+            const QString error = errorOf(action);
+            QVERIFY2(error.startsWith(refusal), qPrintable(error));
+        }
+        QFile check(secret);
+        QVERIFY(check.open(QIODevice::ReadOnly));
+        QCOMPARE(check.readAll(), QByteArray("private, 24 bytes long.."));
+        QVERIFY(!QFile::exists(outside.filePath(QStringLiteral("new.txt"))));
+        QVERIFY(QFileInfo(x).isSymLink() || !QFileInfo(x).isFile());
+        QFile::remove(x);
+        QDir(dir.path()).rmdir(QStringLiteral("x.dat"));
     }
 };
 

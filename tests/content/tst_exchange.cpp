@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
@@ -126,6 +127,9 @@ private Q_SLOTS:
     void exportChoosesFormatAndReportsPictures();
     void exportRefusesDataFilesAndUnwritableTopics();
     void commandsReportAndExitCodes();
+    void exportsNeverSplitAField();
+    void longListsAreCutInTheBoxAndKeptWhole_data();
+    void longListsAreCutInTheBoxAndKeptWhole();
 
 private:
     QTemporaryDir dir_;
@@ -297,6 +301,22 @@ void TestExchange::badFiles_data()
         << QStringLiteral("Строка 4: фигурная скобка { не закрыта");
     QTest::newRow("brace opened twice") << utf8(QStringLiteral("Вопрос {=a ~b\nЕщё {=c ~d}"))
                                         << QStringLiteral("Строка 1: фигурная скобка { не закрыта");
+    QTest::newRow("brace inside the answers")
+        << utf8(QStringLiteral("Вопрос\n{=a {~b} ~c ~d}"))
+        << QStringLiteral("Строка 2: внутри фигурных скобок { } открыта ещё одна скобка {. "
+                          "Уберите её или напишите \\{, если это знак в тексте ответа.");
+
+    // UTF-8 with one stray byte, or cut in the middle of its last letter, is not taken for
+    // Windows-1251.
+    QByteArray stray = utf8(QStringLiteral("Сколько?\n{=да ~нет ~№1 ~всё}\n\nЕщё? {=а ~б ~в ~г}"));
+    stray.insert(stray.indexOf("\n\n") + 2, '\xA0');
+    QTest::newRow("UTF-8 with a stray byte")
+        << stray << QStringLiteral("Строка 4: файл записан в UTF-8, но в этой строке есть байт");
+    QByteArray cut = utf8(QStringLiteral("Сколько?\n{=да ~нет ~№1 ~всё}\n\nЕщё? {=а ~б ~в ~г}"));
+    cut.chop(2);
+    cut += '\xD0';
+    QTest::newRow("UTF-8 with its last letter cut")
+        << cut << QStringLiteral("Строка 4: файл записан в UTF-8, но в этой строке есть байт");
 
     QByteArray longGift = "\n\nQ {=a ~b ~c ~d}\n";
     for (int i = 0; i < 10000; ++i)
@@ -401,7 +421,12 @@ void TestExchange::roundTrip()
     QVERIFY2(!read.failed(), qPrintable(read.failure));
     QCOMPARE(read.format, aiken ? ExchangeFormat::Aiken : ExchangeFormat::Gift);
     QCOMPARE(skippedOf(read), QStringList());
-    QCOMPARE(read.questions, questions);
+    QCOMPARE(read.questions, questions); // The program names itself in Russian, as everywhere else.
+    if (!aiken)
+        QVERIFY(written.bytes.startsWith(
+            QStringLiteral("// Тема «Тема», вопросов: %1. Записано программой «Зачёт».\r\n")
+                .arg(questions.size())
+                .toUtf8()));
 }
 
 void TestExchange::giftExportMarksSeveralCorrectAnswersAlike()
@@ -539,6 +564,19 @@ void TestExchange::malformedImportChangesNoFile_data()
                           "строка 1: вопрос «верно/неверно»\nстрока 3: вопрос с кратким ответом");
     QTest::newRow("empty name") << fixture("questions.aiken") << QString()
                                 << QStringLiteral("ВВедите имя темы");
+    // A name is filed as given or refused: never cut, altered, or shared with a topic.
+    QTest::newRow("name of an existing topic")
+        << fixture("questions.aiken") << QStringLiteral("Старая")
+        << QStringLiteral("Тема «Старая» уже есть. Выберите для новой темы другое имя.");
+    QTest::newRow("name of 256 characters")
+        << fixture("questions.aiken") << QString(256, u'я')
+        << QStringLiteral("Имя темы длиннее 255 знаков (в нём 256). Сократите его.");
+    QTest::newRow("name with an emoji")
+        << fixture("questions.aiken") << QStringLiteral("Газы 😀")
+        << QStringLiteral("В имени темы есть знаки, которые нельзя сохранить: 😀");
+    QTest::newRow("name with a line break")
+        << fixture("questions.aiken") << QStringLiteral("Газы\n::Q:: {=a ~b ~c ~d}")
+        << QStringLiteral("Имя темы не может содержать перевод строки или управляющие знаки.");
 }
 
 void TestExchange::malformedImportChangesNoFile()
@@ -603,12 +641,12 @@ void TestExchange::exportRefusesDataFilesAndUnwritableTopics()
 
     QCOMPARE(
         errorOf([] { exportTopic(QStringLiteral("Много"), Files::Bank, ExchangeFormat::Gift); }),
-        QStringLiteral("Файл «danye.dat» — файл данных программы. Выберите для экспорта "
-                       "другое имя."));
+        QStringLiteral("Файл «danye.dat» не записан:\n\rэто файл папки данных программы, его "
+                       "нельзя заменить. Выберите другое имя или другую папку."));
     QVERIFY(errorOf([] {
                 exportTopic(QStringLiteral("Много"), QStringLiteral("DANNYE7.DAT"),
                             ExchangeFormat::Gift);
-            }).contains(QStringLiteral("файл данных программы")));
+            }).contains(QStringLiteral("файл папки данных программы")));
     QCOMPARE(
         errorOf([] {
             exportTopic(QStringLiteral("Много"), QStringLiteral("a.aiken"), ExchangeFormat::Aiken);
@@ -662,6 +700,71 @@ void TestExchange::commandsReportAndExitCodes()
                            QStringLiteral("csv"), out, err),
              1);
     QVERIFY(!QFile::exists(QStringLiteral("x.gift")));
+}
+
+// A line break in a topic's name or in a stored field becomes a blank: the export reads
+// back as the same questions, and nothing in it starts a question of its own.
+void TestExchange::exportsNeverSplitAField()
+{
+    std::vector<vopros> questions{question(QStringLiteral("Первая\n\nвторая строка"), 2),
+                                  question(QStringLiteral("Обычный"), 3)};
+    questions[1].answer4 = QStringLiteral("ответ\r\n\r\n::Q:: {=a ~b ~c ~d}");
+    const WrittenQuestions written =
+        writeGift(questions, QStringLiteral("Тема\n\n::Внедрённый:: Вопрос? {=a ~b ~c ~d}\n"));
+    QCOMPARE(written.written, 2);
+    const ReadQuestions read = readQuestionFile(written.bytes);
+    QVERIFY2(!read.failed(), qPrintable(read.failure));
+    QCOMPARE(skippedOf(read), QStringList());
+    QCOMPARE(read.questions.size(), size_t(2));
+    // The reader takes runs of blanks as one, as a platform does.
+    QCOMPARE(read.questions[0].question, QStringLiteral("Первая вторая строка"));
+    QCOMPARE(read.questions[1].answer4, QStringLiteral("ответ ::Q:: {=a ~b ~c ~d}"));
+}
+
+// Thousands of refused questions make a box of twenty lines that says how many more there
+// are and where the whole list is.
+void TestExchange::longListsAreCutInTheBoxAndKeptWhole_data()
+{
+    QTest::addColumn<bool>("import");
+    QTest::addColumn<int>("count");
+    QTest::newRow("import of true/false questions") << true << 3000;
+    QTest::newRow("Aiken export of several correct answers") << false << 2000;
+    QTest::newRow("twenty fit") << true << 20;
+}
+
+void TestExchange::longListsAreCutInTheBoxAndKeptWhole()
+{
+    QFETCH(bool, import);
+    QFETCH(int, count);
+    writeFile(Files::Topics, tema{QStringLiteral("Много"), topicFileName(1), 1}.encode());
+    QByteArray gift;
+    std::vector<vopros> questions;
+    for (int i = 1; i <= count; ++i) {
+        gift += QStringLiteral("Верно %1? {T}\n\n").arg(i).toUtf8();
+        questions.push_back(question(QStringLiteral("В%1").arg(i), 12));
+    }
+    writeFile(QStringLiteral("tf.gift"), gift);
+    writeQuestions(topicFileName(1), questions);
+
+    const QString box = errorOf([&] {
+        if (import)
+            readImportFile(QStringLiteral("tf.gift"));
+        else
+            exportTopic(QStringLiteral("Много"), QStringLiteral("x.aiken"), ExchangeFormat::Aiken);
+    });
+    const QStringList lines = box.split(u'\n');
+    const QString report = QFileInfo(QStringLiteral("отчёт.txt")).absoluteFilePath();
+    if (count <= 20) {
+        QCOMPARE(lines.size(), 2 + 1 + count);
+        QVERIFY(!QFile::exists(report));
+        return;
+    }
+    QCOMPARE(lines.size(), 2 + 1 + 20 + 2);
+    QCOMPARE(lines[lines.size() - 2], QStringLiteral("… и ещё %1").arg(count - 20));
+    QCOMPARE(lines.last(), QStringLiteral("Полный список — в файле «%1».").arg(report));
+    const QStringList full = QString::fromUtf8(readFile(report)).trimmed().split(u'\n');
+    QCOMPARE(full.size(), 2 + 1 + count);
+    QCOMPARE(full.mid(0, 23), lines.mid(0, 23));
 }
 
 QTEST_GUILESS_MAIN(TestExchange)

@@ -25,6 +25,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <sys/stat.h>
+
 namespace
 {
 
@@ -310,6 +312,49 @@ private Q_SLOTS:
         QVERIFY(fx->boxes.texts(QStringLiteral("information")).isEmpty());
         QCOMPARE(editor->editorFileName(), unwritable);
         QVERIFY(wordEnabled());
+    }
+
+    // "Открыть" reads regular files only: a pipe would wait for a writer and /dev/zero never
+    // ends. The text in the editor stays as it was.
+    void aPipeOrADeviceIsNotOpened_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("pipe") << "fifo";
+        QTest::newRow("link to /dev/zero") << "zero";
+    }
+    void aPipeOrADeviceIsNotOpened()
+    {
+        QFETCH(QString, kind);
+        saveAs(fx->path(QStringLiteral("a")));
+        const QString before = text()->toPlainText();
+        const QString name = fx->path(QStringLiteral("ловушка.rtf"));
+        if (kind == u"fifo")
+            QCOMPARE(::mkfifo(QFile::encodeName(name).constData(), 0644), 0);
+        else
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), name));
+        fx->boxes.clear();
+        fx->fileDialogs.openNames.append(name);
+        trigger(QStringLiteral("Load"));
+        QCOMPARE(fx->boxes.errors(),
+                 QStringList{QStringLiteral("Файл «%1» не открыт: это не обычный файл (папка, "
+                                            "канал или устройство).")
+                                 .arg(name)});
+        QCOMPARE(text()->toPlainText(), before);
+    }
+
+    // A save whose name leads through a link to a file of the data folder is refused.
+    void aSaveNeverReplacesADataFolderFile()
+    {
+        const QByteArray bank = fx->readFile(QStringLiteral("danye.dat"));
+        QVERIFY(QFile::link(fx->path(QStringLiteral("danye.dat")),
+                            fx->path(QStringLiteral("вариант.rtf"))));
+        fx->boxes.clear();
+        fx->fileDialogs.saveNames.append(fx->path(QStringLiteral("вариант")));
+        trigger(QStringLiteral("SaveAs1"));
+        QCOMPARE(fx->boxes.errors().size(), 1);
+        QVERIFY2(fx->boxes.errors()[0].contains(QStringLiteral("это файл папки данных программы")),
+                 qPrintable(fx->boxes.errors()[0]));
+        QCOMPARE(fx->readFile(QStringLiteral("danye.dat")), bank);
     }
 
     // The record files are found in the current directory, whatever folder the teacher

@@ -97,6 +97,8 @@ private Q_SLOTS:
         QTest::newRow("нет") << QStringLiteral("нет\n") << false;
         QTest::newRow("just Enter") << QStringLiteral("\n") << false;
         QTest::newRow("end of input") << QString() << false;
+        QTest::newRow("a line without end")
+            << QStringLiteral("да") + QString(1 << 20, u' ') << false;
     }
 
     void resetPasswordAsksOnTheTerminal()

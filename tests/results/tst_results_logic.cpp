@@ -416,15 +416,28 @@ private Q_SLOTS:
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("expected");
         QTest::newRow("plain") << "Иванов Пётр"
-                               << "Иванов Пётр";
+                               << "\"Иванов Пётр\"";
+        // Spreadsheets told to split at commas keep these in one cell.
+        QTest::newRow("comma in a name") << "Иванов, Иван"
+                                         << "\"Иванов, Иван\"";
+        QTest::newRow("comma in a question") << "…5 Н, и он движется…"
+                                             << "\"…5 Н, и он движется…\"";
+        QTest::newRow("whole number") << "67"
+                                      << "67";
+        QTest::newRow("negative number") << "-3"
+                                         << "-3";
+        QTest::newRow("empty") << ""
+                               << "";
         QTest::newRow("separator") << "a;b"
                                    << "\"a;b\"";
         QTest::newRow("quote") << "ответ \"да\""
                                << "\"ответ \"\"да\"\"\"";
         QTest::newRow("line break") << "две\nстроки"
                                     << "\"две\nстроки\"";
-        QTest::newRow("comma stays bare") << "1,5"
-                                          << "1,5";
+        QTest::newRow("decimal comma") << "1,5"
+                                       << "\"1,5\"";
+        QTest::newRow("date") << "16.12.2026"
+                              << "\"16.12.2026\"";
     }
     void csvFields()
     {

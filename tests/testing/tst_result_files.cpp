@@ -1,6 +1,7 @@
 #include "common/errors.h"
 #include "common/platform.h"
 #include "common/short_text.h"
+#include "results/result_records.h"
 #include "support/error_of.h"
 #include "support/record_bytes.h"
 #include "testing/recording.h"
@@ -8,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -302,9 +304,44 @@ private Q_SLOTS:
         run.Mark = QStringLiteral("5");
         QCOMPARE(
             errorOf([&] { file.startsWith(u's') ? appendStatistics(run) : appendJournal(run); }),
-            QStringLiteral("File not found"));
+            QStringLiteral("File not found\n\rРезультат сохранён в файле \"%1.pending\" и будет "
+                           "дописан в \"%1\" при следующем тестировании.")
+                .arg(file));
         QVERIFY(!QFile::exists(file));
         QVERIFY(!QFile::exists(file + QStringLiteral(".lock")));
+        QVERIFY(QFile::remove(file + QStringLiteral(".pending")));
+    }
+
+    // A lock nobody gives back (here a folder in its place): the results wait in the
+    // pending file, the start of a run is refused while the lock stands, and the first
+    // append or start that gets the lock writes them, once, before anything newer.
+    void resultsThatFindTheFileLockedWaitForTheNextRun()
+    {
+        QVERIFY(QDir().mkdir(QStringLiteral("ocenka2.dat.lock")));
+        auto cleanup = qScopeGuard([] { QDir().rmdir(QStringLiteral("ocenka2.dat.lock")); });
+        ocenka first;
+        first.pupilName = QStringLiteral("Первый");
+        first.mark = QStringLiteral("5");
+        ocenka second = first;
+        second.pupilName = QStringLiteral("Второй");
+        const QString kept = QStringLiteral("Результат сохранён в файле \"ocenka2.dat.pending\"");
+        for (const ocenka& entry : {first, second}) {
+            const QString error = errorOf([&] { appendJournalEntry(entry); });
+            QVERIFY2(error.startsWith(lockRefusal(QStringLiteral("ocenka2.dat"))) &&
+                         error.contains(kept),
+                     qPrintable(error));
+        }
+        QCOMPARE(readAll(QStringLiteral("ocenka2.dat")), QByteArray());
+        QVERIFY(!appendPendingRecords(QStringLiteral("ocenka2.dat"), ocenka::Size));
+
+        QVERIFY(QDir().rmdir(QStringLiteral("ocenka2.dat.lock")));
+        ocenka third = first;
+        third.pupilName = QStringLiteral("Третий");
+        appendJournalEntry(third);
+        QVERIFY(appendPendingRecords(QStringLiteral("ocenka2.dat"), ocenka::Size));
+        QCOMPARE(records<ocenka>(QStringLiteral("ocenka2.dat")),
+                 (std::vector<ocenka>{first, second, third}));
+        QVERIFY(!QFile::exists(QStringLiteral("ocenka2.dat.pending")));
     }
 };
 

@@ -338,13 +338,36 @@ private Q_SLOTS:
         QVERIFY(!Form2->isVisible());
     }
 
+    // The author's labels are there with their designed texts, and never shown.
+    void theAuthorLabelsKeepTheirDesignedTexts()
+    {
+        startWith(makeQuestions(3), 2);
+        press(Form1, QStringLiteral("Panel7"));
+        QVERIFY(Form2->isVisible());
+        const QStringList texts{QStringLiteral("Автор теста"), QStringLiteral("Школа"), QString(),
+                                QString()};
+        for (int n = 5; n <= 8; ++n) {
+            auto* label = control<QLabel>(Form2, QStringLiteral("Label%1").arg(n));
+            QCOMPARE(label->text(), texts[n - 5]);
+            QVERIFY(!label->isVisible());
+        }
+    }
+
     void theWindowOpensOnlyWhenTheBankHoldsTheCount()
     {
         startWith(makeQuestions(3), 4);
-        fx->modals.expectOk(QStringLiteral("sootKvKvtes"));
+        QString notice;
+        fx->modals.expect(QStringLiteral("sootKvKvtes"), [&notice](QDialog& dialog) {
+            notice = dialog.findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))->toPlainText();
+            clickButton(dialog, QStringLiteral("OKBtn"));
+            return dialog.result();
+        });
         press(Form1, QStringLiteral("Panel7"));
         QVERIFY(fx->modalsAsScripted());
         QVERIFY(!Form2->isVisible());
+        // The figures the settings dialog shows, not placeholders.
+        QVERIFY2(notice.contains(QStringLiteral("\nВсего вопросов - 3\nКоличество вопросов - 4 ")),
+                 qPrintable(notice));
     }
 
     // The pupil is told and no test run starts, before any name is asked for. A damaged
@@ -573,29 +596,38 @@ private Q_SLOTS:
                  QStringLiteral("5"));
     }
 
-    // Whatever fails at the finish, the pupil sees the mark, the box names the file, the
-    // other file is written all the same, and the finish happens once.
+    // Whatever fails at the finish, the pupil sees the mark, the box names the file and says
+    // where the result is kept for later, the other file is written all the same, and the
+    // finish happens once.
     void anAppendThatFailsStillShowsTheMark_data()
     {
         QTest::addColumn<QString>("failing");
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("outcomes");
         QTest::addColumn<int>("journalEntries");
+        const auto kept = [](const QString& file) {
+            return QStringLiteral("\n\rРезультат сохранён в файле \"%1.pending\" и будет дописан "
+                                  "в \"%1\" при следующем тестировании.")
+                .arg(file);
+        };
         QTest::newRow("statistika2.dat removed")
             << "statistika2.dat"
             << QStringLiteral("Статистика теста не записана в файл \"statistika2.dat\":\n\r"
-                              "File not found")
+                              "File not found") +
+                   kept(QStringLiteral("statistika2.dat"))
             << "" << 1;
         QTest::newRow("ocenka2.dat removed")
             << "ocenka2.dat"
             << QStringLiteral("Оценка \"2\" не записана в журнал, файл \"ocenka2.dat\":\n\r"
-                              "File not found")
+                              "File not found") +
+                   kept(QStringLiteral("ocenka2.dat"))
             << "n" << 0;
         QTest::newRow("a held lock")
             << "lock"
             << QStringLiteral("Статистика теста не записана в файл \"statistika2.dat\":\n\r"
                               "Файл \"statistika2.dat\" занят другой программой (блокировка "
-                              "\"statistika2.dat.lock\").")
+                              "\"statistika2.dat.lock\").") +
+                   kept(QStringLiteral("statistika2.dat"))
             << "" << 1;
     }
 
@@ -628,6 +660,9 @@ private Q_SLOTS:
         if (journalEntries)
             QCOMPARE(journal(*fx).at(0).mark, QStringLiteral("2"));
         QVERIFY(!fx->exists(failing) || failing == u"lock");
+        const QString pending = (failing == u"lock" ? QStringLiteral("statistika2.dat") : failing) +
+                                QStringLiteral(".pending");
+        QVERIFY(!fx->readFile(pending).isEmpty());
         // The review of the wrong answer is under way; "Дальше" cannot finish again.
         QVERIFY(control<QPushButton>(Form2, QStringLiteral("Button5"))->isEnabled());
         QVERIFY(!control<QPushButton>(Form2, QStringLiteral("Button1"))->isEnabled());

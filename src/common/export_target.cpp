@@ -1,0 +1,126 @@
+#include "common/export_target.h"
+
+#include "common/errors.h"
+#include "common/file_names.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+#include <cerrno>
+
+namespace
+{
+
+// The longest name one folder entry may have on the file systems of school computers.
+constexpr qsizetype MaxNameBytes = 255;
+
+[[noreturn]] void refuse(const QString& target, const QString& cause)
+{
+    throw AppError(QStringLiteral("Файл «%1» не записан:\n\r%2").arg(shownFileName(target), cause));
+}
+
+} // namespace
+
+QString shownFileName(const QString& path)
+{
+    QString shown = QDir::toNativeSeparators(path);
+    for (QChar& c : shown)
+        if (c.category() == QChar::Other_Control)
+            c = u'?';
+    return shown;
+}
+
+QString fileFailureCause(int err)
+{
+    switch (err) {
+    case ENOENT:
+        return QStringLiteral("нет такого файла или папки.");
+    case ENOTDIR:
+        return QStringLiteral("часть пути — не папка.");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("нет прав на запись или чтение.");
+    case EROFS:
+        return QStringLiteral("диск открыт только для чтения.");
+    case EISDIR:
+        return QStringLiteral("это папка, а не файл.");
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("на диске нет места.");
+    case EFBIG:
+        return QStringLiteral("файл слишком велик для этого диска.");
+    case ENAMETOOLONG:
+        return QStringLiteral("слишком длинное имя.");
+    case ELOOP:
+        return QStringLiteral("символические ссылки ведут по кругу.");
+    default:
+        return QStringLiteral("ошибка ввода-вывода %1.").arg(err);
+    }
+}
+
+bool isDataFolderFile(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    if (folder.isEmpty() || folder != QDir::current().canonicalPath())
+        return false;
+    static const QRegularExpression ownFiles(
+        QStringLiteral("^(dannye[0-9]+\\.dat|.*\\.bmp|.*\\.lock|.*\\.pending)$"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QString name = info.fileName();
+    return Files::isProgramFile(name) || ownFiles.match(name).hasMatch();
+}
+
+void requireExportTarget(const QString& target)
+{
+    if (target.isEmpty())
+        refuse(target, QStringLiteral("не указано имя файла."));
+    const QFileInfo info(target);
+    if (info.fileName().toLocal8Bit().size() > MaxNameBytes)
+        refuse(target, fileFailureCause(ENAMETOOLONG));
+    // The file a name leads to, through any links: the one that would be replaced.
+    QString real = info.absoluteFilePath();
+    if (info.isSymLink()) {
+        real = info.canonicalFilePath();
+        if (real.isEmpty())
+            refuse(target, QStringLiteral("это символическая ссылка, которая никуда не ведёт."));
+    }
+    const QFileInfo resolved(real);
+    if (resolved.exists() && resolved.isDir())
+        refuse(target, fileFailureCause(EISDIR));
+    if (resolved.exists() && !resolved.isFile())
+        refuse(target, QStringLiteral("это не обычный файл (канал или устройство)."));
+    if (isDataFolderFile(real))
+        refuse(target, QStringLiteral("это файл папки данных программы, его нельзя заменить. "
+                                      "Выберите другое имя или другую папку."));
+    const QFileInfo folder(resolved.absolutePath());
+    if (!folder.exists())
+        refuse(target, QStringLiteral("нет папки «%1».").arg(shownFileName(folder.filePath())));
+    if (!folder.isDir())
+        refuse(target, fileFailureCause(ENOTDIR));
+    if (!folder.isWritable())
+        refuse(target, QStringLiteral("в папку «%1» нельзя записывать.")
+                           .arg(shownFileName(folder.filePath())));
+}
+
+void writeExportFile(const QString& target, const QByteArray& contents)
+{
+    requireExportTarget(target);
+    // The file behind any links is replaced, and the links keep pointing at it.
+    const QFileInfo info(target);
+    QSaveFile file(info.isSymLink() ? info.canonicalFilePath() : target);
+    errno = 0;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        refuse(target, fileFailureCause(errno ? errno : EACCES));
+    errno = 0;
+    if (file.write(contents) != contents.size() || !file.flush()) {
+        const int err = errno ? errno : ENOSPC;
+        file.cancelWriting();
+        refuse(target, fileFailureCause(err));
+    }
+    errno = 0;
+    if (!file.commit())
+        refuse(target, fileFailureCause(errno ? errno : ENOSPC));
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Files the program writes for the teacher to take elsewhere: topic exports, CSV tables,
+// RTF and PDF papers, diagram pictures. They go wherever the teacher says, except over a
+// file of the data folder.
+
+// A file name as a box or the terminal shows it: control characters, which could drive
+// the terminal that echoes them, are shown as "?".
+QString shownFileName(const QString& path);
+
+// What went wrong with a file, in Russian, from the errno value of the failed call.
+QString fileFailureCause(int err);
+
+// True for a file the data folder (the current directory) keeps: its record files, the
+// topics' question files, the pictures, and the lock and pending files beside them.
+bool isDataFolderFile(const QString& path);
+
+// Refuses, naming the file and the cause, a target that is a folder, a pipe or a device,
+// a file of the data folder (also when reached through symbolic links), a link that
+// leads nowhere, a name too long for the file system, or a folder that is missing or takes
+// no new files.
+void requireExportTarget(const QString& target);
+
+// Checks the target as above, then replaces it as a whole through a temporary file and a
+// rename; a failure leaves the old file and names the file and the cause.
+void writeExportFile(const QString& target, const QByteArray& contents);
