@@ -245,6 +245,10 @@ void wireFormRedaktor(TFormRedaktor* redaktor)
     QObject::connect(redaktor, &TFormRedaktor::notEnoughTasks, [] { OKRightDlg123->showNotice(); });
     QObject::connect(redaktor, &TFormRedaktor::generated,
                      [](const QStringList& paragraphs) { Form6->showGenerated(paragraphs); });
+    QObject::connect(redaktor, &TFormRedaktor::variantsDrawn,
+                     [](const std::vector<std::vector<vopros>>& variants) {
+                         Form6->setDrawnVariants(variants);
+                     });
 }
 
 // The parameter dialog nests in the gate, as designed.

@@ -166,6 +166,8 @@ TForm6::TForm6(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
     on(ui->ToolButton3, &TForm6::PrintClick);
     on(ui->Print1, &TForm6::PrintClick);
     on(ui->Exit1, &TForm6::ExitClick);
+    on(ui->SheetsPdf1, &TForm6::SheetsPdf1Click);
+    on(ui->CheckSheets1, &TForm6::CheckSheets1Click);
     on(ui->ToolButton5, &TForm6::VyrezatClick);
     on(ui->Cut1, &TForm6::VyrezatClick);
     on(ui->ToolButton6, &TForm6::CopyClick);

@@ -4,7 +4,10 @@
 #include <QString>
 #include <QStringList>
 
+#include "content/question_record.h"
+
 #include <memory>
+#include <vector>
 
 class QAction;
 class QTextCharFormat;
@@ -31,6 +34,9 @@ public:
     // Adds one paragraph in the default font at the end of the text.
     void appendParagraph(const QString& text);
 
+    // The tasks of each variant of the last generation, for their answer sheets.
+    void setDrawnVariants(std::vector<std::vector<vopros>> variants);
+
     // The name last chosen in the open or save dialog, as the dialog gave it.
     const QString& editorFileName() const { return EditorFileName; }
 
@@ -55,6 +61,8 @@ private:
     void Edit1Change();
     void Button1Click();
     void ExitClick();
+    void SheetsPdf1Click();
+    void CheckSheets1Click();
 
     // Runs the save dialog; a chosen name becomes EditorFileName and gets the document.
     void saveThroughDialog();
@@ -65,4 +73,5 @@ private:
 
     std::unique_ptr<Ui::TForm6> ui;
     QString EditorFileName;
+    std::vector<std::vector<vopros>> drawnVariants_;
 };

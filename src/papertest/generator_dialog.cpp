@@ -87,11 +87,13 @@ void TFormRedaktor::OKBtnClick()
             return;
         }
         random_.seedFromCounter();
+        std::vector<std::vector<vopros>> drawn;
         const QStringList paragraphs =
-            paperTestLines(tasks_, variants, perVariant, ShowAnswerKey, random_);
+            paperTestLines(tasks_, variants, perVariant, ShowAnswerKey, random_, &drawn);
         ui->Edit1->setText(QStringLiteral("0"));
         ui->Edit2->setText(QStringLiteral("0"));
         ui->CheckBox1->setChecked(false);
+        Q_EMIT variantsDrawn(drawn);
         Q_EMIT generated(paragraphs);
         hide();
     });

@@ -40,6 +40,8 @@ Q_SIGNALS:
     void notEnoughTasks();
     // A generation's paragraphs, for the editor to show in place of its text.
     void generated(const QStringList& paragraphs);
+    // The same generation's tasks, variant by variant, for the answer sheets.
+    void variantsDrawn(const std::vector<std::vector<vopros>>& variants);
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -3,9 +3,12 @@
 #include "paper_windows.h"
 #include "papertest/editor_window.h"
 #include "papertest/generator_dialog.h"
+#include "sheets/paper_test_file.h"
 #include "support/app_fixture.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -97,6 +100,39 @@ private Q_SLOTS:
         const bool scripted = fx->modalsAsScripted();
         fx.reset();
         QVERIFY(scripted);
+    }
+
+    // The sheets are made of the last generation's variants: their tasks, in order, with the
+    // right answers of the key; before a generation there is nothing to make them of.
+    void answerSheetsHoldTheGeneratedVariants()
+    {
+        auto* editor = topLevel<TForm6>(QStringLiteral("Form6"));
+        auto* sheets = editor->findChild<QAction*>(QStringLiteral("SheetsPdf1"));
+        sheets->trigger();
+        QCOMPARE(fx->boxes.texts(QStringLiteral("information")).size(), 1);
+        QVERIFY(!QFile::exists(fx->path(Files::PaperTests)));
+
+        generate(QStringLiteral("2"), QStringLiteral("2"), true);
+        const QStringList lines = editorLines();
+        const QString pdf = fx->path(QStringLiteral("sheets.pdf"));
+        fx->fileDialogs.saveNames.append(pdf);
+        sheets->trigger();
+        QVERIFY(fx->boxes.errors().isEmpty());
+        QFile written(pdf);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QVERIFY(written.readAll().startsWith("%PDF"));
+        const std::vector<PaperTest> tests = readPaperTests(fx->path(Files::PaperTests));
+        QCOMPARE(tests.size(), size_t(1));
+        QCOMPARE(tests[0].variants.size(), size_t(2));
+        for (int v = 0; v < 2; ++v) {
+            for (int t = 0; t < 2; ++t) {
+                const PaperTask& task = tests[0].variants[size_t(v)][size_t(t)];
+                QCOMPARE(lines[v * 14 + 1 + t * 6],
+                         QStringLiteral("Задача %1  ").arg(t + 1) + task.question);
+                QCOMPARE(lines[28 + v * 4 + 1 + t],
+                         QStringLiteral("Задача  %1 - %2").arg(t + 1).arg(task.rightCode));
+            }
+        }
     }
 
     // Only a picture field of exactly "n" makes a task; the answers are printed in their
