@@ -1,6 +1,7 @@
 #include "app/app_windows.h"
 
 #include "app/main_window.h"
+#include "classroom/class_entry.h"
 #include "common/handler.h"
 #include "common/modal.h"
 #include "common/program_state.h"
@@ -336,6 +337,8 @@ void createWindows()
     // The About window loads its picture and the settings dialog its picture and the time
     // limit as they are created: a missing file is reported at start, as designed.
     Form1.get();
+    // A class in the browser, from the main window's context menu.
+    offerClassInBrowser(Form1, [] { return static_cast<NoticeDialog*>(OKRightDlg1.get()); });
     Form3.get();
     OkRightDlg2.get();
 }

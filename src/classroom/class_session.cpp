@@ -94,7 +94,8 @@ std::map<qint32, QString> idsFromJson(const QJsonObject& o)
     return ids;
 }
 
-QJsonObject runToJson(const PupilRun& p)
+// The drawn questions of a run, in their shuffled form: written once, when the pupil joins.
+QJsonObject questionsToJson(const PupilRun& p)
 {
     const TestRunState& r = p.run;
     QJsonArray drawn;
@@ -103,6 +104,13 @@ QJsonObject runToJson(const PupilRun& p)
         drawn.append(position);
         questions.append(questionToJson(r.bankQuestion(position)));
     }
+    return {{QStringLiteral("drawn"), drawn}, {QStringLiteral("questions"), questions}};
+}
+
+// Where the run stands: small, rewritten at every step.
+QJsonObject runToJson(const PupilRun& p)
+{
+    const TestRunState& r = p.run;
     QJsonArray wrong;
     for (qint32 i = 1; i <= r.WrongCount; ++i)
         wrong.append(r.WrongList.at(size_t(i - 1)).questionNo);
@@ -120,8 +128,6 @@ QJsonObject runToJson(const PupilRun& p)
         {QStringLiteral("count"), r.QuestionsPerTest},
         {QStringLiteral("intervals"),
          QJsonArray{r.MarkInterval5, r.MarkInterval4, r.MarkInterval3, r.MarkInterval2}},
-        {QStringLiteral("drawn"), drawn},
-        {QStringLiteral("questions"), questions},
         {QStringLiteral("index"), r.QuestionIndex},
         {QStringLiteral("correct"), r.CorrectCount},
         {QStringLiteral("wrong"), wrong},
@@ -212,6 +218,19 @@ QString runFileName(qint32 id)
     return QStringLiteral("run-%1.json").arg(id);
 }
 
+QString questionsFileName(qint32 id)
+{
+    return QStringLiteral("questions-%1.json").arg(id);
+}
+
+QJsonObject readJsonObject(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
 // A picture is a plain file of the data folder: a name from a damaged record that climbs
 // out of it or names a folder is no picture.
 bool plainFileName(const QString& name)
@@ -299,10 +318,12 @@ bool ClassSession::resumeKept()
     const QDir folder(options_.folder);
     for (const QString& name :
          folder.entryList({QStringLiteral("run-*.json")}, QDir::Files, QDir::Name)) {
-        QFile runFile(folder.filePath(name));
-        if (!runFile.open(QIODevice::ReadOnly))
-            continue;
-        auto pupil = runFromJson(QJsonDocument::fromJson(runFile.readAll()).object());
+        QJsonObject kept = readJsonObject(folder.filePath(name));
+        const QJsonObject questions = readJsonObject(
+            folder.filePath(questionsFileName(kept.value(QStringLiteral("id")).toInt())));
+        for (auto it = questions.begin(); it != questions.end(); ++it)
+            kept.insert(it.key(), it.value());
+        auto pupil = runFromJson(kept);
         if (!pupil || pupil->tokenHash.isEmpty())
             continue;
         byToken_[pupil->tokenHash] = pupil.get();
@@ -460,7 +481,7 @@ ClassReply ClassSession::join(const QJsonObject& request, const QString& address
     PupilRun& joined = *pupil;
     byToken_[joined.tokenHash] = &joined;
     pupils_.push_back(std::move(pupil));
-    save(joined);
+    save(joined, questionsToJson(joined));
     notify();
     QJsonObject body = stateOf(joined);
     body.insert(QStringLiteral("token"), token);
@@ -724,11 +745,15 @@ std::optional<QByteArray> ClassSession::picture(const QString& id)
     return bytes;
 }
 
-void ClassSession::save(const PupilRun& pupil)
+void ClassSession::save(const PupilRun& pupil, const QJsonObject& questions)
 {
     if (!running_)
         return;
     try {
+        // The questions go first: a run file is only ever read with its questions there.
+        if (!questions.isEmpty())
+            replaceFileContents(QDir(options_.folder).filePath(questionsFileName(pupil.id)),
+                                QJsonDocument(questions).toJson(QJsonDocument::Compact));
         replaceFileContents(QDir(options_.folder).filePath(runFileName(pupil.id)),
                             QJsonDocument(runToJson(pupil)).toJson(QJsonDocument::Compact));
     } catch (const AppError& e) {

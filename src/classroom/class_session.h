@@ -139,7 +139,8 @@ private:
     QString pictureId(const QString& fileName);
     QJsonObject stateOf(PupilRun& pupil);
     bool tooManyWrongCodes(const QString& address, qint64 now);
-    void save(const PupilRun& pupil);
+    // Rewrites the pupil's run file, and the file of its questions when they are given.
+    void save(const PupilRun& pupil, const QJsonObject& questions = {});
     void saveClass();
     void notify();
 

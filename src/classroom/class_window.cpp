@@ -1,0 +1,128 @@
+#include "classroom/class_window.h"
+#include "ui_class_window.h"
+
+#include "classroom/class_server.h"
+#include "classroom/class_session.h"
+#include "classroom/qr_image.h"
+#include "common/errors.h"
+#include "common/handler.h"
+#include "common/messages.h"
+
+#include <QPixmap>
+
+ClassWindow::ClassWindow(ClassClock& clock, QWidget* parent)
+    : QWidget(parent), ui(std::make_unique<Ui::ClassWindow>()),
+      session_(std::make_unique<ClassSession>(clock))
+{
+    ui->setupUi(this);
+    QFont big = ui->CodeLabel->font();
+    big.setPointSize(big.pointSize() * 2);
+    big.setBold(true);
+    ui->CodeLabel->setFont(big);
+    ui->AddressLabel->setFont(big);
+    connect(ui->StartButton, &QPushButton::clicked, this, &ClassWindow::StartButtonClick);
+    connect(ui->EndButton, &QPushButton::clicked, this, &ClassWindow::EndButtonClick);
+    refresh_.setInterval(1000);
+    connect(&refresh_, &QTimer::timeout, this, &ClassWindow::showPupils);
+}
+
+ClassWindow::~ClassWindow()
+{
+    // Closing the program ends the class as "Завершить" does: no run is left open.
+    if (server_)
+        session_->endClass();
+}
+
+void ClassWindow::StartButtonClick()
+{
+    guarded([&] {
+        if (server_)
+            return;
+        session_->start();
+        std::unique_ptr<ClassServer> server = loadClassServer(*session_);
+        if (!server)
+            throw AppError(
+                QStringLiteral("Модуль сервера занятия (zachet_class_server) не найден."));
+        const QString address = ui->AddressEdit->text().trimmed();
+        quint16 port = quint16(ui->PortSpin->value());
+        QString problem = server->listen(address, port);
+        if (!problem.isEmpty()) {
+            const quint16 free = server->nextFreePort(address, port);
+            if (free == 0 ||
+                !messageBoxes().confirm(
+                    QStringLiteral("%1\n\rЗанять свободный порт %2?").arg(problem).arg(free))) {
+                if (free == 0)
+                    messageBoxes().error(problem);
+                session_->endClass();
+                return;
+            }
+            port = free;
+            ui->PortSpin->setValue(port);
+            problem = server->listen(address, port);
+            if (!problem.isEmpty()) {
+                session_->endClass();
+                throw AppError(problem);
+            }
+        }
+        server_ = std::move(server);
+        showClass(server_->addresses());
+        ui->StartButton->setEnabled(false);
+        ui->AddressEdit->setEnabled(false);
+        ui->PortSpin->setEnabled(false);
+        ui->EndButton->setEnabled(true);
+        refresh_.start();
+        showPupils();
+    });
+}
+
+void ClassWindow::showClass(const QStringList& addresses)
+{
+    ui->AddressLabel->setText(addresses.join(u'\n'));
+    ui->CodeLabel->setText(QStringLiteral("Код занятия: %1").arg(session_->code()));
+    ui->QrLabel->setPixmap(QPixmap::fromImage(qrImage(addresses.value(0))));
+}
+
+void ClassWindow::EndButtonClick()
+{
+    guarded([&] {
+        session_->endClass();
+        server_.reset();
+        showPupils();
+        refresh_.stop();
+        ui->EndButton->setEnabled(false);
+        ui->StartButton->setEnabled(true);
+        ui->AddressEdit->setEnabled(true);
+        ui->PortSpin->setEnabled(true);
+        ui->QrLabel->clear();
+        ui->AddressLabel->clear();
+        ui->CodeLabel->setText(QStringLiteral("Занятие завершено."));
+    });
+}
+
+void ClassWindow::showPupils()
+{
+    const auto progress = session_->progress();
+    ui->PupilsTable->setRowCount(int(progress.size()));
+    for (int row = 0; row < int(progress.size()); ++row) {
+        const PupilProgress& p = progress[size_t(row)];
+        const QString left = p.secondsLeft ? QStringLiteral("%1:%2")
+                                                 .arg(*p.secondsLeft / 60, 2, 10, QLatin1Char('0'))
+                                                 .arg(*p.secondsLeft % 60, 2, 10, QLatin1Char('0'))
+                                           : QString();
+        const QString texts[4] = {p.name,
+                                  p.finished
+                                      ? QStringLiteral("закончил")
+                                      : QStringLiteral("%1 из %2").arg(p.question).arg(p.count),
+                                  p.finished ? QString() : left, p.mark};
+        for (int column = 0; column < 4; ++column) {
+            QTableWidgetItem* item = ui->PupilsTable->item(row, column);
+            if (!item) {
+                item = new QTableWidgetItem;
+                ui->PupilsTable->setItem(row, column, item);
+            }
+            item->setText(texts[column]);
+        }
+    }
+    for (const QString& failure : session_->takeFailures())
+        messageBoxes().error(failure);
+}

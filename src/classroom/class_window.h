@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QTimer>
+#include <QWidget>
+
+#include <memory>
+
+class ClassClock;
+class ClassServer;
+class ClassSession;
+
+namespace Ui
+{
+class ClassWindow;
+}
+
+// The teacher's window of a class in the browser: where the pupils go (the address and its
+// QR code), the class code, every pupil's progress and mark, and "Завершить". The class
+// goes on while the window is hidden; it ends with "Завершить" or with the window's owner.
+class ClassWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // `clock` outlives the window.
+    explicit ClassWindow(ClassClock& clock, QWidget* parent = nullptr);
+    ~ClassWindow() override;
+
+    // The class is being served.
+    bool serving() const { return server_ != nullptr; }
+
+private:
+    void StartButtonClick();
+    void EndButtonClick();
+    void showPupils();
+    void showClass(const QStringList& addresses);
+
+    std::unique_ptr<Ui::ClassWindow> ui;
+    std::unique_ptr<ClassSession> session_;
+    std::unique_ptr<ClassServer> server_;
+    QTimer refresh_;
+};
