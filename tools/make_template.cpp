@@ -28,9 +28,7 @@ const QString DemoTopic = QStringLiteral("Физика. 7 класс");
 
 void writeEmpty(const QString& name)
 {
-    RecordFile file(name, 1);
-    file.rewrite();
-    file.close();
+    replaceFileContents(name, QByteArray());
 }
 
 void savePicture(const QImage& image, const QString& name)
