@@ -40,6 +40,12 @@ std::optional<QString> resultFileProblem(const QString& fileName)
                               "Тестирование не начато. Файл создаётся кнопкой \"Очистить\" "
                               "в окне \"%2\".")
             .arg(fileName, window);
+    // A planted link or anything but a regular file is never written through.
+    if (info.isSymLink() || !info.isFile())
+        return QStringLiteral("\"%1\" в папке данных — не обычный файл (ссылка, папка, канал или "
+                              "устройство): результат тестирования нельзя записать.\n\r"
+                              "Тестирование не начато.")
+            .arg(fileName);
     // Appends take a lock file beside the file, which a folder without writing refuses.
     const QFileInfo folder(info.absolutePath());
     if (!folder.isWritable())

@@ -804,8 +804,12 @@ private Q_SLOTS:
                 else if (kind == u"unreadable")
                     boxes << denied;
                 else if (kind == u"a folder")
-                    // A topic's file is looked for as a file before it is copied.
-                    boxes << (isTopicFileName(file) ? notFound : denied);
+                    // A topic's file is looked for as a file before it is copied; a record
+                    // file's place taken by a folder is named.
+                    boxes << (isTopicFileName(file)
+                                  ? notFound
+                                  : QStringLiteral("\"%1\" в папке данных — не обычный файл")
+                                        .arg(file));
                 else if (kind == u"empty" || kind == u"cut by a byte") {
                     if (oneRecordFiles.contains(file))
                         boxes << beyondEnd;

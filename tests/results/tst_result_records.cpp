@@ -143,9 +143,15 @@ private Q_SLOTS:
             else
                 appendJournalEntry(ocenka{});
         };
-        QCOMPARE(errorOf(append), QStringLiteral("File not found"));
+        // The entry waits in the pending file for the next append.
+        QCOMPARE(
+            errorOf(append),
+            QStringLiteral("File not found\n\rРезультат сохранён в файле \"%1.pending\" и будет "
+                           "дописан в \"%1\" при следующем тестировании.")
+                .arg(file));
         QVERIFY(!QFile::exists(file));
         QVERIFY(!QFile::exists(file + QStringLiteral(".lock")));
+        QVERIFY(QFile::remove(file + QStringLiteral(".pending")));
         QCOMPARE(errorOf([] { readJournal(QStringLiteral("ocenka2.dat")); }),
                  file.startsWith(u'o') ? QStringLiteral("File not found") : QString());
     }

@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -441,8 +442,20 @@ private Q_SLOTS:
                               "тестирования нельзя записать.\n\rТестирование не начато.");
         QTest::newRow("statistika2.dat a folder")
             << "folder"
-            << QStringLiteral("Файл \"statistika2.dat\" защищён от записи: результат "
-                              "тестирования нельзя записать.\n\rТестирование не начато.");
+            << QStringLiteral("\"statistika2.dat\" в папке данных — не обычный файл (ссылка, "
+                              "папка, канал или устройство): результат тестирования нельзя "
+                              "записать.\n\rТестирование не начато.");
+        QTest::newRow("statistika2.dat a link to a file outside")
+            << "link"
+            << QStringLiteral("\"statistika2.dat\" в папке данных — не обычный файл (ссылка, "
+                              "папка, канал или устройство): результат тестирования нельзя "
+                              "записать.\n\rТестирование не начато.");
+        // A lock nobody gives back: the result could not be written at the finish.
+        QTest::newRow("ocenka2.dat locked for good")
+            << "lock"
+            << QStringLiteral("Файл \"ocenka2.dat\" занят другой программой (блокировка "
+                              "\"ocenka2.dat.lock\").\n\rРезультат тестирования нельзя "
+                              "записать, тестирование не начато.");
         // The run would end with its statistics refused.
         QTest::newRow("statistika2.dat write-only")
             << "write-only"
@@ -455,7 +468,8 @@ private Q_SLOTS:
         QFETCH(QString, damage);
         QFETCH(QString, box);
         const bool interval = !damage.startsWith(u"no ") && damage != u"folder" &&
-                              damage != u"read-only" && damage != u"write-only";
+                              damage != u"read-only" && damage != u"write-only" &&
+                              damage != u"link" && damage != u"lock";
         startWith(makeQuestions(2), 1,
                   {"1-1", interval ? damage.toUtf8().constData() : "0-0", "0-0", "0-0"});
         fx->writeFile(QStringLiteral("ocenka2.dat"), QByteArray(ocenka::Size, 'j'));
@@ -465,6 +479,15 @@ private Q_SLOTS:
             fx->removeFile(QStringLiteral("statistika2.dat"));
             QVERIFY(QDir(fx->dir.path()).mkdir(QStringLiteral("statistika2.dat")));
         }
+        QTemporaryDir outside;
+        if (damage == u"link") {
+            fx->removeFile(QStringLiteral("statistika2.dat"));
+            const QString target = outside.filePath(QStringLiteral("private.dat"));
+            QVERIFY(QFile(target).open(QIODevice::WriteOnly));
+            QVERIFY(QFile::link(target, fx->path(QStringLiteral("statistika2.dat"))));
+        }
+        if (damage == u"lock")
+            QVERIFY(QDir(fx->dir.path()).mkdir(QStringLiteral("ocenka2.dat.lock")));
         const QStringList files{QStringLiteral("ocenka2.dat"), QStringLiteral("fn.dat")};
         QList<QByteArray> before;
         for (const QString& f : files)
