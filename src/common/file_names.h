@@ -13,6 +13,8 @@ inline const QString Journal = QStringLiteral("ocenka2.dat");
 inline const QString Statistics = QStringLiteral("statistika2.dat");
 // Every answer of every finished test run; a file of our own, not one of the old formats.
 inline const QString AnswersLog = QStringLiteral("otvety.dat");
+// The questions the answers log already holds, so that an append need not read the log.
+inline const QString AnswersIndex = QStringLiteral("otvety.idx");
 inline const QString Settings = QStringLiteral("fn.dat");
 inline const QString TimeLimit = QStringLiteral("timdat.dat");
 inline const QString Password = QStringLiteral("par.dat");
@@ -25,8 +27,8 @@ inline const QString SchoolPicture = QStringLiteral("sholl.bmp");
 inline bool isProgramFile(const QString& fileName)
 {
     for (const QString* name :
-         {&Bank, &BankLines, &ActiveTopic, &Topics, &Journal, &Statistics, &AnswersLog, &Settings,
-          &TimeLimit, &Password, &Author, &ClockPicture, &SchoolPicture})
+         {&Bank, &BankLines, &ActiveTopic, &Topics, &Journal, &Statistics, &AnswersLog,
+          &AnswersIndex, &Settings, &TimeLimit, &Password, &Author, &ClockPicture, &SchoolPicture})
         if (fileName.compare(*name, Qt::CaseInsensitive) == 0)
             return true;
     return false;

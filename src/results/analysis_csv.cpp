@@ -68,10 +68,11 @@ CsvRows answersCsvRows(const AnswersLog& log, const RunFilter& filter)
     rows.append({QStringLiteral("Дата"), QStringLiteral("Ученик"), QStringLiteral("Тема"),
                  QStringLiteral("Вопрос"), QStringLiteral("Выбрано"), QStringLiteral("Верно"),
                  QStringLiteral("Секунд")});
+    const RunSelection selection(filter);
     for (const LoggedRun& run : log.runs) {
-        if (!filter.accepts(run))
+        if (!selection.accepts(run))
             continue;
-        const QString date = run.finishedAt.toString(QStringLiteral("dd.MM.yyyy HH:mm"));
+        const QString date = run.finishedAt().toString(QStringLiteral("dd.MM.yyyy HH:mm"));
         const QString pupil = spreadsheetText(run.pupil);
         const QString topic = spreadsheetText(run.topic);
         for (quint32 i = run.firstAnswer; i < run.firstAnswer + run.answerCount; ++i) {

@@ -1,15 +1,18 @@
 #include "results/answers_log.h"
 
 #include "common/errors.h"
+#include "common/record_file.h"
 #include "results/result_records.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
 
 #include <array>
 #include <cerrno>
+#include <optional>
 #include <unordered_set>
 
 namespace
@@ -27,27 +30,44 @@ constexpr char QuestionType = 'Q';
 constexpr char RunType = 'R';
 constexpr int AnswerSize = 8 + 1 + 1 + 2;
 
-const std::array<quint32, 256>& crcTable()
+// CRC-32 (the polynomial of zip and PNG), eight bytes a step: the analysis checks every
+// record of a log of millions of answers.
+using CrcTables = std::array<std::array<quint32, 256>, 8>;
+
+const CrcTables& crcTables()
 {
-    static const std::array<quint32, 256> table = [] {
-        std::array<quint32, 256> t{};
+    static const CrcTables tables = [] {
+        CrcTables t{};
         for (quint32 i = 0; i < 256; ++i) {
             quint32 c = i;
             for (int k = 0; k < 8; ++k)
                 c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[i] = c;
+            t[0][i] = c;
         }
+        for (quint32 i = 0; i < 256; ++i)
+            for (size_t k = 1; k < 8; ++k)
+                t[k][i] = (t[k - 1][i] >> 8) ^ t[0][t[k - 1][i] & 0xFF];
         return t;
     }();
-    return table;
+    return tables;
 }
 
 quint32 crc32(const char* data, qsizetype size)
 {
-    const auto& table = crcTable();
+    const CrcTables& t = crcTables();
     quint32 c = 0xFFFFFFFFu;
-    for (qsizetype i = 0; i < size; ++i)
-        c = table[(c ^ quint8(data[i])) & 0xFF] ^ (c >> 8);
+    const auto* p = reinterpret_cast<const uchar*>(data);
+    while (size >= 8) {
+        const quint32 low = c ^ qFromLittleEndian<quint32>(p);
+        const quint32 high = qFromLittleEndian<quint32>(p + 4);
+        c = t[7][low & 0xFF] ^ t[6][(low >> 8) & 0xFF] ^ t[5][(low >> 16) & 0xFF] ^
+            t[4][low >> 24] ^ t[3][high & 0xFF] ^ t[2][(high >> 8) & 0xFF] ^
+            t[1][(high >> 16) & 0xFF] ^ t[0][high >> 24];
+        p += 8;
+        size -= 8;
+    }
+    while (size-- > 0)
+        c = t[0][(c ^ *p++) & 0xFF] ^ (c >> 8);
     return c ^ 0xFFFFFFFFu;
 }
 
@@ -213,6 +233,68 @@ std::unordered_set<QuestionIdentity> knownQuestions(QFile& file)
     return knownQuestions(bytes.constData(), bytes.size());
 }
 
+// The index beside the log: a marker, the log's size and last bytes when it was written,
+// the identities, and a CRC-32 of all that.
+constexpr std::array<char, 4> IndexMarker = {'\xA7', 'Z', 'L', 'I'};
+constexpr int TailSize = 16;
+
+QString indexFileFor(const QString& logFile)
+{
+    const QFileInfo info(logFile);
+    return info.dir().filePath(info.completeBaseName() + QStringLiteral(".idx"));
+}
+
+QByteArray logTail(QFile& log)
+{
+    const qint64 size = log.size();
+    if (!log.seek(std::max<qint64>(0, size - TailSize)))
+        return {};
+    return log.read(TailSize);
+}
+
+// The identities of the index when it describes the log as it is now, or nothing.
+std::optional<std::unordered_set<QuestionIdentity>> indexedQuestions(const QString& indexFile,
+                                                                     QFile& log)
+{
+    QFile index(indexFile);
+    if (!index.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray bytes = index.readAll();
+    constexpr qsizetype Head = 4 + 8 + 1 + TailSize + 4;
+    if (bytes.size() < Head + 4 || !bytes.startsWith(QByteArrayView(IndexMarker.data(), 4)) ||
+        crc32(bytes.constData(), bytes.size() - 4) !=
+            qFromLittleEndian<quint32>(bytes.constData() + bytes.size() - 4))
+        return std::nullopt;
+    const char* at = bytes.constData() + 4;
+    const qint64 size = qFromLittleEndian<qint64>(at);
+    const int tailLength = quint8(at[8]);
+    const QByteArray tail(at + 9, std::min(tailLength, TailSize));
+    const quint32 count = qFromLittleEndian<quint32>(at + 9 + TailSize);
+    if (size != log.size() || tail != logTail(log) ||
+        bytes.size() != Head + qsizetype(count) * 8 + 4)
+        return std::nullopt;
+    std::unordered_set<QuestionIdentity> known;
+    known.reserve(count);
+    for (quint32 i = 0; i < count; ++i)
+        known.insert(qFromLittleEndian<quint64>(bytes.constData() + Head + 8 * i));
+    return known;
+}
+
+void writeIndex(const QString& indexFile, QFile& log,
+                const std::unordered_set<QuestionIdentity>& known)
+{
+    QByteArray bytes(IndexMarker.data(), 4);
+    put<qint64>(bytes, log.size());
+    const QByteArray tail = logTail(log);
+    bytes.append(char(tail.size()));
+    bytes.append(tail.leftJustified(TailSize, '\0', true));
+    put<quint32>(bytes, quint32(known.size()));
+    for (const QuestionIdentity id : known)
+        put<quint64>(bytes, id);
+    put<quint32>(bytes, crc32(bytes.constData(), bytes.size()));
+    replaceFileContents(indexFile, bytes);
+}
+
 // The runtime's texts, as the other result files report them.
 [[noreturn]] void failOn(int err, int otherwise)
 {
@@ -284,18 +366,27 @@ void appendAnswersLog(const RunRecord& run, const QString& fileName)
         errno = 0;
         if (!file.open(QIODevice::ReadWrite))
             failOn(errno, EACCES);
-        const auto known = knownQuestions(file);
+        const QString indexFile = indexFileFor(fileName);
+        auto indexed = indexedQuestions(indexFile, file);
+        std::unordered_set<QuestionIdentity> known =
+            indexed ? std::move(*indexed) : knownQuestions(file);
         QByteArray bytes;
-        std::unordered_set<QuestionIdentity> added;
         for (const AnsweredQuestion& a : run.answers) {
             const QuestionIdentity id = questionIdentity(a.question);
-            if (!known.contains(id) && added.insert(id).second)
+            if (known.insert(id).second)
                 bytes += frame(QuestionType, questionPayload(a.question, id));
         }
         bytes += encodeRunRecord(run);
         errno = 0;
         if (!file.seek(file.size()) || file.write(bytes) != bytes.size() || !file.flush())
             failOn(errno, ENOSPC);
+        // The run is in the log; an index that cannot be written only costs the next append
+        // a reading of the log.
+        try {
+            writeIndex(indexFile, file, known);
+        } catch (const AppError&) {
+            QFile::remove(indexFile);
+        }
         file.close();
     });
 }
@@ -303,6 +394,7 @@ void appendAnswersLog(const RunRecord& run, const QString& fileName)
 void clearAnswersLog(const QString& fileName)
 {
     clearRecordsLocked(fileName);
+    QFile::remove(indexFileFor(fileName));
 }
 
 quint32 AnswersLog::indexOf(QuestionIdentity identity)
@@ -321,6 +413,8 @@ AnswersLog parseAnswersLog(const QByteArray& bytes)
 {
     AnswersLog log;
     QString lastTopic;
+    const QString marks[] = {QStringLiteral("5"), QStringLiteral("4"), QStringLiteral("3"),
+                             QStringLiteral("2")};
     log.damagedRecords = walkRecords(
         bytes.constData(), bytes.size(), [](char) { return true; },
         [&](char type, const char* payload, qsizetype length) {
@@ -336,7 +430,7 @@ AnswersLog parseAnswersLog(const QByteArray& bytes)
                 return false;
             PayloadReader in(payload, length);
             LoggedRun run;
-            run.finishedAt = QDateTime::fromMSecsSinceEpoch(in.get<qint64>());
+            run.finishedMs = in.get<qint64>();
             run.pupil = in.text();
             run.topic = in.text();
             // Runs of one topic share its name's text rather than hold a copy each.
@@ -345,6 +439,10 @@ AnswersLog parseAnswersLog(const QByteArray& bytes)
             else
                 lastTopic = run.topic;
             run.mark = in.text();
+            // The four marks share four texts.
+            for (const QString& shared : marks)
+                if (run.mark == shared)
+                    run.mark = shared;
             const quint16 count = in.get<quint16>();
             if (!in.need(qsizetype(count) * AnswerSize) ||
                 length - (in.here() - payload) != qsizetype(count) * AnswerSize)

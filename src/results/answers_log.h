@@ -73,12 +73,15 @@ struct LoggedAnswer {
 // A run names its answers as a range of AnswersLog::answers, so that millions of answers
 // take a few bytes each.
 struct LoggedRun {
-    QDateTime finishedAt;
+    // Milliseconds since the epoch: a hundred thousand runs convert no time zones on reading.
+    qint64 finishedMs = 0;
     QString pupil;
     QString topic;
     QString mark;
     quint32 firstAnswer = 0;
     quint32 answerCount = 0;
+
+    QDateTime finishedAt() const { return QDateTime::fromMSecsSinceEpoch(finishedMs); }
 };
 
 struct AnswersLog {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -182,14 +183,16 @@ QString revisionText(Revision revision)
 
 bool RunFilter::accepts(const LoggedRun& run) const
 {
-    if (!topic.isEmpty() && run.topic != topic)
-        return false;
-    const QDate day = run.finishedAt.date();
-    if (from.isValid() && day < from)
-        return false;
-    if (to.isValid() && day > to)
-        return false;
-    return true;
+    return RunSelection(*this).accepts(run);
+}
+
+RunSelection::RunSelection(const RunFilter& filter)
+    : topic_(filter.topic),
+      fromMs_(filter.from.isValid() ? filter.from.startOfDay().toMSecsSinceEpoch()
+                                    : std::numeric_limits<qint64>::min()),
+      untilMs_(filter.to.isValid() ? filter.to.addDays(1).startOfDay().toMSecsSinceEpoch()
+                                   : std::numeric_limits<qint64>::max())
+{
 }
 
 QuestionAnalysis analyseLog(const AnswersLog& log, const RunFilter& filter)
@@ -202,8 +205,9 @@ QuestionAnalysis analyseLog(const AnswersLog& log, const RunFilter& filter)
     scores.runStarts.reserve(log.runs.size() + 1);
     std::vector<QuestionRow> rows(log.questions.size());
     std::vector<double> seconds(log.questions.size());
+    const RunSelection selection(filter);
     for (const LoggedRun& run : log.runs) {
-        if (!filter.accepts(run))
+        if (!selection.accepts(run))
             continue;
         for (quint32 i = run.firstAnswer; i < run.firstAnswer + run.answerCount; ++i) {
             const LoggedAnswer& a = log.answers[i];

@@ -74,6 +74,23 @@ struct RunFilter {
     bool accepts(const LoggedRun& run) const;
 };
 
+// A filter made ready for many runs: its dates as moments of the local time.
+class RunSelection
+{
+public:
+    explicit RunSelection(const RunFilter& filter);
+    bool accepts(const LoggedRun& run) const
+    {
+        return (topic_.isEmpty() || run.topic == topic_) && run.finishedMs >= fromMs_ &&
+               run.finishedMs < untilMs_;
+    }
+
+private:
+    QString topic_;
+    qint64 fromMs_;
+    qint64 untilMs_;
+};
+
 struct QuestionRow {
     quint32 question = 0; // index into AnswersLog::questions
     ItemFigures figures;

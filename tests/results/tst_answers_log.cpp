@@ -72,7 +72,11 @@ private Q_SLOTS:
         QDir::setCurrent(dir.path());
     }
     void cleanupTestCase() { QDir::setCurrent(previousDir); }
-    void init() { QFile::remove(log); }
+    void init()
+    {
+        QFile::remove(log);
+        QFile::remove(QStringLiteral("otvety.idx"));
+    }
 
     void runsReadBackAndEachTextIsKeptOnce()
     {
@@ -97,7 +101,7 @@ private Q_SLOTS:
         QCOMPARE(second.pupil, QStringLiteral("Сидорова"));
         QCOMPARE(second.topic, QStringLiteral("Физика. 7 класс"));
         QCOMPARE(second.mark, QStringLiteral("4"));
-        QCOMPARE(second.finishedAt, QDateTime(QDate(2026, 12, 16), QTime(10, 15, 30)));
+        QCOMPARE(second.finishedAt(), QDateTime(QDate(2026, 12, 16), QTime(10, 15, 30)));
         QCOMPARE(second.answerCount, 2u);
         const LoggedAnswer& first = read.answers[second.firstAnswer];
         QCOMPARE(first.question, 1u);
@@ -213,6 +217,23 @@ private Q_SLOTS:
         QCOMPARE(read.runs.size(), size_t(2));
     }
 
+    // The index beside the log names the questions it holds; a log changed behind its back
+    // (here: copied back from before the last run) is read again, and no text is lost.
+    void anOutdatedIndexIsNotTrusted()
+    {
+        const vopros a = question(QStringLiteral("A"));
+        const vopros b = question(QStringLiteral("B"));
+        appendAnswersLog(run(QStringLiteral("1"), {answered(a, 1, true, 1)}));
+        const QByteArray before = contents(log);
+        appendAnswersLog(run(QStringLiteral("2"), {answered(b, 1, true, 1)}));
+        write(log, before);
+        appendAnswersLog(run(QStringLiteral("3"), {answered(b, 1, true, 1)}));
+        const AnswersLog read = readAnswersLog();
+        QCOMPARE(read.runs.size(), size_t(2));
+        QCOMPARE(read.questions.size(), size_t(2));
+        QCOMPARE(read.questions[1].question, b);
+    }
+
     void garbageAndMissingFilesRead()
     {
         QCOMPARE(readAnswersLog().runs.size(), size_t(0));
@@ -226,7 +247,9 @@ private Q_SLOTS:
     {
         appendAnswersLog(
             run(QStringLiteral("1"), {answered(question(QStringLiteral("Q")), 1, true, 3)}));
+        QVERIFY(QFile::exists(QStringLiteral("otvety.idx")));
         clearAnswersLog();
+        QVERIFY(!QFile::exists(QStringLiteral("otvety.idx")));
         QVERIFY(QFile::exists(log));
         QCOMPARE(QFile(log).size(), 0);
     }

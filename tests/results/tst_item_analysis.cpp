@@ -111,7 +111,11 @@ private Q_SLOTS:
         QDir::setCurrent(dir.path());
     }
     void cleanupTestCase() { QDir::setCurrent(previousDir); }
-    void init() { QFile::remove(QStringLiteral("otvety.dat")); }
+    void init()
+    {
+        QFile::remove(QStringLiteral("otvety.dat"));
+        QFile::remove(QStringLiteral("otvety.idx"));
+    }
 
     void platformQuestionFigures_data()
     {

@@ -256,7 +256,7 @@ private Q_SLOTS:
         QCOMPARE(log.runs.size(), size_t(1));
         QCOMPARE(log.runs[0].answerCount, 3u);
         QCOMPARE(log.runs[0].mark, run.Mark);
-        QCOMPARE(log.runs[0].finishedAt, date.moment);
+        QCOMPARE(log.runs[0].finishedAt(), date.moment);
         for (int k = 1; k <= 3; ++k) {
             const LoggedAnswer& a = log.answers[size_t(k - 1)];
             const vopros& q = log.questions[a.question].question;
