@@ -36,6 +36,35 @@ QByteArray encodeTest(const PaperTest& test)
     return payload;
 }
 
+// Texts and byte strings as QDataStream writes them, read with their length checked against
+// what the block holds first: a damaged length never asks for gigabytes.
+bool readBytes(QDataStream& in, QByteArray& bytes)
+{
+    quint32 length = 0;
+    in >> length;
+    if (in.status() != QDataStream::Ok)
+        return false;
+    if (length == 0xFFFFFFFFu) {
+        bytes = QByteArray();
+        return true;
+    }
+    if (qint64(length) > in.device()->bytesAvailable())
+        return false;
+    bytes.resize(qsizetype(length));
+    return in.readRawData(bytes.data(), int(length)) == int(length);
+}
+
+bool readText(QDataStream& in, QString& text)
+{
+    QByteArray utf16;
+    if (!readBytes(in, utf16) || utf16.size() % 2 != 0)
+        return false;
+    text = QString(utf16.size() / 2, Qt::Uninitialized);
+    for (qsizetype i = 0; i < text.size(); ++i)
+        text[i] = QChar(qFromLittleEndian<quint16>(utf16.constData() + 2 * i));
+    return true;
+}
+
 std::optional<PaperTest> decodeTest(const QByteArray& payload)
 {
     QDataStream in(payload);
@@ -44,8 +73,14 @@ std::optional<PaperTest> decodeTest(const QByteArray& payload)
     quint8 version = 0;
     PaperTest test;
     quint32 variants = 0;
-    in >> version >> test.id >> test.made >> test.topic >> variants;
-    if (in.status() != QDataStream::Ok || version != 1 || variants > MaxVariants)
+    in >> version;
+    if (version != 1 || !readText(in, test.id))
+        return std::nullopt;
+    in >> test.made;
+    if (!readText(in, test.topic))
+        return std::nullopt;
+    in >> variants;
+    if (in.status() != QDataStream::Ok || variants > MaxVariants)
         return std::nullopt;
     test.variants.resize(variants);
     for (auto& variant : test.variants) {
@@ -54,8 +89,13 @@ std::optional<PaperTest> decodeTest(const QByteArray& payload)
         if (in.status() != QDataStream::Ok || tasks > MaxTasks)
             return std::nullopt;
         variant.resize(tasks);
-        for (PaperTask& task : variant)
-            in >> task.question >> task.rightCode >> task.identity;
+        for (PaperTask& task : variant) {
+            if (!readText(in, task.question))
+                return std::nullopt;
+            in >> task.rightCode;
+            if (!readBytes(in, task.identity))
+                return std::nullopt;
+        }
     }
     if (in.status() != QDataStream::Ok || !in.atEnd())
         return std::nullopt;

@@ -257,6 +257,28 @@ CircleState decide(const CircleInk& ink)
     return CircleState::Unsure;
 }
 
+// The mean ink along the printed outlines of the page's circles.
+double printedLineShare(const cv::Mat& ink, int tasks, double radius)
+{
+    constexpr int Points = 24;
+    double sum = 0;
+    int count = 0;
+    for (int slot = 0; slot < tasks; ++slot) {
+        for (int answer = 1; answer <= 4; ++answer) {
+            const QPointF c = L::circleCentre(slot, answer) * CanonicalPxPerMm;
+            for (int k = 0; k < Points; ++k) {
+                const double angle = 2 * M_PI * k / Points;
+                const int x = int(std::lround(c.x() + radius * std::cos(angle)));
+                const int y = int(std::lround(c.y() + radius * std::sin(angle)));
+                if (x >= 0 && y >= 0 && x < ink.cols && y < ink.rows)
+                    sum += ink.at<float>(y, x);
+                ++count;
+            }
+        }
+    }
+    return count > 0 ? sum / count : 0.0;
+}
+
 PageReading readGray(const cv::Mat& original, const QString& file, int page)
 {
     if (original.empty() || original.cols < 200 || original.rows < 200)
@@ -322,6 +344,11 @@ PageReading readGray(const cv::Mat& original, const QString& file, int page)
     cv::max(ink, 0.0, ink);
 
     const double radius = L::CircleRadius * CanonicalPxPerMm;
+    // The printed circles must lie where the layout puts them: a page bent or creased so
+    // that the corners no longer tell where the circles are is refused, not read amiss.
+    if (code->tasks > 0 && printedLineShare(ink, code->tasks, radius) < 0.4)
+        return refused(file, page,
+                       QStringLiteral("кружки не на своих местах: лист смят, согнут или не бланк"));
     for (int slot = 0; slot < code->tasks; ++slot) {
         std::array<CircleState, 4> row{};
         for (int answer = 1; answer <= 4; ++answer) {

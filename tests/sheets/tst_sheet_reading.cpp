@@ -14,6 +14,7 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include <cmath>
 #include <functional>
 
 using scans::Stroke;
@@ -179,6 +180,43 @@ private Q_SLOTS:
             QVERIFY2(got == CircleState::Unsure || (mayBeEmpty && got == CircleState::Empty),
                      qPrintable(QStringLiteral("task %1").arg(mark.slot + 1)));
         }
+    }
+
+    // A sheet bowed in the middle on the copier's glass: its corners are where they should
+    // be but its circles are not. Refused or read right, never read amiss.
+    void bowedSheet_neverReadAmiss_data()
+    {
+        QTest::addColumn<double>("bowMm");
+        QTest::newRow("1 mm") << 1.0;
+        QTest::newRow("2.5 mm") << 2.5;
+        QTest::newRow("5 mm") << 5.0;
+    }
+    void bowedSheet_neverReadAmiss()
+    {
+        QFETCH(double, bowMm);
+        std::mt19937 random(9);
+        QImage page = pages_[0];
+        const auto expected = scans::fillAtRandom(page, Dpi, Tasks, PupilStrokes, random);
+        const cv::Mat flat = scans::toMat(page);
+        cv::Mat mapX(flat.size(), CV_32F);
+        cv::Mat mapY(flat.size(), CV_32F);
+        const double shift = bowMm * Dpi / 25.4;
+        for (int y = 0; y < flat.rows; ++y) {
+            for (int x = 0; x < flat.cols; ++x) {
+                mapX.at<float>(y, x) = float(x + shift * std::sin(M_PI * y / flat.rows));
+                mapY.at<float>(y, x) = float(y);
+            }
+        }
+        cv::Mat bowed;
+        cv::remap(flat, bowed, mapX, mapY, cv::INTER_LINEAR, cv::BORDER_CONSTANT, cv::Scalar(255));
+        const PageReading reading = readSheetPicture(scans::toImage(bowed));
+        if (!reading.read())
+            return;
+        for (size_t t = 0; t < expected.size(); ++t)
+            for (size_t a = 0; a < 4; ++a)
+                QVERIFY2(reading.rows[t][a] == CircleState::Unsure ||
+                             reading.rows[t][a] == expected[t][a],
+                         qPrintable(QStringLiteral("task %1").arg(t + 1)));
     }
 
     void hugePhoto_readAsASheet()

@@ -114,6 +114,24 @@ private Q_SLOTS:
         QCOMPARE(decodePaperTests(bytes).size(), size_t(sound));
     }
 
+    // A block whose checksum holds but whose text claims four gigabytes: refused unread.
+    void hugeTextLength_refusedUnread()
+    {
+        QByteArray payload;
+        payload.append(char(1));                         // version
+        payload.append(QByteArray::fromHex("FEFFFFFF")); // the identity's length
+        payload.append(QByteArray(64, 'A'));
+        QByteArray block = QByteArray::fromHex("5A424C4B");
+        const quint32 length = quint32(payload.size());
+        for (int i = 0; i < 4; ++i)
+            block.append(char((length >> (8 * i)) & 0xFF));
+        const quint16 sum = qChecksum(QByteArrayView(payload));
+        block.append(char(sum & 0xFF));
+        block.append(char(sum >> 8));
+        block.append(payload);
+        QVERIFY(decodePaperTests(block).empty());
+    }
+
     void garbage_readsAsNoTests()
     {
         QByteArray junk(5000, '\0');
