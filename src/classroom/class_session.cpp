@@ -19,6 +19,9 @@
 #include <QJsonDocument>
 #include <QRandomGenerator>
 
+#include <cerrno>
+#include <cstdio>
+
 namespace
 {
 
@@ -221,6 +224,31 @@ QString runFileName(qint32 id)
 QString questionsFileName(qint32 id)
 {
     return QStringLiteral("questions-%1.json").arg(id);
+}
+
+// A run's file is rewritten at every answer of every pupil. Through a temporary file and a
+// rename, like every rewrite, so that a stop half way leaves the step before; but not
+// forced to the disk each time: what must survive a power cut is the result, which goes
+// into the journal the usual way, and the file only has to survive the program.
+void rewriteRunFile(const QString& fileName, const QByteArray& contents)
+{
+    const QString temporary = fileName + QStringLiteral(".new");
+    QFile file(temporary);
+    errno = 0;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+        throw ioErrorFromErrno(errno ? errno : EACCES);
+    if (file.write(contents) != contents.size()) {
+        const int err = errno;
+        file.remove();
+        throw ioErrorFromErrno(err ? err : ENOSPC);
+    }
+    file.close();
+    if (std::rename(QFile::encodeName(temporary).constData(),
+                    QFile::encodeName(fileName).constData()) != 0) {
+        const int err = errno;
+        QFile::remove(temporary);
+        throw ioErrorFromErrno(err);
+    }
 }
 
 QJsonObject readJsonObject(const QString& fileName)
@@ -752,10 +780,10 @@ void ClassSession::save(const PupilRun& pupil, const QJsonObject& questions)
     try {
         // The questions go first: a run file is only ever read with its questions there.
         if (!questions.isEmpty())
-            replaceFileContents(QDir(options_.folder).filePath(questionsFileName(pupil.id)),
-                                QJsonDocument(questions).toJson(QJsonDocument::Compact));
-        replaceFileContents(QDir(options_.folder).filePath(runFileName(pupil.id)),
-                            QJsonDocument(runToJson(pupil)).toJson(QJsonDocument::Compact));
+            rewriteRunFile(QDir(options_.folder).filePath(questionsFileName(pupil.id)),
+                           QJsonDocument(questions).toJson(QJsonDocument::Compact));
+        rewriteRunFile(QDir(options_.folder).filePath(runFileName(pupil.id)),
+                       QJsonDocument(runToJson(pupil)).toJson(QJsonDocument::Compact));
     } catch (const AppError& e) {
         failures_.append(
             QStringLiteral("Ход теста ученика \"%1\" не сохранён: %2").arg(pupil.name, e.text()));
