@@ -13,6 +13,8 @@ inline const QString Journal = QStringLiteral("ocenka2.dat");
 inline const QString Statistics = QStringLiteral("statistika2.dat");
 // Every answer of every finished test run; a file of our own, not one of the old formats.
 inline const QString AnswersLog = QStringLiteral("otvety.dat");
+// The paper tests whose answer sheets were printed, kept to mark the scans.
+inline const QString PaperTests = QStringLiteral("blanki.dat");
 // The questions the answers log already holds, so that an append need not read the log.
 inline const QString AnswersIndex = QStringLiteral("otvety.idx");
 inline const QString Settings = QStringLiteral("fn.dat");

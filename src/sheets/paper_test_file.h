@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/file_names.h"
+
 #include <QByteArray>
 #include <QDate>
 #include <QString>
@@ -22,11 +24,6 @@ struct PaperTest {
     std::vector<std::vector<PaperTask>> variants; // variant v is variants[v - 1]
     bool operator==(const PaperTest&) const = default;
 };
-
-namespace Files
-{
-inline const QString PaperTests = QStringLiteral("blanki.dat");
-}
 
 // A new identity not used by any of `known`.
 QString newPaperTestId(const std::vector<PaperTest>& known);

@@ -4,8 +4,6 @@
 #include "sheets/sheet_layout.h"
 #include "testing/test_run.h"
 
-#include <QCryptographicHash>
-
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -189,17 +187,4 @@ std::vector<MarkedPage> markPages(const std::vector<PageReading>& pages,
         marked.push_back(std::move(page));
     }
     return marked;
-}
-
-QByteArray provisionalQuestionIdentity(const QString& question, const QStringList& answers)
-{
-    QStringList sorted = answers;
-    sorted.sort();
-    QCryptographicHash hash(QCryptographicHash::Sha1);
-    hash.addData(question.toUtf8());
-    for (const QString& answer : sorted) {
-        hash.addData(QByteArrayView("\n", 1));
-        hash.addData(answer.toUtf8());
-    }
-    return hash.result().toHex().left(16);
 }

@@ -34,7 +34,3 @@ std::vector<MarkedPage> markPages(const std::vector<PageReading>& pages,
 
 // The task's right answers as circles.
 std::array<bool, 4> rightCircles(qint32 rightCode);
-
-// Placeholder until the answers log lands: a question's identity that does not change when
-// its answers are shuffled. The lead connects the answers log's own identity function here.
-QByteArray provisionalQuestionIdentity(const QString& question, const QStringList& answers);

@@ -8,6 +8,7 @@
 #include "content/bank_files.h"
 #include "papertest/paper_tasks.h"
 #include "papertest/rtf.h"
+#include "results/answers_log.h"
 #include "sheets/sheet_pdf.h"
 
 #include <QDir>
@@ -48,8 +49,9 @@ PaperTest makePaperTest(const std::vector<std::vector<vopros>>& drawn, const QSt
             PaperTask task;
             task.question = q.question;
             task.rightCode = q.rightAnswerCode;
-            task.identity = provisionalQuestionIdentity(
-                q.question, {q.answer(1), q.answer(2), q.answer(3), q.answer(4)});
+            // The answers log's identity, so that a marked sheet's answers join the
+            // answers given at the computer to the same question.
+            task.identity = QByteArray::number(questionIdentity(q), 16).rightJustified(16, '0');
             tasks.push_back(task);
         }
         test.variants.push_back(std::move(tasks));

@@ -149,8 +149,8 @@ private Q_SLOTS:
 
         RecordFile f(x, 4);
         for (const auto& action : std::initializer_list<std::function<void()>>{
-                 [&] { f.open(); }, [&] { countRecords(x, 4); },
-                 [&] { readFirstRecord(x, 4); }, [&] { replaceFileContents(x, "new"); }}) {
+                 [&] { f.open(); }, [&] { countRecords(x, 4); }, [&] { readFirstRecord(x, 4); },
+                 [&] { replaceFileContents(x, "new"); }}) {
             const QString error = errorOf(action);
             QVERIFY2(error.startsWith(refusal), qPrintable(error));
         }
