@@ -26,7 +26,7 @@ void BM_CorrectLargeBank(benchmark::State& state)
         state.PauseTiming();
         memo->clear();
         state.ResumeTiming();
-        pressPanel(2);
+        pressPanel(app.program, 2);
         benchmark::DoNotOptimize(memo->document()->blockCount());
     }
     if (memo->document()->blockCount() != 7 * BankSize + 1)

@@ -2,9 +2,9 @@
 
 #include "common/convert.h"
 #include "common/file_names.h"
-#include "common/program_state.h"
 #include "common/record_file.h"
 #include "common/short_text.h"
+#include "content/active_topic.h"
 #include "content/bank_files.h"
 
 #include <algorithm>
@@ -168,7 +168,7 @@ ParsedText parseTestText(const QStringList& lines)
     return parsed;
 }
 
-ParsedText saveTestText(ProgramState& program, const QStringList& lines)
+ParsedText saveTestText(ActiveTopic& active, const QStringList& lines)
 {
     ParsedText parsed = parseTestText(lines);
     if (!parsed.saved())
@@ -186,7 +186,7 @@ ParsedText saveTestText(ProgramState& program, const QStringList& lines)
         records.append(q.encode());
     replaceFileContents(Files::Bank, records);
     writeBankLineCount(lineCount);
-    program.BankLineCount = lineCount;
+    active.BankLineCount = lineCount;
     return parsed;
 }
 
