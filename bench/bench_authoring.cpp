@@ -18,8 +18,10 @@ void BM_CorrectFillsMemo(benchmark::State& state)
 {
     for (auto _ : state) {
         pressPanel(app->program, 2);
-        benchmark::DoNotOptimize(
-            Form1->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))->document()->blockCount());
+        benchmark::DoNotOptimize(app->program.Form1()
+                                     ->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))
+                                     ->document()
+                                     ->blockCount());
     }
     if (app->program.Form1()
             ->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))
