@@ -3,8 +3,8 @@
 // A data folder holding one topic of a given size, made the current directory, with the
 // windows up, every box silent and every dialog answered with "OK" (the gate with the empty
 // password).
-#include "app/app_windows.h"
 #include "app/main_window.h"
+#include "app/program.h"
 #include "common/messages.h"
 #include "common/modal.h"
 #include "common/panel_button.h"
@@ -22,9 +22,11 @@
 #include "sample_bank.h"
 
 // The panel's click, whether or not the panel is enabled at that moment.
-inline void pressPanel(int number)
+inline void pressPanel(Program& program, int number)
 {
-    Q_EMIT Form1->findChild<PanelButton*>(QStringLiteral("Panel%1").arg(number))->clicked();
+    Q_EMIT program.Form1()
+        ->findChild<PanelButton*>(QStringLiteral("Panel%1").arg(number))
+        ->clicked();
 }
 
 class SilentBoxes : public MessageBoxes
@@ -40,6 +42,7 @@ struct BenchApp {
     QTemporaryDir dir;
     QString previous = QDir::currentPath();
     SilentBoxes boxes;
+    Program program;
 
     explicit BenchApp(int bankSize)
     {
@@ -63,12 +66,12 @@ struct BenchApp {
                 ok->click();
             return dialog.result();
         });
-        createWindows();
-        Form1->show();
+        program.start();
+        program.Form1()->show();
     }
     ~BenchApp()
     {
-        destroyWindows();
+        program.destroyWindows();
         setModalRunner({});
         setMessageBoxes(nullptr);
         QDir::setCurrent(previous);

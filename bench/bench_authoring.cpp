@@ -17,14 +17,18 @@ BenchApp* app = nullptr;
 void BM_CorrectFillsMemo(benchmark::State& state)
 {
     for (auto _ : state) {
-        pressPanel(2);
-        benchmark::DoNotOptimize(
-            Form1->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))->document()->blockCount());
+        pressPanel(app->program, 2);
+        benchmark::DoNotOptimize(app->program.Form1()
+                                     ->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))
+                                     ->document()
+                                     ->blockCount());
     }
-    if (Form1->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))->document()->blockCount() !=
-        7 * BankSize + 1)
+    if (app->program.Form1()
+            ->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))
+            ->document()
+            ->blockCount() != 7 * BankSize + 1)
         state.SkipWithError("the memo does not hold the bank");
-    pressPanel(3);
+    pressPanel(app->program, 3);
 }
 BENCHMARK(BM_CorrectFillsMemo)->Unit(benchmark::kMillisecond);
 
@@ -32,9 +36,9 @@ void BM_SaveParsesAndWrites(benchmark::State& state)
 {
     for (auto _ : state) {
         state.PauseTiming();
-        pressPanel(2);
+        pressPanel(app->program, 2);
         state.ResumeTiming();
-        pressPanel(3);
+        pressPanel(app->program, 3);
     }
     if (countBankQuestions(QStringLiteral("danye.dat")) != BankSize)
         state.SkipWithError("the save lost questions");

@@ -20,13 +20,13 @@ void BM_CorrectLargeBank(benchmark::State& state)
     BenchApp app(BankSize);
     const double fileMegabytes = double(QFileInfo(QStringLiteral("danye.dat")).size()) / 1048576.0;
     const double before = residentMegabytes();
-    auto* memo = Form1->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"));
+    auto* memo = app.program.Form1()->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"));
     for (auto _ : state) {
         // The press always meets an empty memo: a save or a start empties it.
         state.PauseTiming();
         memo->clear();
         state.ResumeTiming();
-        pressPanel(2);
+        pressPanel(app.program, 2);
         benchmark::DoNotOptimize(memo->document()->blockCount());
     }
     if (memo->document()->blockCount() != 7 * BankSize + 1)

@@ -1,7 +1,7 @@
 // Starting a test run on a bank of 100,000 questions (131 MB): "Начать тестировать" from
 // the files to question 1 on screen. A run reads only the questions it draws, so neither the
 // time nor the memory may follow the size of the bank.
-#include "app/app_windows.h"
+#include "app/program.h"
 #include "common/modal.h"
 #include "content/bank_files.h"
 #include "password/password_store.h"
@@ -82,18 +82,19 @@ void BM_StartTestRunInTheWindow(benchmark::State& state)
             ok->click();
         return dialog.result();
     });
-    createWindows();
+    Program program;
+    program.start();
     const double before = residentMegabytes();
     for (auto _ : state) {
-        auto* start = Form2->findChild<QPushButton*>(QStringLiteral("Button4"));
+        auto* start = program.Form2()->findChild<QPushButton*>(QStringLiteral("Button4"));
         start->setEnabled(true);
         start->click();
-        if (testRun().QuestionIndex != 1 ||
-            Form2->findChild<QPushButton*>(QStringLiteral("Button4"))->isEnabled())
+        if (program.testRun().QuestionIndex != 1 ||
+            program.Form2()->findChild<QPushButton*>(QStringLiteral("Button4"))->isEnabled())
             state.SkipWithError("the test run did not start");
     }
     state.counters["resident_MB_added"] = residentMegabytes() - before;
-    destroyWindows();
+    program.destroyWindows();
     setModalRunner({});
 }
 BENCHMARK(BM_StartTestRunInTheWindow)->Unit(benchmark::kMillisecond);

@@ -119,9 +119,10 @@ for counterGoal in "${counterGoals[@]}"; do
     line "$bench $counter" "$value" "<= $limit" "$result  ${counterGoal#*|}"
 done
 
-# Start-up: the program and the bare window, each shown offscreen and ended after its
-# first paint, taking turns so that both meet the same state of the machine. The median
-# of the runs is compared; peak memory is the resident set that /usr/bin/time reports.
+# Start-up: the program, the designed main window alone and the bare window, each shown
+# offscreen and ended after its first paint, taking turns so that all meet the same state
+# of the machine. The medians of the runs are compared; peak memory is the resident set
+# that /usr/bin/time reports.
 cp -r "$root/data/template" "$work/data"
 startOnce() { # label program... ; appends "milliseconds kilobytes" to $work/<label>
     local label="$1" before after
@@ -142,28 +143,48 @@ median() { # column file
         printf "%.1f", (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
 bare=("$build/bench/bare_window")
+designed=("$build/bench/designed_window")
 program=("$build/zachet" --data "$work/data")
-"${bare[@]}" >/dev/null 2>&1 || true # warms the disk cache for both
+"${bare[@]}" >/dev/null 2>&1 || true # warms the disk cache for all three
+"${designed[@]}" >/dev/null 2>&1 || true
 ZACHET_EXIT_AFTER_SHOW=1 "${program[@]}" >/dev/null 2>&1 || true
 for ((i = 0; i < runs; i++)); do
     startOnce bare "${bare[@]}"
+    startOnce designed "${designed[@]}"
     startOnce zachet "${program[@]}"
 done
-bareTime="$(median 1 "$work/bare.runs")"
-zachetTime="$(median 1 "$work/zachet.runs")"
-bareMemory="$(awk '{ printf "%.1f", $1 / 1024 }' <<<"$(median 2 "$work/bare.runs")")"
-zachetMemory="$(awk '{ printf "%.1f", $1 / 1024 }' <<<"$(median 2 "$work/zachet.runs")")"
-for what in time memory; do
-    if [ "$what" = time ]; then
-        a="$zachetTime" b="$bareTime" unit=ms
-    else
-        a="$zachetMemory" b="$bareMemory" unit=MB
-    fi
-    value="$(awk -v a="$a" -v b="$b" 'BEGIN { printf "%.2f", a / b }')"
-    result="$(verdict "$value" 1.2)"
-    [ "$result" = ok ] || failures=$((failures + 1))
-    line "start-up $what: zachet / bare window" "${value}x" "<= 1.2x" \
-        "$result  $a $unit against $b $unit, median of $runs runs"
+# Time in ms and peak memory in MB, medians.
+declare -A startTime=() startMemory=()
+for label in bare designed zachet; do
+    startTime[$label]="$(median 1 "$work/$label.runs")"
+    startMemory[$label]="$(awk '{ printf "%.1f", $1 / 1024 }' <<<"$(median 2 "$work/$label.runs")")"
+done
+# "numerator denominator limit|what": the program against the designed window it shows is
+# the goal; the two against the bare window are reported beside it.
+startupRatios=(
+    'zachet designed 1.05|zachet / designed window'
+    'zachet bare -|zachet / bare window'
+    'designed bare -|designed window / bare window'
+)
+for ratio in "${startupRatios[@]}"; do
+    read -r top bottom limit <<<"${ratio%%|*}"
+    for what in time memory; do
+        if [ "$what" = time ]; then
+            a="${startTime[$top]}" b="${startTime[$bottom]}" unit=ms
+        else
+            a="${startMemory[$top]}" b="${startMemory[$bottom]}" unit=MB
+        fi
+        value="$(awk -v a="$a" -v b="$b" 'BEGIN { printf "%.2f", a / b }')"
+        if [ "$limit" = - ]; then
+            line "start-up $what: ${ratio#*|}" "${value}x" "-" \
+                "$a $unit against $b $unit, median of $runs runs"
+            continue
+        fi
+        result="$(verdict "$value" "$limit")"
+        [ "$result" = ok ] || failures=$((failures + 1))
+        line "start-up $what: ${ratio#*|}" "${value}x" "<= ${limit}x" \
+            "$result  $a $unit against $b $unit, median of $runs runs"
+    done
 done
 
 echo

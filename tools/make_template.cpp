@@ -44,7 +44,7 @@ void makeTemplate(const QString& demoText)
         writeEmpty(name);
 
     // The program-wide values the naming leaves behind are of no use to the template.
-    ProgramState program;
+    ActiveTopic program;
     const ParsedText saved = saveTestText(program, textLines(demoText));
     if (saved.fault)
         throw AppError(textFaultMessage(*saved.fault));

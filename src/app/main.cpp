@@ -1,6 +1,6 @@
-#include "app/app_windows.h"
 #include "app/command_line.h"
 #include "app/main_window.h"
+#include "app/program.h"
 #include "common/data_folder.h"
 #include "common/gui_platform.h"
 #include "common/handler.h"
@@ -48,11 +48,10 @@ int main(int argc, char* argv[])
     if (!guarded([&] { enterDataFolder(dataOption.value_or(QString())); }))
         return 1;
 
-    createWindows();
+    Program program;
+    program.start();
     if (qEnvironmentVariableIntValue("ZACHET_EXIT_AFTER_SHOW") == 1)
-        Form1->installEventFilter(new QuitAfterFirstPaint(&app));
-    Form1->show();
-    const int result = QApplication::exec();
-    destroyWindows();
-    return result;
+        program.Form1()->installEventFilter(new QuitAfterFirstPaint(&app));
+    program.Form1()->show();
+    return QApplication::exec();
 }

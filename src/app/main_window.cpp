@@ -5,8 +5,8 @@
 #include "common/handler.h"
 #include "common/messages.h"
 #include "common/panel_button.h"
-#include "common/program_state.h"
 #include "common/widgets.h"
+#include "content/active_topic.h"
 #include "content/bank_files.h"
 
 #include <QApplication>
@@ -16,8 +16,10 @@
 #include <QPlainTextEdit>
 #include <QToolTip>
 
-TForm1::TForm1(ProgramState& program, QWidget* parent)
-    : QWidget(parent), ui(std::make_unique<Ui::TForm1>()), program_(program)
+TForm1::TForm1(ActiveTopic& active, AuthoringSession& session, const PasswordEntry& password,
+               QWidget* parent)
+    : QWidget(parent), ui(std::make_unique<Ui::TForm1>()), active_(active), session_(session),
+      password_(password)
 {
     ui->setupUi(this);
     centerOnScreen(this);
@@ -74,8 +76,8 @@ void TForm1::setPanelsEnabled(std::initializer_list<int> numbers, bool enabled)
 
 void TForm1::showActiveTopic()
 {
-    Label13->setText(program_.ActiveTopicName);
-    setWindowTitle(program_.ActiveTopicName);
+    Label13->setText(active_.ActiveTopicName);
+    setWindowTitle(active_.ActiveTopicName);
 }
 
 TForm1::~TForm1() = default;
@@ -111,13 +113,13 @@ void TForm1::FormCreate()
     setHint(Panel10, QStringLiteral("Количество (в %) учащихся,\rверно  ответивших  на\r"
                                     "предложенный  вопрос."));
 
-    program_.BankQuestionCount = qint32(countBankQuestions(Files::Bank));
-    if (program_.BankQuestionCount <= 1)
+    active_.BankQuestionCount = qint32(countBankQuestions(Files::Bank));
+    if (active_.BankQuestionCount <= 1)
         messageBoxes().error(QStringLiteral("Нет вопросов теста. Нажмите Ок.\n\r"
                                             "Щелчок по кнопке \"Создать\" Наберите текст теста"));
-    setPanelsEnabled({7, 11, 2, 12}, program_.BankQuestionCount >= 2);
+    setPanelsEnabled({7, 11, 2, 12}, active_.BankQuestionCount >= 2);
 
-    program_.ActiveTopicName = readActiveTopicName();
+    active_.ActiveTopicName = readActiveTopicName();
     showActiveTopic();
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
-#include "common/program_state.h"
+#include "content/active_topic.h"
+#include "content/authoring_session.h"
 #include "papertest/paper_tasks.h"
+#include "password/password_entry.h"
 
 #include <QWidget>
 
@@ -38,7 +40,10 @@ class TForm1 : public QWidget
     Q_OBJECT
 
 public:
-    explicit TForm1(ProgramState& program, QWidget* parent = nullptr);
+    // "Создать" and "Корректировать " start their authoring in `session`; both outlive the
+    // window.
+    TForm1(ActiveTopic& active, AuthoringSession& session, const PasswordEntry& password,
+           QWidget* parent = nullptr);
     ~TForm1() override;
 
     void setRequests(MainWindowRequests requests) { requests_ = std::move(requests); }
@@ -94,7 +99,9 @@ private:
     PanelButton* panel(int number) const;
 
     std::unique_ptr<Ui::TForm1> ui;
-    ProgramState& program_;
+    ActiveTopic& active_;
+    AuthoringSession& session_;
+    const PasswordEntry& password_;
     MainWindowRequests requests_;
 
     QLabel* Label3;

@@ -5,7 +5,7 @@
 #include "common/handler.h"
 #include "common/messages.h"
 #include "common/panel_button.h"
-#include "common/program_state.h"
+#include "content/active_topic.h"
 #include "content/authoring.h"
 #include "content/bank_files.h"
 #include "password/password_store.h"
@@ -19,11 +19,11 @@ namespace
 
 // Asks the create/correct gate; only a matching "OK" in this very opening lets the caller
 // go on, whatever an earlier opening granted.
-bool passwordCheck(const MainWindowRequests& requests, const ProgramState& program)
+bool passwordCheck(const MainWindowRequests& requests, const PasswordEntry& entry)
 {
     const QByteArray stored = readStoredPassword();
     const bool accepted = requests.authoringPassword();
-    return accepted && passwordMatches(program.TypedPassword, stored);
+    return accepted && passwordMatches(entry.TypedPassword, stored);
 }
 
 // The memo's lines as the teacher sees them; a final empty line after the last line break
@@ -59,9 +59,9 @@ void TForm1::Panel1Click()
 {
     guarded([this] {
         Memo1->clear();
-        if (!passwordCheck(requests_, program_))
+        if (!passwordCheck(requests_, password_))
             return;
-        program_.CreatingNewTest = true;
+        session_.begin(AuthoringMode::NewTest);
         Label13->clear();
         setWindowTitle(QString());
         Memo1->setEnabled(true);
@@ -74,9 +74,9 @@ void TForm1::Panel1Click()
 void TForm1::Panel2Click()
 {
     guarded([this] {
-        if (!passwordCheck(requests_, program_))
+        if (!passwordCheck(requests_, password_))
             return;
-        program_.CreatingNewTest = false;
+        session_.begin(AuthoringMode::Correction);
         Memo1->setEnabled(true);
         Memo1->clear();
         Memo1->setPlainText(bankText(readQuestions(Files::Bank)));
@@ -89,7 +89,7 @@ void TForm1::Panel3Click()
     guarded([this] {
         const QStringList lines = memoLines(*Memo1);
         Memo1->setFocus();
-        const ParsedText parsed = saveTestText(program_, lines);
+        const ParsedText parsed = saveTestText(active_, lines, session_.mode());
         // A faulty text stays in the memo, in authoring mode, for the teacher to fix.
         if (parsed.fault) {
             messageBoxes().error(textFaultMessage(*parsed.fault));

@@ -4,7 +4,7 @@
 #include "common/convert.h"
 #include "common/file_names.h"
 #include "common/handler.h"
-#include "common/program_state.h"
+#include "content/active_topic.h"
 #include "content/bank_files.h"
 #include "settings/settings_records.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "classroom/class_service.h"
-#include "common/program_state.h"
+#include "settings/countdown.h"
 #include "testing/test_run.h"
 
 #include <QByteArray>
@@ -51,8 +51,9 @@ struct PupilRun {
     QByteArray tokenHash;
     QString name;
     TestRunState run;
-    // Only MinutesLeft and SecondsLeft: the countdown's counters of this pupil.
-    ProgramState countdown;
+    // Only the counters, MinutesLeft and SecondsLeft, of this pupil: the server's clock steps
+    // them, not the countdown's timer.
+    Countdown countdown;
     bool timed = false;
     // The countdown has been stepped up to this moment; the next second counts from here.
     qint64 lastTickMs = 0;

@@ -2,9 +2,9 @@
 
 #include "common/file_names.h"
 #include "common/picture_file.h"
-#include "common/program_state.h"
 #include "common/record_file.h"
 #include "common/short_text.h"
+#include "content/active_topic.h"
 #include "content/bank_files.h"
 
 #include <algorithm>
@@ -210,7 +210,7 @@ ParsedText parseTestText(const QStringList& lines, const PictureCheck& pictureEx
     return parsed;
 }
 
-ParsedText saveTestText(ProgramState& program, const QStringList& lines)
+ParsedText saveTestText(ActiveTopic& active, const QStringList& lines, AuthoringMode mode)
 {
     // The data folder is the current directory.
     ParsedText parsed = parseTestText(lines, isReadablePictureFile);
@@ -229,9 +229,9 @@ ParsedText saveTestText(ProgramState& program, const QStringList& lines)
         records.append(q.encode());
     replaceFileContents(Files::Bank, records);
     writeBankLineCount(lineCount);
-    program.BankLineCount = lineCount;
-    if (program.CreatingNewTest)
-        program.BankUnnamed = true;
+    active.BankLineCount = lineCount;
+    if (mode == AuthoringMode::NewTest)
+        active.BankUnnamed = true;
     return parsed;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "common/errors.h"
-#include "common/program_state.h"
+#include "content/active_topic.h"
+#include "content/authoring_session.h"
 #include "content/question_record.h"
 
 #include <QString>
@@ -64,8 +65,9 @@ ParsedText parseTestText(const QStringList& lines, const PictureCheck& pictureEx
 
 // Saves a test text: "kv.dat" gets the line count and "danye.dat" the questions. A text
 // that is empty or has a fault writes nothing at all, so that one slip never cuts the bank
-// (and, through the naming that follows, the topic's own file). `program` learns the count.
-ParsedText saveTestText(ProgramState& program, const QStringList& lines);
+// (and, through the naming that follows, the topic's own file). `active` learns the count,
+// and that a new test's text is in the bank unnamed until the naming files it.
+ParsedText saveTestText(ActiveTopic& active, const QStringList& lines, AuthoringMode mode);
 
 // The bank as test text, seven lines per question, each line ended by a line break. A line
 // break stored inside a field becomes a blank, so that the text parses back into the same

@@ -4,17 +4,17 @@
 #include "common/handler.h"
 #include "common/messages.h"
 #include "common/modal.h"
-#include "common/program_state.h"
 #include "common/short_text.h"
 #include "common/widgets.h"
+#include "content/active_topic.h"
 #include "content/topics.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 
-TOkNameTestDlg::TOkNameTestDlg(ProgramState& program, QWidget* parent)
-    : QDialog(parent), ui(std::make_unique<Ui::TOkNameTestDlg>()), program_(program)
+TOkNameTestDlg::TOkNameTestDlg(ActiveTopic& active, QWidget* parent)
+    : QDialog(parent), ui(std::make_unique<Ui::TOkNameTestDlg>()), active_(active)
 {
     ui->setupUi(this);
     Edit1 = ui->Edit1;
@@ -34,28 +34,29 @@ TOkNameTestDlg::TOkNameTestDlg(ProgramState& program, QWidget* parent)
 
 TOkNameTestDlg::~TOkNameTestDlg() = default;
 
-void TOkNameTestDlg::openAfterSave()
+void TOkNameTestDlg::openAfterSave(AuthoringMode mode)
 {
     // A text that was never named may have been corrected since: it becomes a topic of its
     // own rather than going over the active topic's questions.
-    if (program_.BankUnnamed)
-        program_.CreatingNewTest = true;
+    mode_ = active_.BankUnnamed ? AuthoringMode::NewTest : mode;
+    const bool creating = mode_ != AuthoringMode::Correction;
     Edit1->clear();
-    if (!program_.CreatingNewTest)
-        Edit1->setText(program_.ActiveTopicName);
-    Edit1->setEnabled(program_.CreatingNewTest);
+    if (!creating)
+        Edit1->setText(active_.ActiveTopicName);
+    Edit1->setEnabled(creating);
     showModal(*this);
 }
 
 void TOkNameTestDlg::openForMerge()
 {
+    mode_ = AuthoringMode::Merge;
     Edit1->setEnabled(true);
     showModal(*this);
 }
 
 void TOkNameTestDlg::FormActivate()
 {
-    if (program_.CreatingNewTest)
+    if (mode_ != AuthoringMode::Correction)
         Edit1->setFocus();
 }
 
@@ -69,20 +70,19 @@ void TOkNameTestDlg::OKBtnClick()
             return;
         }
         nameToBeFixed_ = false;
-        if (program_.CreatingNewTest) {
+        if (mode_ != AuthoringMode::Correction) {
             if (const auto question =
                     unstorableNameQuestion(Edit1->text(), QStringLiteral("имени темы"))) {
                 nameToBeFixed_ = !messageBoxes().confirm(*question);
                 if (nameToBeFixed_)
                     return;
             }
-            fileNewTopic(program_, Edit1->text());
+            fileNewTopic(active_, Edit1->text());
             Q_EMIT newTopicFiled();
         } else {
-            saveCorrectedTopic(program_.ActiveTopicName);
+            saveCorrectedTopic(active_.ActiveTopicName);
         }
-        if (program_.RefreshTopicList)
-            Q_EMIT topicListOutdated();
+        Q_EMIT namingDone();
     });
 }
 

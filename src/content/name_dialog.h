@@ -1,6 +1,7 @@
 #pragma once
 
-#include "common/program_state.h"
+#include "content/active_topic.h"
+#include "content/authoring_session.h"
 
 #include <QDialog>
 
@@ -21,12 +22,12 @@ class TOkNameTestDlg : public QDialog
     Q_OBJECT
 
 public:
-    explicit TOkNameTestDlg(ProgramState& program, QWidget* parent = nullptr);
+    explicit TOkNameTestDlg(ActiveTopic& active, QWidget* parent = nullptr);
     ~TOkNameTestDlg() override;
 
     // The opening after a save of the test text: a correction shows the active topic's name
-    // in a disabled field, a new test an empty field.
-    void openAfterSave();
+    // in a disabled field, a new test (typed or merged) an empty field.
+    void openAfterSave(AuthoringMode mode);
     // The opening of a merge: the field keeps whatever it held last.
     void openForMerge();
     // The dialog is left through "OK" with a name only.
@@ -35,8 +36,8 @@ public:
 Q_SIGNALS:
     // A new test was filed as a topic and made the active one.
     void newTopicFiled();
-    // The list of topics changed under the topics window.
-    void topicListOutdated();
+    // The name was filed: a new topic, or the corrected one.
+    void namingDone();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -47,7 +48,8 @@ private:
     void OKBtnClick();
 
     std::unique_ptr<Ui::TOkNameTestDlg> ui;
-    ProgramState& program_;
+    ActiveTopic& active_;
+    AuthoringMode mode_ = AuthoringMode::Correction;
     QLineEdit* Edit1;
     QPushButton* OKBtn;
     // No topic was filed by the last "OK": the dialog stays up for the name to be fixed.

@@ -4,9 +4,9 @@
 #include "common/file_lock.h"
 #include "common/file_names.h"
 #include "common/platform.h"
-#include "common/program_state.h"
 #include "common/record_file.h"
 #include "common/short_text.h"
+#include "content/active_topic.h"
 #include "content/authoring.h"
 #include "content/bank_files.h"
 #include "content/question_record.h"
@@ -51,12 +51,12 @@ void requireRoomForTopic(qint64 topics)
                            .arg(MaxTopics));
 }
 
-void writeBankLines(ProgramState& program, qint64 questions)
+void writeBankLines(ActiveTopic& active, qint64 questions)
 {
     const auto lines =
         qint32(std::min<qint64>(questions * LinesPerQuestion, std::numeric_limits<qint32>::max()));
     writeBankLineCount(lines);
-    program.BankLineCount = lines;
+    active.BankLineCount = lines;
 }
 
 } // namespace
@@ -229,7 +229,7 @@ void appendQuestionFile(const QString& source, const QString& target)
     replaceFileContents(target, kept + added);
 }
 
-tema fileNewTopic(ProgramState& program, const QString& name)
+tema fileNewTopic(ActiveTopic& active, const QString& name)
 {
     const FileLock lock(Files::Topics, TopicListLockWaitMs);
     const auto topics = readTopics();
@@ -249,10 +249,10 @@ tema fileNewTopic(ProgramState& program, const QString& name)
     // topic that does not exist.
     copyQuestionFile(Files::Bank, topic.fileName);
     appendTopic(topic);
-    program.BankUnnamed = false;
-    program.ActiveTopicName = topic.topicName;
-    writeActiveTopicName(program.ActiveTopicName);
-    writeBankLines(program, countBankQuestions(Files::Bank));
+    active.BankUnnamed = false;
+    active.ActiveTopicName = topic.topicName;
+    writeActiveTopicName(active.ActiveTopicName);
+    writeBankLines(active, countBankQuestions(Files::Bank));
     return topic;
 }
 
@@ -262,7 +262,7 @@ void saveCorrectedTopic(const QString& activeName)
     copyQuestionFile(Files::Bank, target);
 }
 
-void activateTopic(ProgramState& program, const QString& name)
+void activateTopic(ActiveTopic& active, const QString& name)
 {
     const QString source = topicFileOf(readTopics(), name);
     if (!QFileInfo(source).isFile())
@@ -276,20 +276,14 @@ void activateTopic(ProgramState& program, const QString& name)
         throw AppError(IoText::AccessDenied);
     }
 
-    program.BankUnnamed = false;
-    program.ActiveTopicName = shortText(name, tema::TextCapacity);
-    writeActiveTopicName(program.ActiveTopicName);
-    writeBankLines(program, countBankQuestions(Files::Bank));
+    active.BankUnnamed = false;
+    active.ActiveTopicName = shortText(name, tema::TextCapacity);
+    writeActiveTopicName(active.ActiveTopicName);
+    writeBankLines(active, countBankQuestions(Files::Bank));
 }
 
 void appendTopicToBank(const QString& name)
 {
     const QString source = topicFileOf(readTopics(), name);
     appendQuestionFile(source, Files::Bank);
-}
-
-void addTopicToMerge(ProgramState& program, const QString& name)
-{
-    appendTopicToBank(name);
-    program.TopicAdded = true;
 }

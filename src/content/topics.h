@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/program_state.h"
+#include "content/active_topic.h"
 
 #include <QByteArray>
 #include <QString>
@@ -78,20 +78,16 @@ void appendQuestionFile(const QString& source, const QString& target);
 
 // The naming of a saved test as a new topic: the next number, the entry, the topic's own
 // copy of the bank, the active topic and the bank's line count, in the files and in
-// `program`.
-tema fileNewTopic(ProgramState& program, const QString& name);
+// `active`.
+tema fileNewTopic(ActiveTopic& active, const QString& name);
 
 // The corrected bank goes over the file of the last entry named like the active topic.
 void saveCorrectedTopic(const QString& activeName);
 
 // Makes a topic active: its file replaces the working bank, "fat.dat" names it and
-// "kv.dat" gets 7 lines per question; `program` learns the name and the count. Nothing
+// "kv.dat" gets 7 lines per question; `active` learns the name and the count. Nothing
 // changes when its file is missing.
-void activateTopic(ProgramState& program, const QString& name);
+void activateTopic(ActiveTopic& active, const QString& name);
 
 // The first half of a merge: the topic's questions are appended to the working bank.
 void appendTopicToBank(const QString& name);
-
-// "Добавить": appends the topic and only then marks the merge as pending, so that a
-// refused or failed step leaves nothing for "Сохранить" to file (TopicAdded of `program`).
-void addTopicToMerge(ProgramState& program, const QString& name);

@@ -8,10 +8,10 @@
 #include "common/messages.h"
 #include "common/panel_button.h"
 #include "common/platform.h"
-#include "common/program_state.h"
 #include "common/record_file.h"
 #include "common/short_text.h"
 #include "common/widgets.h"
+#include "content/active_topic.h"
 #include "content/bank_files.h"
 #include "content/question_record.h"
 #include "content/topic_exchange_window.h"
@@ -24,8 +24,8 @@
 #include <QListWidget>
 #include <QPushButton>
 
-TFormTemy8::TFormTemy8(ProgramState& program, QWidget* parent)
-    : QWidget(parent), ui(std::make_unique<Ui::TFormTemy8>()), program_(program)
+TFormTemy8::TFormTemy8(ActiveTopic& active, AuthoringSession& session, QWidget* parent)
+    : QWidget(parent), ui(std::make_unique<Ui::TFormTemy8>()), active_(active), session_(session)
 {
     ui->setupUi(this);
     ListBox1 = ui->ListBox1;
@@ -81,7 +81,7 @@ void TFormTemy8::FormCreate()
     setHint(Button2, QStringLiteral("Удаляется из списка\rвыделенная тема."));
     setHint(Button3, QStringLiteral("Выделите тему из списка\rщелчком левой клавиши мыши.\r"
                                     "Нажмите на кнопку. Тема станет активной."));
-    program_.TopicAdded = false;
+    session_.setTopicAdded(false);
 }
 
 int TFormTemy8::selectedRow() const
@@ -97,14 +97,14 @@ void TFormTemy8::fillTopicList()
         auto* item = new QListWidgetItem(name, ListBox1);
         item->setSizeHint(QSize(0, 16));
     }
-    program_.RefreshTopicList = false;
+    session_.topicListFilled();
 }
 
 void TFormTemy8::ListBox1Click()
 {
     const int row = selectedRow();
     if (row >= 0)
-        program_.SelectedTopicName = shortText(ListBox1->item(row)->text(), tema::TextCapacity);
+        SelectedTopicName = shortText(ListBox1->item(row)->text(), tema::TextCapacity);
 }
 
 void TFormTemy8::Button1Click()
@@ -117,12 +117,12 @@ void TFormTemy8::Button3Click()
 {
     guarded([this] {
         const int row = selectedRow();
-        if (row < 0 || program_.SelectedTopicName.isEmpty()) {
+        if (row < 0 || SelectedTopicName.isEmpty()) {
             messageBoxes().information(QStringLiteral("Вы не выбрали тему."));
             return;
         }
         try {
-            activateTopic(program_, ListBox1->item(row)->text());
+            activateTopic(active_, ListBox1->item(row)->text());
         } catch (const AppError&) {
             // The name may already be filed as active when a later step failed.
             Q_EMIT activeTopicChanged();
@@ -136,7 +136,7 @@ void TFormTemy8::Button3Click()
         if (questions >= wanted) {
             raise();
             activateWindow();
-            setWindowTitle(program_.ActiveTopicName);
+            setWindowTitle(active_.ActiveTopicName);
         } else {
             Q_EMIT tooFewQuestionsForTest();
         }
@@ -155,19 +155,19 @@ void TFormTemy8::Button2Click()
 
         // The entry and its file go under the list's lock; the boxes come after it, so that
         // no other program waits on a teacher reading them.
-        if (const auto removed = deleteFirstTopicNamed(program_.SelectedTopicName)) {
+        if (const auto removed = deleteFirstTopicNamed(SelectedTopicName)) {
             try {
                 requireTopicFileName(removed->fileName);
             } catch (const AppError& e) {
                 messageBoxes().error(e.text());
             }
-            if (program_.ActiveTopicName == program_.SelectedTopicName) {
+            if (active_.ActiveTopicName == SelectedTopicName) {
                 messageBoxes().questionYesOnly(
                     QStringLiteral("Вы удалите активную тему.\n\rДля продолжения тестирования "
                                    "\n\rвыбирите новую тему"));
                 writeQuestions(Files::Bank, {});
                 Q_EMIT activeTopicDeleted();
-                program_.ActiveTopicName.clear();
+                active_.ActiveTopicName.clear();
                 clearActiveTopicName();
                 Q_EMIT activeTopicForgotten();
             }
@@ -185,7 +185,10 @@ void TFormTemy8::Button4Click()
             messageBoxes().information(QStringLiteral("Вы не выбрали тему для добавления"));
             return;
         }
-        addTopicToMerge(program_, program_.SelectedTopicName);
+        // Marked only once appended, so that a refused or failed step leaves nothing for
+        // "Сохранить" to file.
+        appendTopicToBank(SelectedTopicName);
+        session_.setTopicAdded(true);
         Button1->setEnabled(false);
         Button2->setEnabled(false);
         Button3->setEnabled(false);
@@ -199,14 +202,13 @@ void TFormTemy8::Button5Click()
             messageBoxes().information(QStringLiteral("Вы не добавили тему для сохранения"));
             return;
         }
-        if (!program_.TopicAdded) {
+        if (!session_.topicAdded()) {
             messageBoxes().information(QStringLiteral("Вы не нажали кнопку \"Добавить\""));
             return;
         }
         fillTopicList();
-        program_.CreatingNewTest = true;
-        program_.RefreshTopicList = true;
-        program_.TopicAdded = false;
+        session_.begin(AuthoringMode::Merge);
+        session_.setTopicAdded(false);
         Button1->setEnabled(true);
         Button2->setEnabled(true);
         Button3->setEnabled(true);

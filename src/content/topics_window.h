@@ -1,6 +1,7 @@
 #pragma once
 
-#include "common/program_state.h"
+#include "content/active_topic.h"
+#include "content/authoring_session.h"
 
 #include <QWidget>
 
@@ -21,7 +22,8 @@ class TFormTemy8 : public QWidget
     Q_OBJECT
 
 public:
-    explicit TFormTemy8(ProgramState& program, QWidget* parent = nullptr);
+    // `session` learns of a merge; both outlive the window.
+    TFormTemy8(ActiveTopic& active, AuthoringSession& session, QWidget* parent = nullptr);
     ~TFormTemy8() override;
 
     // Fills ListBox1 with the names of every entry of "temy.dat", in file order.
@@ -56,7 +58,10 @@ private:
     void Button5Click(); // "Сохранить"
 
     std::unique_ptr<Ui::TFormTemy8> ui;
-    ProgramState& program_;
+    ActiveTopic& active_;
+    AuthoringSession& session_;
+    // The topic last clicked in the list; capacity 255.
+    QString SelectedTopicName;
     QListWidget* ListBox1;
     QPushButton* Button1;
     QPushButton* Button2;

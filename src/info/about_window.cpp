@@ -25,7 +25,15 @@ const QString Terms = QStringLiteral(
 
 } // namespace
 
-TForm3::TForm3(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::AboutWindow>())
+std::optional<QImage> TForm3::readPicture()
+{
+    std::optional<QImage> picture;
+    guarded([&picture] { picture = loadPicture(Files::SchoolPicture); });
+    return picture;
+}
+
+TForm3::TForm3(const std::optional<QImage>& picture, QWidget* parent)
+    : QDialog(parent), ui(std::make_unique<Ui::AboutWindow>())
 {
     ui->setupUi(this);
     designDialog(this, objectName(), windowTitle(), width(), height());
@@ -34,7 +42,8 @@ TForm3::TForm3(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::About
     ui->Memo1->setPalette(memo);
     connect(ui->Button1, &QPushButton::clicked, this, &TForm3::Button1Click);
 
-    guarded([this] { FormCreate(); });
+    if (picture)
+        FormCreate(*picture);
 }
 
 TForm3::~TForm3() = default;
@@ -46,9 +55,9 @@ void TForm3::showAbout()
     activateWindow();
 }
 
-void TForm3::FormCreate()
+void TForm3::FormCreate(const QImage& picture)
 {
-    ui->Image1->setPixmap(QPixmap::fromImage(loadPicture(Files::SchoolPicture)));
+    ui->Image1->setPixmap(QPixmap::fromImage(picture));
 
     ui->Label1->setText(QStringLiteral("Зачёт — тестирование учащихся, версия 1.0"));
     ui->Label2->setText(QStringLiteral("Авторы: команда разработчиков программы «Зачёт»"));

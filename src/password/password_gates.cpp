@@ -1,8 +1,6 @@
 #include "password/password_gates.h"
 
-#include "common/program_state.h"
-
-TPasswordDlg1::TPasswordDlg1(ProgramState& program, QWidget* parent)
+TPasswordDlg1::TPasswordDlg1(PasswordEntry& entry, QWidget* parent)
     : GateDialog(
           GateRules{
               .instanceName = QStringLiteral("PasswordDlg1"),
@@ -14,27 +12,27 @@ TPasswordDlg1::TPasswordDlg1(ProgramState& program, QWidget* parent)
               .emptiesBeforeCheck = true,
           },
           parent),
-      program_(program)
+      entry_(entry)
 {
 }
 
 void TPasswordDlg1::keepTypedPassword(const QString& typed)
 {
-    program_.TypedPassword = typed;
+    entry_.TypedPassword = typed;
 }
 
 void TPasswordDlg1::prepareOpening()
 {
     // Only a matching OK during this very opening may grant anything.
-    program_.PasswordAccepted = false;
+    entry_.PasswordAccepted = false;
 }
 
 void TPasswordDlg1::successAction()
 {
-    program_.PasswordAccepted = true;
+    entry_.PasswordAccepted = true;
 }
 
 void TPasswordDlg1::cancelAction()
 {
-    program_.PasswordAccepted = false;
+    entry_.PasswordAccepted = false;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/program_state.h"
 #include "password/gate_dialog.h"
+#include "password/password_entry.h"
 
 // The create/correct gate of "Создать" and "Корректировать ". Besides runGate()'s answer it
 // keeps PasswordAccepted and TypedPassword, as the rest of the program reads them.
@@ -10,8 +10,8 @@ class TPasswordDlg1 : public GateDialog
     Q_OBJECT
 
 public:
-    // The gate keeps its answers in `program`, which outlives it.
-    explicit TPasswordDlg1(ProgramState& program, QWidget* parent = nullptr);
+    // The gate keeps its answers in `entry`, which outlives it.
+    explicit TPasswordDlg1(PasswordEntry& entry, QWidget* parent = nullptr);
 
 protected:
     void prepareOpening() override;
@@ -20,5 +20,5 @@ protected:
     void cancelAction() override;
 
 private:
-    ProgramState& program_;
+    PasswordEntry& entry_;
 };

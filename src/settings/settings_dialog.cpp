@@ -6,10 +6,8 @@
 #include "common/handler.h"
 #include "common/modal.h"
 #include "common/picture_file.h"
-#include "common/program_state.h"
 #include "common/up_down.h"
 #include "common/widgets.h"
-#include "content/bank_files.h"
 #include "settings/normalize.h"
 #include "settings/settings_records.h"
 
@@ -21,10 +19,24 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTimer>
 
-TOkRightDlg2::TOkRightDlg2(ProgramState& program, QWidget* parent)
-    : QDialog(parent), ui(std::make_unique<Ui::TOkRightDlg2>()), program_(program)
+SettingsDialogFiles readSettingsDialogFiles(Countdown& countdown)
+{
+    SettingsDialogFiles files;
+    guarded([&] {
+        files.clock = loadPicture(Files::ClockPicture);
+        countdown.limit = readTimeLimitRecord();
+        files.timeLimitRead = true;
+        if (countdown.limit.limitOn) {
+            countdown.MinutesLeft = countdown.limit.minutes;
+            countdown.SecondsLeft = 1;
+        }
+    });
+    return files;
+}
+
+TOkRightDlg2::TOkRightDlg2(Countdown& countdown, const SettingsDialogFiles& files, QWidget* parent)
+    : QDialog(parent), ui(std::make_unique<Ui::TOkRightDlg2>()), countdown_(countdown)
 {
     ui->setupUi(this);
     designDialog(this, objectName(), windowTitle(), width(), height());
@@ -71,11 +83,6 @@ TOkRightDlg2::TOkRightDlg2(ProgramState& program, QWidget* parent)
     UpDown1->setRange(0, 100);
     UpDown1->setPosition(1);
 
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(1000);
-    connect(Timer1, &QTimer::timeout, this, &TOkRightDlg2::countdownTick);
-
     connect(OKBtn, &QPushButton::clicked, this, [this] {
         OKBtnClick();
         accept();
@@ -87,17 +94,18 @@ TOkRightDlg2::TOkRightDlg2(ProgramState& program, QWidget* parent)
     connect(Button1, &QPushButton::clicked, this, &TOkRightDlg2::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TOkRightDlg2::Button2Click);
 
-    guarded([this] { FormCreate(); });
+    FormCreate(files);
 }
 
 TOkRightDlg2::~TOkRightDlg2() = default;
 
-void TOkRightDlg2::FormCreate()
+void TOkRightDlg2::FormCreate(const SettingsDialogFiles& files)
 {
-    Image1->setPixmap(QPixmap::fromImage(loadPicture(Files::ClockPicture)));
-
-    timeLimit_ = readTimeLimitRecord();
-    applyTimeLimitRecord(true);
+    if (files.clock)
+        Image1->setPixmap(QPixmap::fromImage(*files.clock));
+    // The limit the start-up read is the countdown's already; the boxes show it now.
+    if (files.timeLimitRead)
+        applyTimeLimitRecord(true);
 }
 
 void TOkRightDlg2::showEvent(QShowEvent* event)
@@ -113,7 +121,7 @@ void TOkRightDlg2::FormActivate()
 
 void TOkRightDlg2::restoreTimeLimitFromFile()
 {
-    timeLimit_ = readTimeLimitRecord();
+    countdown_.limit = readTimeLimitRecord();
     showTimeLimitRecord();
 }
 
@@ -124,16 +132,16 @@ void TOkRightDlg2::showTimeLimitRecord()
 
 void TOkRightDlg2::applyTimeLimitRecord(bool editShowsSpinner)
 {
-    if (!timeLimit_.limitOn)
+    if (!countdown_.limit.limitOn)
         return;
     // Keep the record: ticking the box changes the copy in memory.
-    const vremya record = timeLimit_;
+    const vremya record = countdown_.limit;
     CheckBox1->setChecked(true);
     // The spinner's position is a 16-bit number; it keeps it within its range itself.
     UpDown1->setPosition(static_cast<qint16>(record.minutes & 0xFFFF));
     Edit1->setText(QString::number(editShowsSpinner ? UpDown1->position() : record.minutes));
-    program_.MinutesLeft = record.minutes;
-    program_.SecondsLeft = 1;
+    countdown_.MinutesLeft = record.minutes;
+    countdown_.SecondsLeft = 1;
     if (record.showClock)
         CheckBox2->setChecked(true);
 }
@@ -141,7 +149,7 @@ void TOkRightDlg2::applyTimeLimitRecord(bool editShowsSpinner)
 void TOkRightDlg2::OKBtnClick()
 {
     guarded([this] {
-        const qint64 bankSize = countBankQuestions(Files::Bank);
+        const qint64 bankSize = countBank_();
         const QString ranges[4] = {Edit3->text(), Edit4->text(), Edit5->text(), Edit6->text()};
         if (normalizeSettings(settings_, Edit2->text(), ranges, bankSize))
             writeSettingsRecord(settings_);
@@ -157,37 +165,37 @@ void TOkRightDlg2::CheckBox1Click()
         Edit1->setEnabled(true);
         UpDown1->setEnabled(true);
         Label3->setEnabled(true);
-        timeLimit_.limitSwitch = 1;
-        timeLimit_.limitOn = 1;
-        program_.MinutesLeft = timeLimit_.minutes;
-        program_.SecondsLeft = 1;
+        countdown_.limit.limitSwitch = 1;
+        countdown_.limit.limitOn = 1;
+        countdown_.MinutesLeft = countdown_.limit.minutes;
+        countdown_.SecondsLeft = 1;
         if (CheckBox2->isChecked())
-            timeLimit_.showClock = 1;
+            countdown_.limit.showClock = 1;
     } else {
         CheckBox2->setChecked(false);
         CheckBox2->setEnabled(false);
         Edit1->setEnabled(false);
         UpDown1->setEnabled(false);
         Edit1->setText(QStringLiteral("0"));
-        timeLimit_.limitSwitch = 0;
-        timeLimit_.limitOn = 0;
+        countdown_.limit.limitSwitch = 0;
+        countdown_.limit.limitOn = 0;
         Label3->setEnabled(false);
-        program_.MinutesLeft = 0;
-        timeLimit_.showClock = 0;
+        countdown_.MinutesLeft = 0;
+        countdown_.limit.showClock = 0;
         Q_EMIT timeLimitSwitchedOff();
     }
 }
 
 void TOkRightDlg2::CheckBox2Click()
 {
-    timeLimit_.showClock = CheckBox1->isChecked() && CheckBox2->isChecked() ? 1 : 0;
+    countdown_.limit.showClock = CheckBox1->isChecked() && CheckBox2->isChecked() ? 1 : 0;
 }
 
 void TOkRightDlg2::Button1Click()
 {
     guarded([this] {
-        timeLimit_.minutes = UpDown1->position();
-        writeTimeLimitRecord(timeLimit_);
+        countdown_.limit.minutes = UpDown1->position();
+        writeTimeLimitRecord(countdown_.limit);
     });
 }
 
@@ -215,16 +223,6 @@ void TOkRightDlg2::showNoDataNotice()
                                  u"Или нет данных", u"для контроля."})
         Memo1->appendPlainText(QString::fromUtf16(line));
     showModal(*this);
-}
-
-void TOkRightDlg2::startCountdownTimer()
-{
-    Timer1->start();
-}
-
-void TOkRightDlg2::stopCountdownTimer()
-{
-    Timer1->stop();
 }
 
 void TOkRightDlg2::Button2Click()

@@ -1,11 +1,14 @@
 #pragma once
 
-#include "common/program_state.h"
+#include "settings/countdown.h"
 #include "settings/settings_records.h"
 
 #include <QDialog>
+#include <QImage>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 class QCheckBox;
 class QGroupBox;
@@ -13,7 +16,6 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class QTimer;
 class UpDown;
 
 namespace Ui
@@ -21,29 +23,38 @@ namespace Ui
 class TOkRightDlg2;
 }
 
-// The settings dialog: the question count and the four mark intervals, the time-limit
-// group, and the one-second timer that drives the test countdown.
+// What the program's start-up reads for the settings dialog, before the dialog is made: the
+// clock picture and, once the picture is read, the stored time limit. Each read that fails
+// has shown its box and gives nothing.
+struct SettingsDialogFiles {
+    std::optional<QImage> clock;
+    bool timeLimitRead = false;
+};
+
+// Reads the dialog's files as its creation did: the time limit read becomes the countdown's,
+// and one that is on sets the countdown's counters, as the dialog does when it shows it.
+SettingsDialogFiles readSettingsDialogFiles(Countdown& countdown);
+
+// The settings dialog: the question count and the four mark intervals, and the time-limit
+// group, which edits the countdown's limit.
 class TOkRightDlg2 : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit TOkRightDlg2(ProgramState& program, QWidget* parent = nullptr);
+    // The dialog shows `files` as read by the start-up; `countdown` outlives it.
+    TOkRightDlg2(Countdown& countdown, const SettingsDialogFiles& files, QWidget* parent = nullptr);
     ~TOkRightDlg2() override;
 
     // Fills the dialog for an opening from the main window: the bank's size, the previous
     // settings and the stored time limit. Failures throw.
     void openFromMainWindow(qint64 bankSize);
+    // How "OK" learns the size of the bank, which it counts again to check the question
+    // count against; it throws when the bank cannot be read.
+    void setBankCounter(std::function<qint64()> count) { countBank_ = std::move(count); }
     // Shows the dialog with the notice that there is nothing to test with.
     void showNoDataNotice();
 
-    // The one-second timer of the test countdown.
-    void startCountdownTimer();
-    void stopCountdownTimer();
-
-    // The time limit as the dialog holds it: the stored record with the switches the
-    // teacher changed since, applied or not. The test run counts down by it.
-    const vremya& timeLimit() const { return timeLimit_; }
     // The settings last read or saved here.
     const nastroika& settings() const { return settings_; }
 
@@ -60,13 +71,11 @@ protected:
 Q_SIGNALS:
     // The time limit was switched off: the test window empties its time-up notice.
     void timeLimitSwitchedOff();
-    // A second of the countdown has passed.
-    void countdownTick();
     // The settings were refused; the notice says why.
     void settingsRefused();
 
 private:
-    void FormCreate();
+    void FormCreate(const SettingsDialogFiles& files);
     void FormActivate();
     void OKBtnClick();
     void CheckBox1Click();
@@ -77,9 +86,9 @@ private:
     void applyTimeLimitRecord(bool editShowsSpinner);
 
     std::unique_ptr<Ui::TOkRightDlg2> ui;
-    ProgramState& program_;
+    Countdown& countdown_;
     nastroika settings_;
-    vremya timeLimit_;
+    std::function<qint64()> countBank_ = [] { return qint64(0); };
 
     QLabel* Label1;
     QPlainTextEdit* Memo1;
@@ -111,6 +120,4 @@ private:
     QLabel* Label2;
     QPushButton* Button1;
     QPushButton* Button2;
-
-    QTimer* Timer1;
 };

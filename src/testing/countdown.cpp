@@ -1,6 +1,6 @@
 #include "testing/test_run.h"
 
-#include "common/program_state.h"
+#include "settings/countdown.h"
 
 namespace
 {
@@ -17,35 +17,35 @@ QString ClockText(qint32 minutes, qint32 seconds)
     return (twoDigits(minutes) + u':' + twoDigits(seconds)).left(20);
 }
 
-bool startCountdown(ProgramState& program, qint32 minutes)
+bool startCountdown(Countdown& countdown, qint32 minutes)
 {
     if (minutes > 0) {
         // Always from the top of a minute, whatever an earlier run or the settings left.
-        program.MinutesLeft = minutes;
-        program.SecondsLeft = 1;
+        countdown.MinutesLeft = minutes;
+        countdown.SecondsLeft = 1;
         return true;
     }
-    if (program.MinutesLeft == 0 && program.SecondsLeft == 0)
-        program.MinutesLeft = minutes;
+    if (countdown.MinutesLeft == 0 && countdown.SecondsLeft == 0)
+        countdown.MinutesLeft = minutes;
     return false;
 }
 
-void stopCountdown(ProgramState& program, qint32 minutes)
+void stopCountdown(Countdown& countdown, qint32 minutes)
 {
-    program.MinutesLeft = minutes;
-    program.SecondsLeft = 1;
+    countdown.MinutesLeft = minutes;
+    countdown.SecondsLeft = 1;
 }
 
-CountdownTick countdownTick(ProgramState& program)
+CountdownTick countdownTick(Countdown& countdown)
 {
     CountdownTick tick;
-    --program.SecondsLeft;
-    tick.clock = ClockText(program.MinutesLeft, program.SecondsLeft);
-    if (program.MinutesLeft == 0 && program.SecondsLeft == 0) {
+    --countdown.SecondsLeft;
+    tick.clock = ClockText(countdown.MinutesLeft, countdown.SecondsLeft);
+    if (countdown.MinutesLeft == 0 && countdown.SecondsLeft == 0) {
         tick.expired = true;
-    } else if (program.SecondsLeft == 0 && program.MinutesLeft > 0) {
-        program.SecondsLeft = 60;
-        --program.MinutesLeft;
+    } else if (countdown.SecondsLeft == 0 && countdown.MinutesLeft > 0) {
+        countdown.SecondsLeft = 60;
+        --countdown.MinutesLeft;
     }
     return tick;
 }

@@ -6,6 +6,7 @@
 #include "common/platform.h"
 #include "common/short_text.h"
 #include "common/widgets.h"
+#include "settings/countdown.h"
 #include "settings/settings_records.h"
 #include "testing/test_run.h"
 
@@ -19,8 +20,8 @@ namespace
 bool nameToBeFixed = false;
 } // namespace
 
-TOKRightDlg::TOKRightDlg(TestRunState& run, ProgramState& program, QWidget* parent)
-    : QDialog(parent), ui(std::make_unique<Ui::TOKRightDlg>()), run_(run), program_(program)
+TOKRightDlg::TOKRightDlg(TestRunState& run, Countdown& countdown, QWidget* parent)
+    : QDialog(parent), ui(std::make_unique<Ui::TOKRightDlg>()), run_(run), countdown_(countdown)
 {
     ui->setupUi(this);
     Label1 = ui->Label1;
@@ -66,7 +67,7 @@ void TOKRightDlg::OKBtnClick()
         run_.JournalEntry.date = shortText(currentShortDate(), ocenka::DateCapacity);
         run_.JournalEntry.pupilName = name;
 
-        if (startCountdown(program_, timeLimitMinutes_()))
+        if (startCountdown(countdown_, countdown_.limit.minutes))
             Q_EMIT countdownStarted();
         else
             Q_EMIT untimedRunStarted();

@@ -1,15 +1,13 @@
 #pragma once
 
-#include "common/program_state.h"
-
 #include <QDialog>
 
-#include <functional>
 #include <memory>
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class Countdown;
 struct TestRunState;
 
 namespace Ui
@@ -23,15 +21,10 @@ class TOKRightDlg : public QDialog
     Q_OBJECT
 
 public:
-    // The name goes into `run`'s journal entry; the run outlives the dialog.
-    explicit TOKRightDlg(TestRunState& run, ProgramState& program, QWidget* parent = nullptr);
+    // The name goes into `run`'s journal entry, and the countdown starts by its limit; both
+    // outlive the dialog.
+    TOKRightDlg(TestRunState& run, Countdown& countdown, QWidget* parent = nullptr);
     ~TOKRightDlg() override;
-
-    // Where the dialog finds the minutes of the time limit in force (none: no countdown).
-    void setTimeLimitMinutes(std::function<qint32()> minutes)
-    {
-        timeLimitMinutes_ = std::move(minutes);
-    }
 
 Q_SIGNALS:
     // The run is timed: the one-second timer starts and the clock shows.
@@ -49,8 +42,7 @@ private:
 
     std::unique_ptr<Ui::TOKRightDlg> ui;
     TestRunState& run_;
-    ProgramState& program_;
-    std::function<qint32()> timeLimitMinutes_ = [] { return 0; };
+    Countdown& countdown_;
     QLabel* Label1;
     QLineEdit* Edit1;
     QPushButton* OKBtn;

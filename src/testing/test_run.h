@@ -1,6 +1,5 @@
 #pragma once
 
-#include "common/program_state.h"
 #include "common/random.h"
 #include "content/question_record.h"
 #include "results/answers_log.h"
@@ -16,6 +15,8 @@
 #include <map>
 #include <optional>
 #include <vector>
+
+class Countdown;
 
 // One wrongly answered question: its position in the shuffled bank, and the correct
 // answer's text while the review shows it.
@@ -183,18 +184,18 @@ RunRecord answersLogRecord(const TestRunState& run, const QDateTime& finishedAt)
 // "MM:SS", two digits each at least.
 QString ClockText(qint32 minutes, qint32 seconds);
 
-// The countdown's counters are the program's MinutesLeft and SecondsLeft, which the
-// settings dialog sets too.
+// The counters are the countdown's MinutesLeft and SecondsLeft, which the settings dialog
+// sets too.
 
 // Sets the counters for a countdown of `minutes`; false when there is nothing to count.
-bool startCountdown(ProgramState& program, qint32 minutes);
+bool startCountdown(Countdown& countdown, qint32 minutes);
 
 // The counters after a finish.
-void stopCountdown(ProgramState& program, qint32 minutes);
+void stopCountdown(Countdown& countdown, qint32 minutes);
 
 struct CountdownTick {
     QString clock;
     bool expired = false;
 };
 // One second of the countdown.
-CountdownTick countdownTick(ProgramState& program);
+CountdownTick countdownTick(Countdown& countdown);

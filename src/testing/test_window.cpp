@@ -9,14 +9,16 @@
 #include "common/modal.h"
 #include "common/picture_file.h"
 #include "common/platform.h"
-#include "common/program_state.h"
 #include "common/random.h"
 #include "common/up_down.h"
 #include "common/widgets.h"
+#include "content/active_topic.h"
 #include "content/bank_files.h"
+#include "settings/countdown.h"
 #include "settings/settings_records.h"
 #include "testing/recording.h"
 #include "testing/test_run.h"
+#include "testing/test_start.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -51,8 +53,9 @@ void appendLine(QPlainTextEdit* memo, const QString& line)
 
 } // namespace
 
-TForm2::TForm2(TestRunState& run, ProgramState& program, QWidget* parent)
-    : QWidget(parent), ui(std::make_unique<Ui::TForm2>()), run_(run), program_(program)
+TForm2::TForm2(TestRunState& run, ActiveTopic& active, Countdown& countdown, QWidget* parent)
+    : QWidget(parent), ui(std::make_unique<Ui::TForm2>()), run_(run), active_(active),
+      countdown_(countdown)
 {
     ui->setupUi(this);
     setBackground(this, Colors::SkyBlue);
@@ -215,7 +218,7 @@ void TForm2::FormCreate()
 void TForm2::finish()
 {
     Q_EMIT countdownEnded();
-    stopCountdown(program_, timeLimit_().minutes);
+    stopCountdown(countdown_, countdown_.limit.minutes);
     if (!claimFinish(run_))
         return;
 
@@ -300,28 +303,15 @@ void TForm2::Button4Click()
         // A limit that is on shows in the settings dialog and sets the countdown's counters.
         restoreTimeLimit_();
 
-        program_.BankQuestionCount = qint32(countBankQuestions(Files::Bank));
-
-        if (countSettingsRecords() == 0 || program_.BankQuestionCount == 0) {
-            Q_EMIT noDataToTest();
-            // Whatever was set there, this start has nothing to draw from.
-            return;
-        }
-        const nastroika settings = readSettingsRecord();
-        run_.QuestionsPerTest = strToInt(settings.questionCount);
-        run_.MarkInterval5 = settings.range5;
-        run_.MarkInterval4 = settings.range4;
-        run_.MarkInterval3 = settings.range3;
-        run_.MarkInterval2 = settings.range2;
-        run_.TopicName = program_.ActiveTopicName;
-        // A run whose mark or result could not be written down is not started.
-        requireRecordableTestRun(run_);
-
         // Checked before the name is asked for, so that a refused start leaves no countdown
         // running behind it.
-        const TestBank bank = readTestBank();
-        if (const auto refusal = testStartRefusal(run_.QuestionsPerTest, bank)) {
-            messageBoxes().error(*refusal);
+        const TestStart start = startTestRun(run_, active_);
+        if (start.outcome == TestStart::Outcome::NoData) {
+            Q_EMIT noDataToTest();
+            return;
+        }
+        if (start.outcome == TestStart::Outcome::Refused) {
+            messageBoxes().error(start.refusal);
             return;
         }
 
@@ -329,7 +319,7 @@ void TForm2::Button4Click()
 
         // One seed per test start; the draw and every answer order then draw on from it.
         programRandom().seedFromCounter();
-        run_.draw(bank, programRandom(), [](const std::vector<qint32>& positions) {
+        run_.draw(start.bank, programRandom(), [](const std::vector<qint32>& positions) {
             return readQuestionsAt(Files::Bank, positions);
         });
 
@@ -384,8 +374,8 @@ void TForm2::ShowReviewItem(qint32 bankPosition, const QStringList& texts)
 void TForm2::Timer1Timer()
 {
     guarded([&] {
-        const CountdownTick tick = countdownTick(program_);
-        if (timeLimit_().showClock)
+        const CountdownTick tick = countdownTick(countdown_);
+        if (countdown_.limit.showClock)
             setCaption(Label9, tick.clock);
         if (!tick.expired)
             return;

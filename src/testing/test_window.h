@@ -1,7 +1,6 @@
 #pragma once
 
-#include "common/program_state.h"
-#include "settings/settings_records.h"
+#include "content/active_topic.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -15,6 +14,7 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
+class Countdown;
 struct TestRunState;
 
 namespace Ui
@@ -29,8 +29,8 @@ class TForm2 : public QWidget
     Q_OBJECT
 
 public:
-    // The window steps `run`, which outlives it.
-    explicit TForm2(TestRunState& run, ProgramState& program, QWidget* parent = nullptr);
+    // The window steps `run` and counts down by `countdown`, which outlive it.
+    TForm2(TestRunState& run, ActiveTopic& active, Countdown& countdown, QWidget* parent = nullptr);
     ~TForm2() override;
 
     // One second of the countdown has passed: the clock shows the time left, and a run
@@ -43,10 +43,6 @@ public:
     {
         restoreTimeLimit_ = std::move(restore);
     }
-
-    // Where the window finds the time limit in force: the minutes a finish resets the
-    // countdown to and whether the clock shows.
-    void setTimeLimit(std::function<vremya()> timeLimit) { timeLimit_ = std::move(timeLimit); }
 
     // The clock of a timed run shows, the time-up notice hides; or the clock hides.
     void showClock();
@@ -86,9 +82,9 @@ private:
 
     std::unique_ptr<Ui::TForm2> ui;
     TestRunState& run_;
-    ProgramState& program_;
+    ActiveTopic& active_;
+    Countdown& countdown_;
     std::function<void()> restoreTimeLimit_ = [] {};
-    std::function<vremya()> timeLimit_ = [] { return vremya{}; };
 
     QPlainTextEdit* Memo1;
     QPlainTextEdit* Memo2;

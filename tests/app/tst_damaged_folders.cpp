@@ -2,8 +2,8 @@
 // action that reads a file must end, show the standard box where a file fails, and leave
 // every file of the folder with at least what it held.
 
-#include "app/app_windows.h"
 #include "app/main_window.h"
+#include "app/program.h"
 #include "common/file_names.h"
 #include "common/short_text.h"
 #include "content/bank_files.h"
@@ -582,7 +582,7 @@ class TestDamagedFolders : public QObject
         body();
         watchdog.disarm();
         // Whatever failed, the teacher can go on from the main window.
-        if (!QTest::currentTestFailed() && !Form1->isEnabled())
+        if (!QTest::currentTestFailed() && !fx->program.Form1()->isEnabled())
             QTest::qFail(qPrintable(QStringLiteral("the main window stays disabled after ") +
                                     QString::fromUtf8(action)),
                          __FILE__, __LINE__);
@@ -593,17 +593,18 @@ class TestDamagedFolders : public QObject
     // steps through the review to its end.
     void takeTheTest()
     {
-        auto* start = control<QPushButton>(Form2, QStringLiteral("Button4"));
+        auto* start = control<QPushButton>(fx->program.Form2(), QStringLiteral("Button4"));
         start->click();
         if (start->isEnabled())
             return; // refused, with its box
-        auto* next = control<QPushButton>(Form2, QStringLiteral("Button1"));
-        auto* timer = control<QTimer>(OkRightDlg2, QStringLiteral("Timer1"));
+        auto* next = control<QPushButton>(fx->program.Form2(), QStringLiteral("Button1"));
+        auto* timer = fx->program.countdown().findChild<QTimer*>(QStringLiteral("Timer1"));
         for (int question = 0; question < 40 && !start->isEnabled(); ++question) {
             if (timer->isActive())
                 QMetaObject::invokeMethod(timer, "timeout");
-            auto* radio = control<QRadioButton>(Form2, QStringLiteral("RadioButton1"));
-            auto* check = control<QCheckBox>(Form2, QStringLiteral("CheckBox1"));
+            auto* radio =
+                control<QRadioButton>(fx->program.Form2(), QStringLiteral("RadioButton1"));
+            auto* check = control<QCheckBox>(fx->program.Form2(), QStringLiteral("CheckBox1"));
             if (!radio->isHidden() && radio->isEnabled())
                 radio->click();
             else if (!check->isHidden() && check->isEnabled())
@@ -612,13 +613,15 @@ class TestDamagedFolders : public QObject
                 break;
             next->click();
         }
-        auto* review = control<QPushButton>(Form2, QStringLiteral("Button5"));
+        auto* review = control<QPushButton>(fx->program.Form2(), QStringLiteral("Button5"));
         for (int wrong = 0; wrong < 40 && review->isEnabled(); ++wrong)
             review->click();
-        QVERIFY2(!control<QPlainTextEdit>(Form2, QStringLiteral("Memo6"))->toPlainText().isEmpty(),
+        QVERIFY2(!control<QPlainTextEdit>(fx->program.Form2(), QStringLiteral("Memo6"))
+                      ->toPlainText()
+                      .isEmpty(),
                  "a started test run ended without a mark");
         QVERIFY2(start->isEnabled(), "a finished test run cannot be started again");
-        control<QPushButton>(Form2, QStringLiteral("Button3"))->click();
+        control<QPushButton>(fx->program.Form2(), QStringLiteral("Button3"))->click();
     }
 
     // Every action of the main window that reads a file, in an order that leaves each
@@ -628,16 +631,22 @@ class TestDamagedFolders : public QObject
         answerEveryDialog();
         const OrdinaryUser user;
         const bool done =
-            step(row, "start-up", [] { createWindows(); }) &&
-            step(row, "Тестировать", [] { press(Form1, QStringLiteral("Panel7")); }) &&
-            (!Form2->isVisible() || step(row, "Начать тестировать", [this] { takeTheTest(); })) &&
-            step(row, "Журнал", [] { press(Form1, QStringLiteral("Panel5")); }) &&
-            step(row, "Статистика", [] { press(Form1, QStringLiteral("Panel10")); }) &&
-            step(row, "Настройка", [] { press(Form1, QStringLiteral("Panel11")); }) &&
-            step(row, "Генератор", [] { press(Form1, QStringLiteral("Panel12")); }) &&
-            step(row, "Пароль", [] { press(Form1, QStringLiteral("Panel4")); }) &&
-            step(row, "Темы", [this] { useTopics(); }) &&
-            step(row, "Корректировать", [] { press(Form1, QStringLiteral("Panel2")); });
+            step(row, "start-up", [this] { fx->program.start(); }) &&
+            step(row, "Тестировать",
+                 [this] { press(fx->program.Form1(), QStringLiteral("Panel7")); }) &&
+            (!fx->program.Form2()->isVisible() ||
+             step(row, "Начать тестировать", [this] { takeTheTest(); })) &&
+            step(row, "Журнал", [this] { press(fx->program.Form1(), QStringLiteral("Panel5")); }) &&
+            step(row, "Статистика",
+                 [this] { press(fx->program.Form1(), QStringLiteral("Panel10")); }) &&
+            step(row, "Настройка",
+                 [this] { press(fx->program.Form1(), QStringLiteral("Panel11")); }) &&
+            step(row, "Генератор",
+                 [this] { press(fx->program.Form1(), QStringLiteral("Panel12")); }) &&
+            step(row, "Пароль", [this] { press(fx->program.Form1(), QStringLiteral("Panel4")); }) &&
+            step(row, "Темы", [this] { useTopics(); }) && step(row, "Корректировать", [this] {
+                press(fx->program.Form1(), QStringLiteral("Panel2"));
+            });
         if (!done)
             return;
         QVERIFY2(fx->modals.unexpected.isEmpty(), qPrintable(fx->modals.unexpected.join(u' ')));
@@ -662,7 +671,8 @@ class TestDamagedFolders : public QObject
         const Snapshot before = snapshot(fx->dir.path());
         {
             const OrdinaryUser user;
-            step(row, "Сохранить", [] { press(Form1, QStringLiteral("Panel3")); });
+            step(row, "Сохранить",
+                 [this] { press(fx->program.Form1(), QStringLiteral("Panel3")); });
         }
         if (QTest::currentTestFailed())
             return;
@@ -685,18 +695,18 @@ class TestDamagedFolders : public QObject
 
     void useTopics()
     {
-        press(Form1, QStringLiteral("Panel6"));
-        if (!FormTemy8->isVisible())
+        press(fx->program.Form1(), QStringLiteral("Panel6"));
+        if (!fx->program.FormTemy8()->isVisible())
             return;
-        auto* list = control<QListWidget>(FormTemy8, QStringLiteral("ListBox1"));
+        auto* list = control<QListWidget>(fx->program.FormTemy8(), QStringLiteral("ListBox1"));
         // The topic of the folder, or whatever a damaged list shows first.
         const auto named = list->findItems(TopicName, Qt::MatchExactly);
         if (!named.isEmpty())
             list->setCurrentItem(named.last());
         else if (list->count() > 0)
             list->setCurrentRow(0);
-        control<QPushButton>(FormTemy8, QStringLiteral("Button3"))->click();
-        control<QPushButton>(FormTemy8, QStringLiteral("Button1"))->click();
+        control<QPushButton>(fx->program.FormTemy8(), QStringLiteral("Button3"))->click();
+        control<QPushButton>(fx->program.FormTemy8(), QStringLiteral("Button1"))->click();
     }
 
 private Q_SLOTS:
@@ -760,14 +770,14 @@ private Q_SLOTS:
                  before.value(Files::Journal).size() + ocenka::Size);
         QCOMPARE(after.value(Files::Statistics).size(),
                  before.value(Files::Statistics).size() + 3 * statistika::Size);
-        QVERIFY(control<QTextEdit>(Form6, QStringLiteral("RichEdit1"))
+        QVERIFY(control<QTextEdit>(fx->program.Form6(), QStringLiteral("RichEdit1"))
                     ->toPlainText()
                     .contains(QStringLiteral("Вариант")));
         const nastroika settings = nastroika::decode(after.value(Files::Settings).constData());
         QCOMPARE(settings.questionCount, QStringLiteral("4"));
         QCOMPARE(settings.range2, QStringLiteral("0-1"));
-        QVERIFY(control<QWidget>(Form1, QStringLiteral("Memo1"))->isEnabled());
-        QVERIFY(control<QPlainTextEdit>(Form1, QStringLiteral("Memo1"))
+        QVERIFY(control<QWidget>(fx->program.Form1(), QStringLiteral("Memo1"))->isEnabled());
+        QVERIFY(control<QPlainTextEdit>(fx->program.Form1(), QStringLiteral("Memo1"))
                     ->toPlainText()
                     .startsWith(QStringLiteral("Вопрос 1\n")));
         verifyChanges(before, after);

@@ -1,8 +1,8 @@
-#include "app/app_windows.h"
 #include "app/main_window.h"
+#include "app/program.h"
 #include "common/panel_button.h"
-#include "common/program_state.h"
 #include "common/widgets.h"
+#include "content/active_topic.h"
 #include "content/bank_files.h"
 #include "support/app_fixture.h"
 #include "support/controls.h"
@@ -25,7 +25,9 @@ QString enabledPanels()
 {
     QStringList on;
     for (int n = 1; n <= 13; ++n)
-        if (control<PanelButton>(Form1, QStringLiteral("Panel%1").arg(n))->isEnabled())
+        if (control<PanelButton>(programWindow(QStringLiteral("Form1")),
+                                 QStringLiteral("Panel%1").arg(n))
+                ->isEnabled())
             on << QString::number(n);
     return on.join(u',');
 }
@@ -65,9 +67,10 @@ private Q_SLOTS:
         fx->writeBank(makeQuestions(questions));
         fx->start();
         QCOMPARE(fx->boxes.errors(), errors);
-        QCOMPARE(programState().BankQuestionCount, questions);
+        QCOMPARE(fx->program.activeTopic().BankQuestionCount, questions);
         QCOMPARE(enabledPanels(), enabled);
-        QVERIFY(!control<QPlainTextEdit>(Form1, QStringLiteral("Memo1"))->isEnabled());
+        QVERIFY(
+            !control<QPlainTextEdit>(fx->program.Form1(), QStringLiteral("Memo1"))->isEnabled());
         QVERIFY(fx->modalsAsScripted());
     }
 
@@ -77,9 +80,9 @@ private Q_SLOTS:
         fx->removeFile(QStringLiteral("danye.dat"));
         fx->start();
         QCOMPARE(fx->boxes.errors(), QStringList{QStringLiteral("File not found")});
-        QCOMPARE(programState().BankQuestionCount, 0);
+        QCOMPARE(fx->program.activeTopic().BankQuestionCount, 0);
         QCOMPARE(enabledPanels(), QStringLiteral("1,2,4,5,6,7,8,9,10,12,13"));
-        QCOMPARE(control<QLabel>(Form1, QStringLiteral("Label13"))->text(),
+        QCOMPARE(control<QLabel>(fx->program.Form1(), QStringLiteral("Label13"))->text(),
                  QString()); // fat.dat is never reached
     }
 
@@ -90,8 +93,9 @@ private Q_SLOTS:
         fx->start();
         QCOMPARE(fx->boxes.errors(), QStringList{QStringLiteral("File not found")});
         QCOMPARE(enabledPanels(), QStringLiteral("1,2,4,5,6,7,8,9,10,11,12,13"));
-        QCOMPARE(control<QLabel>(Form1, QStringLiteral("Label13"))->text(), QString());
-        QCOMPARE(Form1->windowTitle(), QString());
+        QCOMPARE(control<QLabel>(fx->program.Form1(), QStringLiteral("Label13"))->text(),
+                 QString());
+        QCOMPARE(fx->program.Form1()->windowTitle(), QString());
     }
 
     void theLastTopicOfFatIsShown()
@@ -106,16 +110,16 @@ private Q_SLOTS:
         }
         fx->writeFile(QStringLiteral("fat.dat"), fat);
         fx->start();
-        QCOMPARE(programState().ActiveTopicName, QStringLiteral("Тема 3"));
-        QCOMPARE(control<QLabel>(Form1, QStringLiteral("Label13"))->text(),
+        QCOMPARE(fx->program.activeTopic().ActiveTopicName, QStringLiteral("Тема 3"));
+        QCOMPARE(control<QLabel>(fx->program.Form1(), QStringLiteral("Label13"))->text(),
                  QStringLiteral("Тема 3"));
-        QCOMPARE(Form1->windowTitle(), QStringLiteral("Тема 3"));
+        QCOMPARE(fx->program.Form1()->windowTitle(), QStringLiteral("Тема 3"));
     }
 
     void theBarIsLaidOutAsDesigned()
     {
         fx->start();
-        QCOMPARE(Form1->size(), QSize(1014, 704));
+        QCOMPARE(fx->program.Form1()->size(), QSize(1014, 704));
         struct Expected {
             int n, left, width;
             const char16_t* caption;
@@ -130,22 +134,24 @@ private Q_SLOTS:
             {8, 784, 56, u" Выход"},
         };
         for (const auto& e : bar) {
-            PanelButton* p = Form1->findChild<PanelButton*>(QStringLiteral("Panel%1").arg(e.n));
+            PanelButton* p =
+                fx->program.Form1()->findChild<PanelButton*>(QStringLiteral("Panel%1").arg(e.n));
             QVERIFY(p);
             QCOMPARE(p->geometry(), QRect(e.left, 12, e.width, 25));
             QCOMPARE(p->caption(), QString::fromUtf16(e.caption));
         }
-        QCOMPARE(control<QPlainTextEdit>(Form1, QStringLiteral("Memo1"))->geometry(),
+        QCOMPARE(control<QPlainTextEdit>(fx->program.Form1(), QStringLiteral("Memo1"))->geometry(),
                  QRect(21, 160, 985, 518));
-        QCOMPARE(control<QLabel>(Form1, QStringLiteral("Label3"))->text(), QStringLiteral("Тема:"));
-        QCOMPARE(control<PanelButton>(Form1, QStringLiteral("Panel11"))->toolTip(),
+        QCOMPARE(control<QLabel>(fx->program.Form1(), QStringLiteral("Label3"))->text(),
+                 QStringLiteral("Тема:"));
+        QCOMPARE(control<PanelButton>(fx->program.Form1(), QStringLiteral("Panel11"))->toolTip(),
                  QStringLiteral("Количество вопросов.\nКритерии отметки.\nВремя тестирования."));
-        QCOMPARE(control<PanelButton>(Form1, QStringLiteral("Panel10"))->toolTip(),
+        QCOMPARE(control<PanelButton>(fx->program.Form1(), QStringLiteral("Panel10"))->toolTip(),
                  QStringLiteral("Количество (в %) учащихся,\nверно  "
                                 "ответивших  на\nпредложенный  вопрос."));
-        QCOMPARE(control<PanelButton>(Form1, QStringLiteral("Panel6"))->toolTip(),
+        QCOMPARE(control<PanelButton>(fx->program.Form1(), QStringLiteral("Panel6"))->toolTip(),
                  QStringLiteral("Выбор темы для тестирования.\nУдаление, объединение тем."));
-        QCOMPARE(control<PanelButton>(Form1, QStringLiteral("Panel1"))->toolTip(),
+        QCOMPARE(control<PanelButton>(fx->program.Form1(), QStringLiteral("Panel1"))->toolTip(),
                  QStringLiteral("При нажатие на кнопку можно создать новый тест."));
     }
 
@@ -153,26 +159,31 @@ private Q_SLOTS:
     {
         fx->writeBank(makeQuestions(2));
         fx->start();
-        Form1->show();
-        QVERIFY(QTest::qWaitForWindowExposed(Form1));
-        QTest::mouseMove(control<PanelButton>(Form1, QStringLiteral("Panel7")), QPoint(5, 5));
-        QCOMPARE(control<PanelButton>(Form1, QStringLiteral("Panel7"))->color(), Colors::InfoBk);
+        fx->program.Form1()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(fx->program.Form1()));
+        QTest::mouseMove(control<PanelButton>(fx->program.Form1(), QStringLiteral("Panel7")),
+                         QPoint(5, 5));
+        QCOMPARE(control<PanelButton>(fx->program.Form1(), QStringLiteral("Panel7"))->color(),
+                 Colors::InfoBk);
         QEvent leave(QEvent::Leave);
-        QCoreApplication::sendEvent(control<PanelButton>(Form1, QStringLiteral("Panel7")), &leave);
-        QCOMPARE(control<PanelButton>(Form1, QStringLiteral("Panel7"))->color(), Colors::SkyBlue);
-        QTest::mouseMove(control<PanelButton>(Form1, QStringLiteral("Panel3")),
+        QCoreApplication::sendEvent(
+            control<PanelButton>(fx->program.Form1(), QStringLiteral("Panel7")), &leave);
+        QCOMPARE(control<PanelButton>(fx->program.Form1(), QStringLiteral("Panel7"))->color(),
+                 Colors::SkyBlue);
+        QTest::mouseMove(control<PanelButton>(fx->program.Form1(), QStringLiteral("Panel3")),
                          QPoint(5, 5)); // disabled as designed
-        QCOMPARE(control<PanelButton>(Form1, QStringLiteral("Panel3"))->color(), Colors::SkyBlue);
+        QCOMPARE(control<PanelButton>(fx->program.Form1(), QStringLiteral("Panel3"))->color(),
+                 Colors::SkyBlue);
     }
 
     void exitClosesTheMainWindowAtOnce()
     {
         fx->start();
-        Form1->show();
+        fx->program.Form1()->show();
         fx->boxes.clear();
-        QTest::mouseClick(control<PanelButton>(Form1, QStringLiteral("Panel8")), Qt::LeftButton, {},
-                          QPoint(5, 5));
-        QVERIFY(!Form1->isVisible());
+        QTest::mouseClick(control<PanelButton>(fx->program.Form1(), QStringLiteral("Panel8")),
+                          Qt::LeftButton, {}, QPoint(5, 5));
+        QVERIFY(!fx->program.Form1()->isVisible());
         QVERIFY(fx->boxes.shown.isEmpty());
         QVERIFY(fx->modalsAsScripted());
     }
@@ -198,11 +209,11 @@ private Q_SLOTS:
         fx->writeBank(makeQuestions(2));
         fx->start();
         fx->modals.expectCloseBox(gate);
-        press(Form1, panel);
+        press(fx->program.Form1(), panel);
         QCOMPARE(fx->modals.shown, QStringList{gate});
         QVERIFY(fx->modalsAsScripted());
-        QVERIFY(Form1->isEnabled());
-        QVERIFY(!control<PanelButton>(Form1, QStringLiteral("Panel3"))->isEnabled());
+        QVERIFY(fx->program.Form1()->isEnabled());
+        QVERIFY(!control<PanelButton>(fx->program.Form1(), QStringLiteral("Panel3"))->isEnabled());
     }
 
     // From the keyboard: Tab reaches the enabled panels in the bar's order, Enter, the
@@ -224,12 +235,12 @@ private Q_SLOTS:
         QFETCH(Qt::KeyboardModifiers, modifiers);
         fx->writeBank(makeQuestions(2));
         fx->start();
-        auto* create = control<PanelButton>(Form1, QStringLiteral("Panel1"));
-        auto* correct = control<PanelButton>(Form1, QStringLiteral("Panel2"));
+        auto* create = control<PanelButton>(fx->program.Form1(), QStringLiteral("Panel1"));
+        auto* correct = control<PanelButton>(fx->program.Form1(), QStringLiteral("Panel2"));
         QCOMPARE(create->accessibleName(), QStringLiteral("Создать"));
         QCOMPARE(correct->accessibleName(), QStringLiteral("Корректировать"));
         QVERIFY(create->focusPolicy() & Qt::TabFocus);
-        QVERIFY(!control<PanelButton>(Form1, QStringLiteral("Panel3"))->isEnabled());
+        QVERIFY(!control<PanelButton>(fx->program.Form1(), QStringLiteral("Panel3"))->isEnabled());
 
         create->setFocus(Qt::TabFocusReason);
         QWidget* next = create->nextInFocusChain();
@@ -242,48 +253,34 @@ private Q_SLOTS:
         QCOMPARE(fx->modals.shown, QStringList{QStringLiteral("PasswordDlg1")});
         QVERIFY(fx->modalsAsScripted());
         // A disabled panel stays silent.
-        QTest::keyClick(control<PanelButton>(Form1, QStringLiteral("Panel3")), Qt::Key(key),
+        QTest::keyClick(control<PanelButton>(fx->program.Form1(), QStringLiteral("Panel3")), Qt::Key(key),
                         modifiers);
         QCOMPARE(fx->modals.shown.size(), 1);
     }
 
-    // The start-up makes the windows whose creation reads files, in the designed order;
-    // the others wait until they are first asked for, and all are forgotten at the end.
-    void startUpMakesTheWindowsThatReadFilesAndNoOther()
+    // The start-up makes the main window alone and reads the files of the About window and
+    // the settings dialog, reporting each in the designed order; every other window waits
+    // until it is first asked for, and all are forgotten at the end.
+    void startUpMakesTheMainWindowAndReadsTheOthersFiles()
     {
-        const QStringList all = {u"Form1"_s,
-                                 u"PasswordDlg"_s,
-                                 u"PasswordDlg1"_s,
-                                 u"PasswordDlg2"_s,
-                                 u"Form2"_s,
-                                 u"OKRightDlg"_s,
-                                 u"Form3"_s,
-                                 u"OKRightDlg1"_s,
-                                 u"OKRightDlg3_1"_s,
-                                 u"danavtora"_s,
-                                 u"PasswordDlg12"_s,
-                                 u"sootKvKvtes"_s,
-                                 u"Form5"_s,
-                                 u"PasswordDlg123"_s,
-                                 u"OkRightDlg2"_s,
-                                 u"OKRightDlg12"_s,
-                                 u"PasswordDlg1234"_s,
-                                 u"Form6"_s,
-                                 u"FormRedaktor"_s,
-                                 u"PasswordDlgTtxtRedak"_s,
-                                 u"OKRightDlg123"_s,
-                                 u"Form7"_s,
-                                 u"ProverkaTekPar"_s,
-                                 u"SovpadeniePar"_s,
-                                 u"OkNameTestDlg"_s,
-                                 u"FormTemy8"_s,
-                                 u"OkPasswordTemy"_s,
-                                 u"FormDiagram"_s,
-                                 u"FormAnalysis"_s,
-                                 u"PasswordDlgAnalysis"_s,
+        const QStringList all = {u"Form1"_s,           u"PasswordDlg"_s,
+                                 u"PasswordDlg1"_s,    u"PasswordDlg2"_s,
+                                 u"Form2"_s,           u"OKRightDlg"_s,
+                                 u"Form3"_s,           u"OKRightDlg1"_s,
+                                 u"OKRightDlg3_1"_s,   u"danavtora"_s,
+                                 u"PasswordDlg12"_s,   u"sootKvKvtes"_s,
+                                 u"Form5"_s,           u"PasswordDlg123"_s,
+                                 u"OkRightDlg2"_s,     u"OKRightDlg12"_s,
+                                 u"PasswordDlg1234"_s, u"Form6"_s,
+                                 u"FormRedaktor"_s,    u"PasswordDlgTtxtRedak"_s,
+                                 u"OKRightDlg123"_s,   u"Form7"_s,
+                                 u"ProverkaTekPar"_s,  u"SovpadeniePar"_s,
+                                 u"OkNameTestDlg"_s,   u"FormTemy8"_s,
+                                 u"OkPasswordTemy"_s,  u"FormDiagram"_s,
+                                 u"FormAnalysis"_s, u"PasswordDlgAnalysis"_s,
                                  u"PasswordDlgAnalysisClear"_s};
-        const QStringList atStart = {u"Form1"_s, u"Form3"_s, u"OkRightDlg2"_s};
-        // Each of them reports its own file, in the order of creation.
+        const QStringList atStart = {u"Form1"_s};
+        // Each file is reported in the order the windows were designed to be made.
         fx->removeFile(u"danye.dat"_s);
         fx->writeFile(u"sholl.bmp"_s, "not a picture");
         fx->removeFile(u"timdat.dat"_s);
@@ -295,6 +292,11 @@ private Q_SLOTS:
             QWidget* window = createdProgramWindow(name);
             QVERIFY2(bool(window) == atStart.contains(name), qPrintable(name));
         }
+        // Made later, they show what the start-up read and report nothing again: the About
+        // window keeps its design texts, the settings dialog has its clock.
+        QCOMPARE(control<QLabel>(fx->program.Form3(), u"Label1"_s)->text(), u"Label1"_s);
+        QVERIFY(!control<QLabel>(fx->program.OkRightDlg2(), u"Image1"_s)->pixmap().isNull());
+        QCOMPARE(fx->boxes.errors().size(), 3);
 
         // Asked for, a window is made once, under its designed name.
         QWidget* help = programWindow(u"Form7"_s);
@@ -303,7 +305,7 @@ private Q_SLOTS:
         QCOMPARE(programWindow(u"Form7"_s), help);
         QCOMPARE(createdProgramWindow(u"Form7"_s), help);
 
-        destroyWindows();
+        fx->program.destroyWindows();
         for (const QString& name : all)
             QVERIFY2(!createdProgramWindow(name), qPrintable(name));
     }

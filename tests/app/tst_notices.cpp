@@ -1,4 +1,4 @@
-#include "app/app_windows.h"
+#include "app/program.h"
 #include "common/notice_dialog.h"
 #include "password/wrong_password_notice.h"
 #include "settings/settings_notice.h"

@@ -2,8 +2,8 @@
 // installation: a test written, configured, taken and reviewed; and topics saved, merged,
 // activated and deleted. After each step that writes, every file of the data folder is
 // held against the record layouts in its significant bytes.
-#include "app/app_windows.h"
 #include "app/main_window.h"
+#include "app/program.h"
 #include "common/panel_button.h"
 #include "common/random.h"
 #include "content/topics_window.h"
@@ -201,7 +201,7 @@ class TestRoads : public QObject
             QTest::mouseClick(control<QPushButton>(&d, QStringLiteral("OKBtn")), Qt::LeftButton);
             return d.result();
         });
-        press(Form1, QStringLiteral("Panel4"));
+        press(fx->program.Form1(), QStringLiteral("Panel4"));
         QVERIFY(fx->modalsAsScripted());
         QVERIFY(fx->boxes.shown.isEmpty());
         QCOMPARE(fx->tone.count, 0);
@@ -220,18 +220,18 @@ class TestRoads : public QObject
     void writeTest(const QString& password, const QList<Question>& questions, const QString& name)
     {
         fx->modals.expectGate(QStringLiteral("PasswordDlg1"), password);
-        press(Form1, QStringLiteral("Panel1"));
-        auto* memo = control<QPlainTextEdit>(Form1, QStringLiteral("Memo1"));
+        press(fx->program.Form1(), QStringLiteral("Panel1"));
+        auto* memo = control<QPlainTextEdit>(fx->program.Form1(), QStringLiteral("Memo1"));
         QVERIFY(memo->isEnabled());
         QGuiApplication::clipboard()->setText(testText(questions));
         QTest::keyClick(memo, Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(memo->toPlainText(), testText(questions));
 
         expectName(name);
-        press(Form1, QStringLiteral("Panel3"));
+        press(fx->program.Form1(), QStringLiteral("Panel3"));
         QVERIFY(fx->modalsAsScripted());
         QVERIFY(fx->boxes.shown.isEmpty());
-        QCOMPARE(control<QLabel>(Form1, QStringLiteral("Label13"))->text(), name);
+        QCOMPARE(control<QLabel>(fx->program.Form1(), QStringLiteral("Label13"))->text(), name);
         QVERIFY(!memo->isEnabled());
     }
 
@@ -262,7 +262,7 @@ class TestRoads : public QObject
             d.hide();
             return d.result();
         });
-        press(Form1, QStringLiteral("Panel11"));
+        press(fx->program.Form1(), QStringLiteral("Panel11"));
         QVERIFY(fx->modalsAsScripted());
         QVERIFY(fx->boxes.shown.isEmpty());
         QCOMPARE(minutesShown, QString::number(minutes));
@@ -272,7 +272,7 @@ class TestRoads : public QObject
     // question asked.
     void answer(const QList<Question>& questions, bool right, Question& asked)
     {
-        const QString text = lineOf(Form2, QStringLiteral("Memo1"), 1);
+        const QString text = lineOf(fx->program.Form2(), QStringLiteral("Memo1"), 1);
         const auto q = std::find_if(questions.begin(), questions.end(),
                                     [&](const Question& q) { return q.text == text; });
         QVERIFY2(q != questions.end(), qPrintable(text));
@@ -282,15 +282,17 @@ class TestRoads : public QObject
         QList<int> slots;
         for (const QChar digit : QString::number(q->code))
             for (int slot = 1; slot <= 4; ++slot)
-                if (control<QPlainTextEdit>(Form2, QStringLiteral("Memo%1").arg(slot + 1))
+                if (control<QPlainTextEdit>(fx->program.Form2(),
+                                            QStringLiteral("Memo%1").arg(slot + 1))
                         ->toPlainText() == q->answers[digit.digitValue() - 1])
                     slots.append(slot);
         QCOMPARE(slots.size(), QString::number(q->code).size());
 
         const bool several = slots.size() > 1;
-        QCOMPARE(control(Form2, QStringLiteral("CheckBox1"))->isVisible(), several);
-        QCOMPARE(control(Form2, QStringLiteral("RadioButton1"))->isVisible(), !several);
-        auto* picture = control<QLabel>(Form2, QStringLiteral("Image1"));
+        QCOMPARE(control(fx->program.Form2(), QStringLiteral("CheckBox1"))->isVisible(), several);
+        QCOMPARE(control(fx->program.Form2(), QStringLiteral("RadioButton1"))->isVisible(),
+                 !several);
+        auto* picture = control<QLabel>(fx->program.Form2(), QStringLiteral("Image1"));
         QCOMPARE(picture->isVisible(), q->picture != u"n");
         if (picture->isVisible())
             QCOMPARE(picture->pixmap().size(), QSize(8, 6));
@@ -299,12 +301,14 @@ class TestRoads : public QObject
             if (!right)
                 slots.removeLast();
             for (const int slot : slots)
-                tick(control<QCheckBox>(Form2, QStringLiteral("CheckBox%1").arg(slot)));
+                tick(control<QCheckBox>(fx->program.Form2(),
+                                        QStringLiteral("CheckBox%1").arg(slot)));
         } else {
             const int slot = right ? slots[0] : slots[0] % 4 + 1;
-            tick(control<QRadioButton>(Form2, QStringLiteral("RadioButton%1").arg(slot)));
+            tick(control<QRadioButton>(fx->program.Form2(),
+                                       QStringLiteral("RadioButton%1").arg(slot)));
         }
-        press(Form2, QStringLiteral("Button1"));
+        press(fx->program.Form2(), QStringLiteral("Button1"));
     }
 
     // "Тестировать", "Начать тестировать", the name and every question; the wrong ones are
@@ -312,24 +316,25 @@ class TestRoads : public QObject
     void takeTest(const QList<Question>& questions, const QString& pupil,
                   const QStringList& answeredWrongly, QList<Question>& asked)
     {
-        press(Form1, QStringLiteral("Panel7"));
-        QVERIFY(Form2->isVisible());
+        press(fx->program.Form1(), QStringLiteral("Panel7"));
+        QVERIFY(fx->program.Form2()->isVisible());
         fx->modals.expect(QStringLiteral("OKRightDlg"), [&](QDialog& d) {
             typeInto(control<QLineEdit>(&d, QStringLiteral("Edit1")), pupil);
             QTest::mouseClick(control<QPushButton>(&d, QStringLiteral("OKBtn")), Qt::LeftButton);
             return d.result();
         });
-        press(Form2, QStringLiteral("Button4"));
+        press(fx->program.Form2(), QStringLiteral("Button4"));
         QVERIFY(fx->modalsAsScripted());
 
         // The limit runs from the confirmed name, with the clock in view.
-        auto* timer = control<QTimer>(OkRightDlg2, QStringLiteral("Timer1"));
+        auto* timer = fx->program.countdown().findChild<QTimer*>(QStringLiteral("Timer1"));
         QVERIFY(timer->isActive());
-        QVERIFY(control(Form2, QStringLiteral("Label9"))->isVisible());
+        QVERIFY(control(fx->program.Form2(), QStringLiteral("Label9"))->isVisible());
 
         for (int k = 1; k <= questions.size(); ++k) {
-            QCOMPARE(lineOf(Form2, QStringLiteral("Memo1"), 0), QStringLiteral("Вопрос %1").arg(k));
-            const QString text = lineOf(Form2, QStringLiteral("Memo1"), 1);
+            QCOMPARE(lineOf(fx->program.Form2(), QStringLiteral("Memo1"), 0),
+                     QStringLiteral("Вопрос %1").arg(k));
+            const QString text = lineOf(fx->program.Form2(), QStringLiteral("Memo1"), 1);
             Question q;
             answer(questions, !answeredWrongly.contains(text), q);
             if (QTest::currentTestFailed())
@@ -346,15 +351,16 @@ class TestRoads : public QObject
     {
         for (qsizetype i = 0; i < wrongInOrder.size(); ++i) {
             const Question& q = wrongInOrder[i];
-            QCOMPARE(lineOf(Form2, QStringLiteral("Memo1"), 0),
+            QCOMPARE(lineOf(fx->program.Form2(), QStringLiteral("Memo1"), 0),
                      QStringLiteral("ВОПРОС НА КОТОРЫЙ ВЫ НЕПРАВИЛЬНО ОТВЕТИЛИ"));
-            QCOMPARE(lineOf(Form2, QStringLiteral("Memo1"), 1), q.text);
-            QCOMPARE(control<QLabel>(Form2, QStringLiteral("Label2"))->text(),
+            QCOMPARE(lineOf(fx->program.Form2(), QStringLiteral("Memo1"), 1), q.text);
+            QCOMPARE(control<QLabel>(fx->program.Form2(), QStringLiteral("Label2"))->text(),
                      QStringLiteral("Правильные ответы"));
             QStringList shown;
             for (int row = 2; row <= 5; ++row)
-                shown.append(control<QPlainTextEdit>(Form2, QStringLiteral("Memo%1").arg(row))
-                                 ->toPlainText());
+                shown.append(
+                    control<QPlainTextEdit>(fx->program.Form2(), QStringLiteral("Memo%1").arg(row))
+                        ->toPlainText());
             QStringList correct;
             for (const QChar digit : QString::number(q.code))
                 correct.append(q.answers[digit.digitValue() - 1]);
@@ -362,12 +368,13 @@ class TestRoads : public QObject
             shown.sort();
             correct.sort();
             QCOMPARE(shown, correct);
-            press(Form2, QStringLiteral("Button5"));
+            press(fx->program.Form2(), QStringLiteral("Button5"));
         }
-        QCOMPARE(control<QPlainTextEdit>(Form2, QStringLiteral("Memo1"))->toPlainText(),
-                 QStringLiteral("Все"));
-        QVERIFY(!control(Form2, QStringLiteral("Button5"))->isEnabled());
-        QVERIFY(control(Form2, QStringLiteral("Button4"))->isEnabled());
+        QCOMPARE(
+            control<QPlainTextEdit>(fx->program.Form2(), QStringLiteral("Memo1"))->toPlainText(),
+            QStringLiteral("Все"));
+        QVERIFY(!control(fx->program.Form2(), QStringLiteral("Button5"))->isEnabled());
+        QVERIFY(control(fx->program.Form2(), QStringLiteral("Button4"))->isEnabled());
     }
 
     QString journalAsShown()
@@ -378,7 +385,7 @@ class TestRoads : public QObject
             press(&d, QStringLiteral("Panel1"));
             return d.result();
         });
-        press(Form1, QStringLiteral("Panel5"));
+        press(fx->program.Form1(), QStringLiteral("Panel5"));
         return shown;
     }
 
@@ -397,7 +404,7 @@ class TestRoads : public QObject
             press(&d, QStringLiteral("Panel4"));
             return d.result();
         });
-        press(Form1, QStringLiteral("Panel10"));
+        press(fx->program.Form1(), QStringLiteral("Panel10"));
         return shown;
     }
 
@@ -416,13 +423,13 @@ class TestRoads : public QObject
             d.hide();
             return d.result();
         });
-        press(Form1, QStringLiteral("Panel12"));
+        press(fx->program.Form1(), QStringLiteral("Panel12"));
         QVERIFY(fx->modalsAsScripted());
         QVERIFY(fx->boxes.shown.isEmpty());
 
-        QVERIFY(Form6->isVisible());
+        QVERIFY(fx->program.Form6()->isVisible());
         QToolButton* print = nullptr;
-        for (auto* button : Form6->findChildren<QToolButton*>())
+        for (auto* button : fx->program.Form6()->findChildren<QToolButton*>())
             if (button->defaultAction() && button->defaultAction()->objectName() == u"ToolButton3")
                 print = button;
         QVERIFY(print);
@@ -434,13 +441,16 @@ class TestRoads : public QObject
     void openTopics()
     {
         fx->modals.expectGate(QStringLiteral("OkPasswordTemy"), QString());
-        press(Form1, QStringLiteral("Panel6"));
+        press(fx->program.Form1(), QStringLiteral("Panel6"));
         QVERIFY(fx->modalsAsScripted());
-        QVERIFY(FormTemy8->isVisible());
-        QVERIFY(!Form1->isEnabled());
+        QVERIFY(fx->program.FormTemy8()->isVisible());
+        QVERIFY(!fx->program.Form1()->isEnabled());
     }
 
-    QListWidget* topicList() { return control<QListWidget>(FormTemy8, QStringLiteral("ListBox1")); }
+    QListWidget* topicList()
+    {
+        return control<QListWidget>(fx->program.FormTemy8(), QStringLiteral("ListBox1"));
+    }
 
     QStringList listedTopics()
     {
@@ -529,8 +539,9 @@ private Q_SLOTS:
         // Three right of five gives 3; the several-answer question is answered in part.
         QList<Question> asked;
         STEP(takeTest(questions, pupil, {questions[1].text, questions[3].text}, asked));
-        QCOMPARE(control<QPlainTextEdit>(Form2, QStringLiteral("Memo6"))->toPlainText(),
-                 QStringLiteral("3"));
+        QCOMPARE(
+            control<QPlainTextEdit>(fx->program.Form2(), QStringLiteral("Memo6"))->toPlainText(),
+            QStringLiteral("3"));
         QList<Question> wrongInOrder;
         for (const Question& q : asked)
             if (q.text == questions[1].text || q.text == questions[3].text)
@@ -543,8 +554,8 @@ private Q_SLOTS:
                                                            q.text != questions[3].text));
         folder.records[QStringLiteral("statistika2.dat")] = statistics;
         STEP(checkFolder(folder));
-        press(Form2, QStringLiteral("Button3"));
-        QVERIFY(!Form2->isVisible());
+        press(fx->program.Form2(), QStringLiteral("Button3"));
+        QVERIFY(!fx->program.Form2()->isVisible());
 
         // The journal and the statistics show that run.
         QCOMPARE(journalAsShown(), Today + QStringLiteral(" ----- ") + pupil + QString(19, u'-') +
@@ -628,18 +639,18 @@ private Q_SLOTS:
         STEP(openTopics());
         QCOMPARE(listedTopics(), (QStringList{demo, optics, electricity}));
         STEP(clickItem(topicList(), optics));
-        press(FormTemy8, QStringLiteral("Button4"));
-        QVERIFY(!control(FormTemy8, QStringLiteral("Button1"))->isEnabled());
+        press(fx->program.FormTemy8(), QStringLiteral("Button4"));
+        QVERIFY(!control(fx->program.FormTemy8(), QStringLiteral("Button1"))->isEnabled());
         folder.records[QStringLiteral("danye.dat")] = questionRecords(b + a);
         STEP(checkFolder(folder));
 
         expectName(merged);
-        press(FormTemy8, QStringLiteral("Button5"));
+        press(fx->program.FormTemy8(), QStringLiteral("Button5"));
         QVERIFY(fx->modalsAsScripted());
         QVERIFY(fx->boxes.shown.isEmpty());
         QCOMPARE(listedTopics(), (QStringList{demo, optics, electricity, merged}));
-        QVERIFY(control(FormTemy8, QStringLiteral("Button1"))->isEnabled());
-        QCOMPARE(control<QLabel>(Form1, QStringLiteral("Label13"))->text(), merged);
+        QVERIFY(control(fx->program.FormTemy8(), QStringLiteral("Button1"))->isEnabled());
+        QCOMPARE(control<QLabel>(fx->program.Form1(), QStringLiteral("Label13"))->text(), merged);
         folder.records[QStringLiteral("dannye4.dat")] = questionRecords(b + a);
         folder.records[QStringLiteral("kv.dat")] = {lineCount(35)};
         folder.records[QStringLiteral("fat.dat")] = {topicName(merged)};
@@ -650,10 +661,10 @@ private Q_SLOTS:
         // and the topic is active all the same.
         STEP(clickItem(topicList(), optics));
         fx->modals.expectOk(QStringLiteral("sootKvKvtes"));
-        press(FormTemy8, QStringLiteral("Button3"));
+        press(fx->program.FormTemy8(), QStringLiteral("Button3"));
         QVERIFY(fx->modalsAsScripted());
         QVERIFY(fx->boxes.shown.isEmpty());
-        QCOMPARE(control<QLabel>(Form1, QStringLiteral("Label13"))->text(), optics);
+        QCOMPARE(control<QLabel>(fx->program.Form1(), QStringLiteral("Label13"))->text(), optics);
         folder.records[QStringLiteral("danye.dat")] = questionRecords(a);
         folder.records[QStringLiteral("kv.dat")] = {lineCount(14)};
         folder.records[QStringLiteral("fat.dat")] = {topicName(optics)};
@@ -663,13 +674,13 @@ private Q_SLOTS:
         // topic is active any more.
         STEP(clickItem(topicList(), optics));
         fx->boxes.confirmAnswers = {true};
-        press(FormTemy8, QStringLiteral("Button2"));
+        press(fx->program.FormTemy8(), QStringLiteral("Button2"));
         QCOMPARE(fx->boxes.texts(QStringLiteral("confirm")),
                  QStringList{QStringLiteral("Вы действительно хотите удалить?")});
         QCOMPARE(fx->boxes.texts(QStringLiteral("yes")).size(), 1);
         QVERIFY(fx->boxes.errors().isEmpty());
         QCOMPARE(listedTopics(), (QStringList{demo, merged, electricity}));
-        QVERIFY(control<QLabel>(Form1, QStringLiteral("Label13"))->text().isEmpty());
+        QVERIFY(control<QLabel>(fx->program.Form1(), QStringLiteral("Label13"))->text().isEmpty());
         folder.records[QStringLiteral("danye.dat")] = {};
         folder.records[QStringLiteral("fat.dat")] = {};
         folder.records.erase(QStringLiteral("dannye2.dat"));
@@ -677,11 +688,11 @@ private Q_SLOTS:
                                                       topicRecord(electricity, 3)};
         STEP(checkFolder(folder));
 
-        press(FormTemy8, QStringLiteral("Button1"));
-        QVERIFY(!FormTemy8->isVisible());
-        QVERIFY(Form1->isEnabled());
-        QVERIFY(!control<PanelButton>(Form1, QStringLiteral("Panel7"))->isEnabled());
-        QVERIFY(control<PanelButton>(Form1, QStringLiteral("Panel1"))->isEnabled());
+        press(fx->program.FormTemy8(), QStringLiteral("Button1"));
+        QVERIFY(!fx->program.FormTemy8()->isVisible());
+        QVERIFY(fx->program.Form1()->isEnabled());
+        QVERIFY(!control<PanelButton>(fx->program.Form1(), QStringLiteral("Panel7"))->isEnabled());
+        QVERIFY(control<PanelButton>(fx->program.Form1(), QStringLiteral("Panel1"))->isEnabled());
         QVERIFY(fx->modalsAsScripted());
     }
 };

@@ -1,8 +1,8 @@
 // The data folder a newcomer starts with must give a working test program at once.
-#include "app/app_windows.h"
 #include "app/main_window.h"
+#include "app/program.h"
 #include "common/panel_button.h"
-#include "common/program_state.h"
+#include "content/active_topic.h"
 #include "content/authoring.h"
 #include "content/bank_files.h"
 #include "content/topics.h"
@@ -43,11 +43,11 @@ private Q_SLOTS:
         fx->start();
         QCOMPARE(fx->boxes.shown.size(), 0);
         QVERIFY(fx->modalsAsScripted());
-        QCOMPARE(control<QLabel>(Form1, QStringLiteral("Label13"))->text(),
+        QCOMPARE(control<QLabel>(fx->program.Form1(), QStringLiteral("Label13"))->text(),
                  QStringLiteral("Физика. 7 класс"));
-        QVERIFY(control<PanelButton>(Form1, QStringLiteral("Panel7"))->isEnabled());
-        QVERIFY(control<PanelButton>(Form1, QStringLiteral("Panel11"))->isEnabled());
-        QVERIFY(programState().BankQuestionCount >= 12);
+        QVERIFY(control<PanelButton>(fx->program.Form1(), QStringLiteral("Panel7"))->isEnabled());
+        QVERIFY(control<PanelButton>(fx->program.Form1(), QStringLiteral("Panel11"))->isEnabled());
+        QVERIFY(fx->program.activeTopic().BankQuestionCount >= 12);
     }
 
     void theFilesAgreeWithEachOther()

@@ -1,7 +1,7 @@
-#include "app/app_windows.h"
 #include "app/main_window.h"
+#include "app/program.h"
 #include "common/panel_button.h"
-#include "common/program_state.h"
+#include "content/active_topic.h"
 #include "content/authoring.h"
 #include "content/bank_files.h"
 #include "content/topics.h"
@@ -62,19 +62,23 @@ void startCreating(AppFixture& fx)
 {
     fx.start();
     fx.modals.expectGate(QStringLiteral("PasswordDlg1"), QString());
-    press(Form1, QStringLiteral("Panel1"));
-    QVERIFY(control<QPlainTextEdit>(Form1, QStringLiteral("Memo1"))->isEnabled());
+    press(fx.program.Form1(), QStringLiteral("Panel1"));
+    QVERIFY(control<QPlainTextEdit>(fx.program.Form1(), QStringLiteral("Memo1"))->isEnabled());
     fx.boxes.clear();
 }
 
 // Authoring mode: only "Сохранить" is usable.
 bool inAuthoringMode()
 {
-    if (!control<QPlainTextEdit>(Form1, QStringLiteral("Memo1"))->isEnabled() ||
-        !control<PanelButton>(Form1, QStringLiteral("Panel3"))->isEnabled())
+    if (!control<QPlainTextEdit>(programWindow(QStringLiteral("Form1")), QStringLiteral("Memo1"))
+             ->isEnabled() ||
+        !control<PanelButton>(programWindow(QStringLiteral("Form1")), QStringLiteral("Panel3"))
+             ->isEnabled())
         return false;
     for (int n = 1; n <= 13; ++n)
-        if (n != 3 && control<PanelButton>(Form1, QStringLiteral("Panel%1").arg(n))->isEnabled())
+        if (n != 3 && control<PanelButton>(programWindow(QStringLiteral("Form1")),
+                                           QStringLiteral("Panel%1").arg(n))
+                          ->isEnabled())
             return false;
     return true;
 }
@@ -146,9 +150,9 @@ private Q_SLOTS:
         for (const QString& picture : {QStringLiteral("brusok.bmp"), QString(30, u'p')})
             fx->writeFile(picture, fx->readFile(QStringLiteral("clock.bmp")));
         startCreating(*fx);
-        control<QPlainTextEdit>(Form1, QStringLiteral("Memo1"))->setPlainText(text);
+        control<QPlainTextEdit>(fx->program.Form1(), QStringLiteral("Memo1"))->setPlainText(text);
         fx->modals.expectOk(QStringLiteral("OkNameTestDlg"));
-        press(Form1, QStringLiteral("Panel3"));
+        press(fx->program.Form1(), QStringLiteral("Panel3"));
         QVERIFY(fx->modalsAsScripted());
 
         const auto saved = readQuestions(QStringLiteral("danye.dat"));
@@ -164,14 +168,19 @@ private Q_SLOTS:
         QVERIFY(fx->boxes.errors().isEmpty());
 
         // Back in normal mode; the name dialog came up, and its empty name was refused.
-        QVERIFY(!control<QPlainTextEdit>(Form1, QStringLiteral("Memo1"))->isEnabled());
-        QVERIFY(control<QPlainTextEdit>(Form1, QStringLiteral("Memo1"))->toPlainText().isEmpty());
-        QVERIFY(!control<PanelButton>(Form1, QStringLiteral("Panel3"))->isEnabled());
+        QVERIFY(
+            !control<QPlainTextEdit>(fx->program.Form1(), QStringLiteral("Memo1"))->isEnabled());
+        QVERIFY(control<QPlainTextEdit>(fx->program.Form1(), QStringLiteral("Memo1"))
+                    ->toPlainText()
+                    .isEmpty());
+        QVERIFY(!control<PanelButton>(fx->program.Form1(), QStringLiteral("Panel3"))->isEnabled());
         for (int n : {1, 2, 4, 5, 6, 8, 9, 10, 13})
-            QVERIFY2(control<PanelButton>(Form1, QStringLiteral("Panel%1").arg(n))->isEnabled(),
+            QVERIFY2(control<PanelButton>(fx->program.Form1(), QStringLiteral("Panel%1").arg(n))
+                         ->isEnabled(),
                      qPrintable(QString::number(n)));
         for (int n : {7, 11, 12})
-            QCOMPARE(control<PanelButton>(Form1, QStringLiteral("Panel%1").arg(n))->isEnabled(),
+            QCOMPARE(control<PanelButton>(fx->program.Form1(), QStringLiteral("Panel%1").arg(n))
+                         ->isEnabled(),
                      testingEnabled);
         QCOMPARE(fx->boxes.texts(QStringLiteral("information")),
                  QStringList{QStringLiteral("ВВедите имя темы")});
@@ -182,9 +191,10 @@ private Q_SLOTS:
     {
         startCreating(*fx);
         const QString question = QString(250, u'ж') + QString(50, u'z');
-        control<QPlainTextEdit>(Form1, QStringLiteral("Memo1"))->setPlainText(block(question));
+        control<QPlainTextEdit>(fx->program.Form1(), QStringLiteral("Memo1"))
+            ->setPlainText(block(question));
         fx->modals.expectOk(QStringLiteral("OkNameTestDlg"));
-        press(Form1, QStringLiteral("Panel3"));
+        press(fx->program.Form1(), QStringLiteral("Panel3"));
         const auto saved = readQuestions(QStringLiteral("danye.dat"));
         QCOMPARE(saved.size(), size_t(1));
         QCOMPARE(saved[0].question, question.left(255));
@@ -211,12 +221,13 @@ private Q_SLOTS:
                                 QStringLiteral("в"),      QStringLiteral("г"), QStringLiteral("2"),
                                 QStringLiteral("n")};
         for (qsizetype i = 0; i < lines.size(); ++i) {
-            control<QPlainTextEdit>(Form1, QStringLiteral("Memo1"))->insertPlainText(lines[i]);
-            QTest::keyClick(control<QPlainTextEdit>(Form1, QStringLiteral("Memo1")), Qt::Key_Return,
-                            i == 0 ? breakAfterQuestion : Qt::KeyboardModifiers());
+            control<QPlainTextEdit>(fx->program.Form1(), QStringLiteral("Memo1"))
+                ->insertPlainText(lines[i]);
+            QTest::keyClick(control<QPlainTextEdit>(fx->program.Form1(), QStringLiteral("Memo1")),
+                            Qt::Key_Return, i == 0 ? breakAfterQuestion : Qt::KeyboardModifiers());
         }
         fx->modals.expectOk(QStringLiteral("OkNameTestDlg"));
-        press(Form1, QStringLiteral("Panel3"));
+        press(fx->program.Form1(), QStringLiteral("Panel3"));
         QVERIFY(fx->modalsAsScripted());
 
         QVERIFY(fx->boxes.errors().isEmpty());
@@ -233,19 +244,22 @@ private Q_SLOTS:
         fx->writeBank(makeQuestions(2));
         fx->start();
         fx->removeFile(QStringLiteral("danye.dat"));
-        control<QPlainTextEdit>(Form1, QStringLiteral("Memo1"))
+        control<QPlainTextEdit>(fx->program.Form1(), QStringLiteral("Memo1"))
             ->setPlainText(QStringLiteral("старый текст"));
 
         fx->boxes.clear();
         fx->modals.expectGate(QStringLiteral("PasswordDlg1"), QString());
-        press(Form1, QStringLiteral("Panel2"));
+        press(fx->program.Form1(), QStringLiteral("Panel2"));
         QVERIFY(fx->modalsAsScripted());
         QCOMPARE(fx->boxes.errors(), QStringList{QStringLiteral("File not found")});
-        QVERIFY(control<QPlainTextEdit>(Form1, QStringLiteral("Memo1"))->isEnabled());
-        QVERIFY(control<QPlainTextEdit>(Form1, QStringLiteral("Memo1"))->toPlainText().isEmpty());
-        QVERIFY(!control<PanelButton>(Form1, QStringLiteral("Panel3"))->isEnabled());
+        QVERIFY(control<QPlainTextEdit>(fx->program.Form1(), QStringLiteral("Memo1"))->isEnabled());
+        QVERIFY(control<QPlainTextEdit>(fx->program.Form1(), QStringLiteral("Memo1"))
+                    ->toPlainText()
+                    .isEmpty());
+        QVERIFY(!control<PanelButton>(fx->program.Form1(), QStringLiteral("Panel3"))->isEnabled());
         for (int n : {1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13})
-            QVERIFY2(control<PanelButton>(Form1, QStringLiteral("Panel%1").arg(n))->isEnabled(),
+            QVERIFY2(control<PanelButton>(fx->program.Form1(), QStringLiteral("Panel%1").arg(n))
+                         ->isEnabled(),
                      qPrintable(QString::number(n)));
     }
 
@@ -344,40 +358,43 @@ private Q_SLOTS:
         fx->modals.expectGate(QStringLiteral("PasswordDlg1"), QString());
         QString original;
         if (mode == u"correct") {
-            press(Form1, QStringLiteral("Panel2"));
-            QTextCursor cursor(control<QPlainTextEdit>(Form1, QStringLiteral("Memo1"))
+            press(fx->program.Form1(), QStringLiteral("Panel2"));
+            QTextCursor cursor(control<QPlainTextEdit>(fx->program.Form1(), QStringLiteral("Memo1"))
                                    ->document()
                                    ->findBlockByNumber(line));
             original = cursor.block().text();
             cursor.select(QTextCursor::LineUnderCursor);
             cursor.insertText(text);
         } else {
-            press(Form1, QStringLiteral("Panel1"));
-            control<QPlainTextEdit>(Form1, QStringLiteral("Memo1"))->setPlainText(text);
+            press(fx->program.Form1(), QStringLiteral("Panel1"));
+            control<QPlainTextEdit>(fx->program.Form1(), QStringLiteral("Memo1"))
+                ->setPlainText(text);
         }
         const QString typed =
-            control<QPlainTextEdit>(Form1, QStringLiteral("Memo1"))->toPlainText();
+            control<QPlainTextEdit>(fx->program.Form1(), QStringLiteral("Memo1"))->toPlainText();
         fx->boxes.clear();
-        press(Form1, QStringLiteral("Panel3"));
+        press(fx->program.Form1(), QStringLiteral("Panel3"));
 
         QVERIFY(fx->modalsAsScripted()); // no name dialog
         QCOMPARE(fx->boxes.errors(), QStringList{box});
         for (qsizetype i = 0; i < files.size(); ++i)
             QVERIFY2(fx->readFile(files[i]) == before[i], qPrintable(files[i]));
         QVERIFY(inAuthoringMode());
-        QCOMPARE(control<QPlainTextEdit>(Form1, QStringLiteral("Memo1"))->toPlainText(), typed);
+        QCOMPARE(
+            control<QPlainTextEdit>(fx->program.Form1(), QStringLiteral("Memo1"))->toPlainText(),
+            typed);
 
         if (mode != u"correct")
             return;
         // Fixed, the same text saves whole into the bank and the topic.
-        QTextCursor cursor(control<QPlainTextEdit>(Form1, QStringLiteral("Memo1"))
+        QTextCursor cursor(control<QPlainTextEdit>(fx->program.Form1(), QStringLiteral("Memo1"))
                                ->document()
                                ->findBlockByNumber(line));
         cursor.select(QTextCursor::LineUnderCursor);
         cursor.insertText(original);
         fx->modals.expectOk(QStringLiteral("OkNameTestDlg"));
         fx->boxes.clear();
-        press(Form1, QStringLiteral("Panel3"));
+        press(fx->program.Form1(), QStringLiteral("Panel3"));
         QVERIFY(fx->modalsAsScripted());
         QVERIFY(fx->boxes.shown.isEmpty());
         QCOMPARE(readQuestions(QStringLiteral("danye.dat")), bank);
@@ -404,11 +421,11 @@ private Q_SLOTS:
         const QByteArray lines = fx->readFile(QStringLiteral("kv.dat"));
 
         fx->modals.expectGate(QStringLiteral("PasswordDlg1"), QString());
-        press(Form1, QStringLiteral("Panel1"));
-        QVERIFY(control<QLabel>(Form1, QStringLiteral("Label13"))->text().isEmpty());
-        control<QPlainTextEdit>(Form1, QStringLiteral("Memo1"))->setPlainText(text);
+        press(fx->program.Form1(), QStringLiteral("Panel1"));
+        QVERIFY(control<QLabel>(fx->program.Form1(), QStringLiteral("Label13"))->text().isEmpty());
+        control<QPlainTextEdit>(fx->program.Form1(), QStringLiteral("Memo1"))->setPlainText(text);
         fx->boxes.clear();
-        press(Form1, QStringLiteral("Panel3"));
+        press(fx->program.Form1(), QStringLiteral("Panel3"));
 
         QVERIFY(fx->modalsAsScripted()); // no name dialog
         QCOMPARE(fx->boxes.errors(), QStringList{NoQuestionsMessage});
@@ -417,10 +434,10 @@ private Q_SLOTS:
         QCOMPARE(fx->readFile(QStringLiteral("danye.dat")), bank);
         QCOMPARE(fx->readFile(QStringLiteral("kv.dat")), lines);
         QVERIFY(!inAuthoringMode());
-        QCOMPARE(control<QLabel>(Form1, QStringLiteral("Label13"))->text(),
+        QCOMPARE(control<QLabel>(fx->program.Form1(), QStringLiteral("Label13"))->text(),
                  QStringLiteral("Физика"));
         for (int n : {1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13})
-            QVERIFY2(control(Form1, QStringLiteral("Panel%1").arg(n))->isEnabled(),
+            QVERIFY2(control(fx->program.Form1(), QStringLiteral("Panel%1").arg(n))->isEnabled(),
                      qPrintable(QString::number(n)));
     }
 
@@ -435,9 +452,9 @@ private Q_SLOTS:
         if (QFileInfo(fx->dir.path()).isWritable())
             QSKIP("this user may write into any folder");
 
-        control<QPlainTextEdit>(Form1, QStringLiteral("Memo1"))
+        control<QPlainTextEdit>(fx->program.Form1(), QStringLiteral("Memo1"))
             ->setPlainText(block(QStringLiteral("Первый")));
-        press(Form1, QStringLiteral("Panel3"));
+        press(fx->program.Form1(), QStringLiteral("Panel3"));
         QVERIFY(fx->modalsAsScripted()); // no name dialog after a failed save
         QCOMPARE(fx->boxes.errors(),
                  QStringList{QStringLiteral("Папка данных \"%1\" не разрешает запись: файл "
@@ -461,9 +478,9 @@ private Q_SLOTS:
         fx->start();
 
         fx->modals.expectGate(QStringLiteral("PasswordDlg1"), QString());
-        press(Form1, QStringLiteral("Panel2"));
+        press(fx->program.Form1(), QStringLiteral("Panel2"));
         fx->modals.expectOk(QStringLiteral("OkNameTestDlg"));
-        press(Form1, QStringLiteral("Panel3"));
+        press(fx->program.Form1(), QStringLiteral("Panel3"));
         QVERIFY(fx->modalsAsScripted());
         QVERIFY(fx->boxes.errors().isEmpty());
 
@@ -490,11 +507,13 @@ private Q_SLOTS:
         fx->start();
 
         fx->modals.expectGate(QStringLiteral("PasswordDlg1"), QString());
-        press(Form1, QStringLiteral("Panel2"));
+        press(fx->program.Form1(), QStringLiteral("Panel2"));
         QVERIFY(inAuthoringMode());
-        QCOMPARE(control<QPlainTextEdit>(Form1, QStringLiteral("Memo1"))->document()->blockCount(),
+        QCOMPARE(control<QPlainTextEdit>(fx->program.Form1(), QStringLiteral("Memo1"))
+                     ->document()
+                     ->blockCount(),
                  22); // 21 lines and the last break
-        QCOMPARE(control<QLabel>(Form1, QStringLiteral("Label13"))->text(),
+        QCOMPARE(control<QLabel>(fx->program.Form1(), QStringLiteral("Label13"))->text(),
                  QStringLiteral("Физика"));
 
         QString shownName;
@@ -506,7 +525,7 @@ private Q_SLOTS:
             clickButton(dialog, QStringLiteral("OKBtn"));
             return dialog.result();
         });
-        press(Form1, QStringLiteral("Panel3"));
+        press(fx->program.Form1(), QStringLiteral("Panel3"));
         QVERIFY(fx->modalsAsScripted());
         QVERIFY(fx->boxes.errors().isEmpty());
         QCOMPARE(shownName, QStringLiteral("Физика"));
@@ -520,7 +539,7 @@ private Q_SLOTS:
         QCOMPARE(readBankLineCount(), 21);
         QCOMPARE(readTopics().size(), size_t(1));
         QCOMPARE(readActiveTopicName(), QStringLiteral("Физика"));
-        QCOMPARE(control<QLabel>(Form1, QStringLiteral("Label13"))->text(),
+        QCOMPARE(control<QLabel>(fx->program.Form1(), QStringLiteral("Label13"))->text(),
                  QStringLiteral("Физика"));
     }
 
@@ -542,10 +561,10 @@ private Q_SLOTS:
 
         // An earlier opening accepted the password...
         fx->modals.expectGate(QStringLiteral("PasswordDlg1"), QStringLiteral("секрет"));
-        press(Form1, QStringLiteral("Panel2"));
+        press(fx->program.Form1(), QStringLiteral("Panel2"));
         QVERIFY(inAuthoringMode());
         fx->modals.expectOk(QStringLiteral("OkNameTestDlg"));
-        press(Form1, QStringLiteral("Panel3"));
+        press(fx->program.Form1(), QStringLiteral("Panel3"));
         QVERIFY(!inAuthoringMode());
 
         // ...which does not carry over to this one.
@@ -561,19 +580,23 @@ private Q_SLOTS:
             }
         };
         for (const QString& panel : {QStringLiteral("Panel2"), QStringLiteral("Panel1")}) {
-            control<QPlainTextEdit>(Form1, QStringLiteral("Memo1"))
+            control<QPlainTextEdit>(fx->program.Form1(), QStringLiteral("Memo1"))
                 ->setPlainText(QStringLiteral("текст"));
             expectRefusal();
-            press(Form1, panel);
+            press(fx->program.Form1(), panel);
             // "Создать" empties the text area before it asks.
             if (panel == u"Panel1")
-                QVERIFY(control<QPlainTextEdit>(Form1, QStringLiteral("Memo1"))
+                QVERIFY(control<QPlainTextEdit>(fx->program.Form1(), QStringLiteral("Memo1"))
                             ->toPlainText()
                             .isEmpty());
-            QVERIFY(!control<QPlainTextEdit>(Form1, QStringLiteral("Memo1"))->isEnabled());
-            QVERIFY(!control<PanelButton>(Form1, QStringLiteral("Panel3"))->isEnabled());
-            QVERIFY(control<PanelButton>(Form1, QStringLiteral("Panel1"))->isEnabled());
-            QVERIFY(control<PanelButton>(Form1, QStringLiteral("Panel2"))->isEnabled());
+            QVERIFY(!control<QPlainTextEdit>(fx->program.Form1(), QStringLiteral("Memo1"))
+                         ->isEnabled());
+            QVERIFY(
+                !control<PanelButton>(fx->program.Form1(), QStringLiteral("Panel3"))->isEnabled());
+            QVERIFY(
+                control<PanelButton>(fx->program.Form1(), QStringLiteral("Panel1"))->isEnabled());
+            QVERIFY(
+                control<PanelButton>(fx->program.Form1(), QStringLiteral("Panel2"))->isEnabled());
         }
         QVERIFY(fx->modalsAsScripted());
     }

@@ -1,7 +1,7 @@
-#include "app/app_windows.h"
 #include "app/main_window.h"
+#include "app/program.h"
 #include "common/file_names.h"
-#include "common/program_state.h"
+#include "content/active_topic.h"
 #include "content/bank_files.h"
 #include "content/topics.h"
 #include "content/topics_window.h"
@@ -35,13 +35,14 @@ void startWithOneTopic(AppFixture& fx)
     writeActiveTopicName(QStringLiteral("Оптика"));
     fx.start();
     fx.modals.expectGate(QStringLiteral("OkPasswordTemy"), QString());
-    press(Form1, QStringLiteral("Panel6"));
-    QVERIFY(FormTemy8->isVisible());
+    press(fx.program.Form1(), QStringLiteral("Panel6"));
+    QVERIFY(fx.program.FormTemy8()->isVisible());
 }
 
 QAction* menuAction(const char* name)
 {
-    return control<QListWidget>(FormTemy8, QStringLiteral("ListBox1"))
+    return control<QListWidget>(programWindow(QStringLiteral("FormTemy8")),
+                                QStringLiteral("ListBox1"))
         ->findChild<QAction*>(QLatin1StringView(name));
 }
 
@@ -57,8 +58,14 @@ void expectImportName(AppFixture& fx, const QString& name)
 QStringList listed()
 {
     QStringList names;
-    for (int i = 0; i < control<QListWidget>(FormTemy8, QStringLiteral("ListBox1"))->count(); ++i)
-        names.append(control<QListWidget>(FormTemy8, QStringLiteral("ListBox1"))->item(i)->text());
+    for (int i = 0; i < control<QListWidget>(programWindow(QStringLiteral("FormTemy8")),
+                                             QStringLiteral("ListBox1"))
+                            ->count();
+         ++i)
+        names.append(control<QListWidget>(programWindow(QStringLiteral("FormTemy8")),
+                                          QStringLiteral("ListBox1"))
+                         ->item(i)
+                         ->text());
     return names;
 }
 
@@ -75,11 +82,12 @@ private Q_SLOTS:
     void contextMenuOffersBoth()
     {
         startWithOneTopic(*fx);
-        QCOMPARE(control<QListWidget>(FormTemy8, QStringLiteral("ListBox1"))->contextMenuPolicy(),
+        QCOMPARE(control<QListWidget>(fx->program.FormTemy8(), QStringLiteral("ListBox1"))
+                     ->contextMenuPolicy(),
                  Qt::ActionsContextMenu);
         QStringList texts;
         for (const QAction* a :
-             control<QListWidget>(FormTemy8, QStringLiteral("ListBox1"))->actions())
+             control<QListWidget>(fx->program.FormTemy8(), QStringLiteral("ListBox1"))->actions())
             texts.append(a->text());
         QCOMPARE(texts, (QStringList{QStringLiteral("Импорт вопросов из файла (GIFT, Aiken)…"),
                                      QStringLiteral("Экспорт темы в файл…")}));
@@ -118,7 +126,7 @@ private Q_SLOTS:
         // Still the same test for the pupils.
         QCOMPARE(readActiveTopicName(), QStringLiteral("Оптика"));
         QCOMPARE(fx->readFile(Files::Bank), bank);
-        QCOMPARE(programState().ActiveTopicName, QStringLiteral("Оптика"));
+        QCOMPARE(fx->program.activeTopic().ActiveTopicName, QStringLiteral("Оптика"));
     }
 
     void importThatFilesNothing_data()
@@ -187,7 +195,7 @@ private Q_SLOTS:
         QVERIFY(fx->fileDialogs.captions.isEmpty());
 
         fx->boxes.clear();
-        control<QListWidget>(FormTemy8, QStringLiteral("ListBox1"))->setCurrentRow(0);
+        control<QListWidget>(fx->program.FormTemy8(), QStringLiteral("ListBox1"))->setCurrentRow(0);
         const QString target = fx->path(QStringLiteral("optics.aiken"));
         fx->fileDialogs.saveNames = {target};
         menuAction("ExportAction")->trigger();

@@ -1,8 +1,8 @@
-#include "app/app_windows.h"
 #include "app/main_window.h"
+#include "app/program.h"
 #include "common/file_names.h"
 #include "common/panel_button.h"
-#include "common/program_state.h"
+#include "content/active_topic.h"
 #include "content/bank_files.h"
 #include "content/topics.h"
 #include "content/topics_gate.h"
@@ -71,24 +71,32 @@ void openTopics(AppFixture& fx)
 {
     fx.boxes.clear();
     fx.modals.expectGate(QStringLiteral("OkPasswordTemy"), QString());
-    press(Form1, QStringLiteral("Panel6"));
-    QVERIFY(FormTemy8->isVisible());
-    QVERIFY(!Form1->isEnabled());
+    press(fx.program.Form1(), QStringLiteral("Panel6"));
+    QVERIFY(fx.program.FormTemy8()->isVisible());
+    QVERIFY(!fx.program.Form1()->isEnabled());
 }
 
 void select(const QString& name)
 {
-    const auto found = control<QListWidget>(FormTemy8, QStringLiteral("ListBox1"))
-                           ->findItems(name, Qt::MatchExactly);
+    const auto found =
+        control<QListWidget>(programWindow(QStringLiteral("FormTemy8")), QStringLiteral("ListBox1"))
+            ->findItems(name, Qt::MatchExactly);
     QVERIFY(!found.isEmpty());
-    control<QListWidget>(FormTemy8, QStringLiteral("ListBox1"))->setCurrentItem(found.first());
+    control<QListWidget>(programWindow(QStringLiteral("FormTemy8")), QStringLiteral("ListBox1"))
+        ->setCurrentItem(found.first());
 }
 
 QStringList listed()
 {
     QStringList names;
-    for (int i = 0; i < control<QListWidget>(FormTemy8, QStringLiteral("ListBox1"))->count(); ++i)
-        names.append(control<QListWidget>(FormTemy8, QStringLiteral("ListBox1"))->item(i)->text());
+    for (int i = 0; i < control<QListWidget>(programWindow(QStringLiteral("FormTemy8")),
+                                             QStringLiteral("ListBox1"))
+                            ->count();
+         ++i)
+        names.append(control<QListWidget>(programWindow(QStringLiteral("FormTemy8")),
+                                          QStringLiteral("ListBox1"))
+                         ->item(i)
+                         ->text());
     return names;
 }
 
@@ -110,21 +118,24 @@ void expectName(AppFixture& fx, const QString& name)
 void createTest(AppFixture& fx, const QString& name, int questions = 1)
 {
     fx.modals.expectGate(QStringLiteral("PasswordDlg1"), QString());
-    press(Form1, QStringLiteral("Panel1"));
+    press(fx.program.Form1(), QStringLiteral("Panel1"));
     QStringList lines;
     for (int i = 1; i <= questions; ++i)
         lines << QStringLiteral("Вопрос %1").arg(i) << QStringLiteral("а") << QStringLiteral("б")
               << QStringLiteral("в") << QStringLiteral("г") << QStringLiteral("1")
               << QStringLiteral("n");
-    control<QPlainTextEdit>(Form1, QStringLiteral("Memo1"))->setPlainText(lines.join(u'\n'));
+    control<QPlainTextEdit>(fx.program.Form1(), QStringLiteral("Memo1"))
+        ->setPlainText(lines.join(u'\n'));
     expectName(fx, name);
-    press(Form1, QStringLiteral("Panel3"));
+    press(fx.program.Form1(), QStringLiteral("Panel3"));
 }
 
 // A panel's own state, whatever the main window's state around it.
 bool panelOn(int number)
 {
-    return control<PanelButton>(Form1, QStringLiteral("Panel%1").arg(number))->isEnabledTo(Form1);
+    return control<PanelButton>(programWindow(QStringLiteral("Form1")),
+                                QStringLiteral("Panel%1").arg(number))
+        ->isEnabledTo(programWindow(QStringLiteral("Form1")));
 }
 
 QByteArray readAny(const QString& path)
@@ -206,10 +217,10 @@ private Q_SLOTS:
         QCOMPARE(readQuestions(Files::Bank).size(), size_t(2));
         QCOMPARE(readActiveTopicName(), cut);
         QCOMPARE(fx->readFile(Files::ActiveTopic).size(), 256);
-        QCOMPARE(programState().ActiveTopicName, cut);
+        QCOMPARE(fx->program.activeTopic().ActiveTopicName, cut);
         QCOMPARE(readBankLineCount(), 14);
-        QCOMPARE(control<QLabel>(Form1, QStringLiteral("Label13"))->text(), cut);
-        QCOMPARE(Form1->windowTitle(), cut);
+        QCOMPARE(control<QLabel>(fx->program.Form1(), QStringLiteral("Label13"))->text(), cut);
+        QCOMPARE(fx->program.Form1()->windowTitle(), cut);
     }
 
     void anUnnamedNewTestIsNeverFiledIntoAnotherTopic()
@@ -243,6 +254,8 @@ private Q_SLOTS:
         QVERIFY(!left);
         QCOMPARE(fx->boxes.texts(QStringLiteral("information")),
                  QStringList{QStringLiteral("ВВедите имя темы")});
+        QVERIFY(control<QLabel>(fx->program.Form1(), QStringLiteral("Label13"))->text().isEmpty());
+        QVERIFY(fx->program.Form1()->windowTitle().isEmpty());
         QCOMPARE(readActiveTopicName(), QStringLiteral("Физика"));
         QCOMPARE(fx->readFile(Files::Topics), temy);
 
@@ -251,7 +264,7 @@ private Q_SLOTS:
         QString shownName = QStringLiteral("?");
         bool editable = false;
         fx->modals.expectGate(QStringLiteral("PasswordDlg1"), QString());
-        press(Form1, QStringLiteral("Panel2"));
+        press(fx->program.Form1(), QStringLiteral("Panel2"));
         fx->modals.expect(QStringLiteral("OkNameTestDlg"), [&](QDialog& dialog) {
             auto* field = dialog.findChild<QLineEdit*>(QStringLiteral("Edit1"));
             shownName = field->text();
@@ -261,7 +274,7 @@ private Q_SLOTS:
             return dialog.result();
         });
         fx->boxes.clear();
-        press(Form1, QStringLiteral("Panel3"));
+        press(fx->program.Form1(), QStringLiteral("Panel3"));
         QVERIFY(fx->modalsAsScripted());
         QVERIFY(fx->boxes.shown.isEmpty());
         QCOMPARE(shownName, QString());
@@ -286,11 +299,11 @@ private Q_SLOTS:
         QVERIFY(fx->modalsAsScripted());
         QCOMPARE(fx->boxes.errors(), QStringList{QStringLiteral("File not found")});
         QCOMPARE(fx->readFile(Files::ActiveTopic), active);
-        QCOMPARE(programState().ActiveTopicName, QStringLiteral("Прежняя"));
+        QCOMPARE(fx->program.activeTopic().ActiveTopicName, QStringLiteral("Прежняя"));
         QVERIFY(!fx->exists(Files::Topics));
         QVERIFY(!fx->exists(topicFileName(1)));
         QCOMPARE(readBankLineCount(), 14);
-        QVERIFY(control<QLabel>(Form1, QStringLiteral("Label13"))->text().isEmpty());
+        QVERIFY(control<QLabel>(fx->program.Form1(), QStringLiteral("Label13"))->text().isEmpty());
     }
 
     void deletingTheLargestNumberFreesIt()
@@ -303,11 +316,11 @@ private Q_SLOTS:
         openTopics(*fx);
         select(QStringLiteral("В"));
         fx->boxes.confirmAnswers = {true};
-        press(FormTemy8, QStringLiteral("Button2"));
+        press(fx->program.FormTemy8(), QStringLiteral("Button2"));
         QVERIFY(!fx->exists(QStringLiteral("dannye3.dat")));
-        press(FormTemy8, QStringLiteral("Button1"));
-        QVERIFY(Form1->isEnabled());
-        QVERIFY(!FormTemy8->isVisible());
+        press(fx->program.FormTemy8(), QStringLiteral("Button1"));
+        QVERIFY(fx->program.Form1()->isEnabled());
+        QVERIFY(!fx->program.FormTemy8()->isVisible());
 
         createTest(*fx, QStringLiteral("Г"));
         QVERIFY(fx->modalsAsScripted());
@@ -327,15 +340,15 @@ private Q_SLOTS:
         openTopics(*fx);
         QCOMPARE(listed(),
                  (QStringList{QStringLiteral("А"), QStringLiteral("Б"), QStringLiteral("А")}));
-        control<QListWidget>(FormTemy8, QStringLiteral("ListBox1"))->setCurrentRow(0);
-        press(FormTemy8, QStringLiteral("Button3"));
+        control<QListWidget>(fx->program.FormTemy8(), QStringLiteral("ListBox1"))->setCurrentRow(0);
+        press(fx->program.FormTemy8(), QStringLiteral("Button3"));
         QVERIFY(fx->modalsAsScripted());
         QVERIFY(fx->boxes.shown.isEmpty());
         QCOMPARE(fx->readFile(Files::Bank), fx->readFile(QStringLiteral("dannye3.dat")));
         QCOMPARE(readBankLineCount(), 21);
         QCOMPARE(readActiveTopicName(), QStringLiteral("А"));
-        QCOMPARE(FormTemy8->windowTitle(), QStringLiteral("А"));
-        QCOMPARE(Form1->windowTitle(), QStringLiteral("А"));
+        QCOMPARE(fx->program.FormTemy8()->windowTitle(), QStringLiteral("А"));
+        QCOMPARE(fx->program.Form1()->windowTitle(), QStringLiteral("А"));
     }
 
     void twoTopicsNamedAlike_addUsesTheLast()
@@ -347,8 +360,8 @@ private Q_SLOTS:
         fx->start();
 
         openTopics(*fx);
-        control<QListWidget>(FormTemy8, QStringLiteral("ListBox1"))->setCurrentRow(0);
-        press(FormTemy8, QStringLiteral("Button4"));
+        control<QListWidget>(fx->program.FormTemy8(), QStringLiteral("ListBox1"))->setCurrentRow(0);
+        press(fx->program.FormTemy8(), QStringLiteral("Button4"));
         const auto bank = readQuestions(Files::Bank);
         QCOMPARE(bank.size(), size_t(5));
         QCOMPARE(bank[2].question, questionOf(QStringLiteral("dannye3.dat"), 0));
@@ -365,9 +378,9 @@ private Q_SLOTS:
         fx->start();
 
         fx->modals.expectGate(QStringLiteral("PasswordDlg1"), QString());
-        press(Form1, QStringLiteral("Panel2"));
+        press(fx->program.Form1(), QStringLiteral("Panel2"));
         fx->modals.expectOk(QStringLiteral("OkNameTestDlg"));
-        press(Form1, QStringLiteral("Panel3"));
+        press(fx->program.Form1(), QStringLiteral("Panel3"));
         QVERIFY(fx->modalsAsScripted());
         QVERIFY(fx->boxes.errors().isEmpty());
         QCOMPARE(fx->readFile(QStringLiteral("dannye3.dat")), fx->readFile(Files::Bank));
@@ -384,9 +397,9 @@ private Q_SLOTS:
         fx->start();
 
         openTopics(*fx);
-        control<QListWidget>(FormTemy8, QStringLiteral("ListBox1"))->setCurrentRow(2);
+        control<QListWidget>(fx->program.FormTemy8(), QStringLiteral("ListBox1"))->setCurrentRow(2);
         fx->boxes.confirmAnswers = {true};
-        press(FormTemy8, QStringLiteral("Button2"));
+        press(fx->program.FormTemy8(), QStringLiteral("Button2"));
         QCOMPARE(fx->boxes.texts(QStringLiteral("confirm")),
                  QStringList{QStringLiteral("Вы действительно хотите удалить?")});
         QVERIFY(!fx->exists(QStringLiteral("dannye1.dat")));
@@ -399,7 +412,7 @@ private Q_SLOTS:
         QCOMPARE(onDisk[2].fileName, QStringLiteral("dannye3.dat"));
         QCOMPARE(listed(),
                  (QStringList{QStringLiteral("Г"), QStringLiteral("Б"), QStringLiteral("А")}));
-        QCOMPARE(FormTemy8->selectedRow(), -1);
+        QCOMPARE(fx->program.FormTemy8()->selectedRow(), -1);
         QCOMPARE(fx->readFile(Files::TimeLimit).size(), 8);
     }
 
@@ -415,7 +428,7 @@ private Q_SLOTS:
         select(QStringLiteral("Б"));
         fx->boxes.clear();
         fx->boxes.confirmAnswers = {true};
-        press(FormTemy8, QStringLiteral("Button2"));
+        press(fx->program.FormTemy8(), QStringLiteral("Button2"));
 
         QCOMPARE(fx->boxes.texts(QStringLiteral("yes")),
                  QStringList{QStringLiteral("Вы удалите активную тему.\n\rДля продолжения "
@@ -423,9 +436,9 @@ private Q_SLOTS:
         QCOMPARE(fx->readFile(Files::Bank), QByteArray());
         QCOMPARE(fx->readFile(Files::ActiveTopic), QByteArray());
         QCOMPARE(readBankLineCount(), 21);
-        QVERIFY(programState().ActiveTopicName.isEmpty());
-        QVERIFY(control<QLabel>(Form1, QStringLiteral("Label13"))->text().isEmpty());
-        QCOMPARE(Form1->windowTitle(), QStringLiteral("Б"));
+        QVERIFY(fx->program.activeTopic().ActiveTopicName.isEmpty());
+        QVERIFY(control<QLabel>(fx->program.Form1(), QStringLiteral("Label13"))->text().isEmpty());
+        QCOMPARE(fx->program.Form1()->windowTitle(), QStringLiteral("Б"));
         QVERIFY(!fx->exists(QStringLiteral("dannye2.dat")));
         QCOMPARE(listed(), QStringList{QStringLiteral("А")});
         for (int n : {2, 4, 5, 7, 9, 10, 11, 12})
@@ -443,13 +456,13 @@ private Q_SLOTS:
         openTopics(*fx);
         select(QStringLiteral("Одна"));
         fx->boxes.confirmAnswers = {false};
-        press(FormTemy8, QStringLiteral("Button2"));
+        press(fx->program.FormTemy8(), QStringLiteral("Button2"));
         QCOMPARE(topicsOnDisk().size(), size_t(1));
         QVERIFY(fx->exists(QStringLiteral("dannye1.dat")));
 
         select(QStringLiteral("Одна"));
         fx->boxes.confirmAnswers = {true};
-        press(FormTemy8, QStringLiteral("Button2"));
+        press(fx->program.FormTemy8(), QStringLiteral("Button2"));
         QVERIFY(listed().isEmpty());
         QCOMPARE(fx->readFile(Files::Topics), QByteArray());
         QCOMPARE(fx->readFile(Files::ActiveTopic), QByteArray());
@@ -466,16 +479,19 @@ private Q_SLOTS:
 
         openTopics(*fx);
         select(QStringLiteral("Другая"));
-        press(FormTemy8, QStringLiteral("Button4"));
-        QVERIFY(!control<QPushButton>(FormTemy8, QStringLiteral("Button1"))->isEnabled());
-        QVERIFY(!control<QPushButton>(FormTemy8, QStringLiteral("Button2"))->isEnabled());
-        QVERIFY(!control<QPushButton>(FormTemy8, QStringLiteral("Button3"))->isEnabled());
-        press(FormTemy8, QStringLiteral("Button4"));
+        press(fx->program.FormTemy8(), QStringLiteral("Button4"));
+        QVERIFY(
+            !control<QPushButton>(fx->program.FormTemy8(), QStringLiteral("Button1"))->isEnabled());
+        QVERIFY(
+            !control<QPushButton>(fx->program.FormTemy8(), QStringLiteral("Button2"))->isEnabled());
+        QVERIFY(
+            !control<QPushButton>(fx->program.FormTemy8(), QStringLiteral("Button3"))->isEnabled());
+        press(fx->program.FormTemy8(), QStringLiteral("Button4"));
         QCOMPARE(readQuestions(Files::Bank).size(), size_t(8));
         QCOMPARE(fx->readFile(QStringLiteral("dannye1.dat")).size(), 2 * vopros::Size);
 
         expectName(*fx, QStringLiteral("Слияние"));
-        press(FormTemy8, QStringLiteral("Button5"));
+        press(fx->program.FormTemy8(), QStringLiteral("Button5"));
         QVERIFY(fx->modalsAsScripted());
         QVERIFY(fx->boxes.shown.isEmpty());
 
@@ -486,13 +502,14 @@ private Q_SLOTS:
                  (tema{QStringLiteral("Слияние"), QStringLiteral("dannye3.dat"), 3}));
         QCOMPARE(readActiveTopicName(), QStringLiteral("Слияние"));
         QCOMPARE(readBankLineCount(), 56);
-        QCOMPARE(control<QLabel>(Form1, QStringLiteral("Label13"))->text(),
+        QCOMPARE(control<QLabel>(fx->program.Form1(), QStringLiteral("Label13"))->text(),
                  QStringLiteral("Слияние"));
         QCOMPARE(listed(), (QStringList{QStringLiteral("Активная"), QStringLiteral("Другая"),
                                         QStringLiteral("Слияние")}));
-        QVERIFY(!programState().RefreshTopicList);
-        QVERIFY(!programState().TopicAdded);
-        QVERIFY(control<QPushButton>(FormTemy8, QStringLiteral("Button1"))->isEnabled());
+        QVERIFY(!fx->program.authoring().topicListOutdated());
+        QVERIFY(!fx->program.authoring().topicAdded());
+        QVERIFY(
+            control<QPushButton>(fx->program.FormTemy8(), QStringLiteral("Button1"))->isEnabled());
     }
 
     void missingChoicesAreToldPlainly_data()
@@ -521,7 +538,9 @@ private Q_SLOTS:
             select(QStringLiteral("А"));
         const QByteArray temy = fx->readFile(Files::Topics);
         fx->boxes.clear();
-        FormTemy8->findChild<QPushButton*>(QStringLiteral("Button%1").arg(button))->click();
+        fx->program.FormTemy8()
+            ->findChild<QPushButton*>(QStringLiteral("Button%1").arg(button))
+            ->click();
         QCOMPARE(fx->boxes.texts(QStringLiteral("information")), QStringList{message});
         QCOMPARE(fx->boxes.shown.size(), 1);
         QVERIFY(fx->modalsAsScripted());
@@ -548,8 +567,8 @@ private Q_SLOTS:
         const QString gate = QStringLiteral("OkPasswordTemy");
         bool mainDisabledMeanwhile = false;
         const auto typeAnd = [&](void (*finish)(QDialog&)) {
-            fx->modals.expect(gate, [&mainDisabledMeanwhile, finish](QDialog& dialog) {
-                mainDisabledMeanwhile = !Form1->isEnabled();
+            fx->modals.expect(gate, [this, &mainDisabledMeanwhile, finish](QDialog& dialog) {
+                mainDisabledMeanwhile = !fx->program.Form1()->isEnabled();
                 dialog.findChild<QLineEdit*>(QStringLiteral("Password"))
                     ->setText(QStringLiteral("что-то"));
                 finish(dialog);
@@ -572,13 +591,15 @@ private Q_SLOTS:
             mainDisabledMeanwhile = true;
         }
         fx->boxes.clear();
-        press(Form1, QStringLiteral("Panel6"));
+        press(fx->program.Form1(), QStringLiteral("Panel6"));
 
         QVERIFY(fx->modalsAsScripted());
         QVERIFY(mainDisabledMeanwhile);
-        QVERIFY(Form1->isEnabled());
-        QVERIFY(!FormTemy8->isVisible());
-        QVERIFY(control<QLineEdit>(OkPasswordTemy, QStringLiteral("Password"))->text().isEmpty());
+        QVERIFY(fx->program.Form1()->isEnabled());
+        QVERIFY(!fx->program.FormTemy8()->isVisible());
+        QVERIFY(control<QLineEdit>(fx->program.OkPasswordTemy(), QStringLiteral("Password"))
+                    ->text()
+                    .isEmpty());
         QCOMPARE(fx->tone.count, 0);
         QCOMPARE(fx->boxes.errors(), way.startsWith(u"no ")
                                          ? QStringList{QStringLiteral("File not found")}
@@ -595,17 +616,17 @@ private Q_SLOTS:
         openTopics(*fx);
         select(QStringLiteral("Короткая"));
         fx->modals.expectOk(QStringLiteral("sootKvKvtes"));
-        press(FormTemy8, QStringLiteral("Button3"));
+        press(fx->program.FormTemy8(), QStringLiteral("Button3"));
         QVERIFY(fx->modalsAsScripted());
         QCOMPARE(readActiveTopicName(), QStringLiteral("Короткая"));
-        QCOMPARE(control<QLabel>(Form1, QStringLiteral("Label13"))->text(),
+        QCOMPARE(control<QLabel>(fx->program.Form1(), QStringLiteral("Label13"))->text(),
                  QStringLiteral("Короткая"));
         QCOMPARE(readQuestions(Files::Bank).size(), size_t(3));
         QCOMPARE(readBankLineCount(), 21);
         for (int n : {1, 2, 4, 5, 7, 9, 10, 11, 12})
             QVERIFY2(panelOn(n), qPrintable(QString::number(n)));
-        QVERIFY(FormTemy8->isVisible());
-        QVERIFY(!Form1->isEnabled());
+        QVERIFY(fx->program.FormTemy8()->isVisible());
+        QVERIFY(!fx->program.Form1()->isEnabled());
     }
 
     void activatingATopicWhoseFileIsMissingChangesNothing()
@@ -622,13 +643,13 @@ private Q_SLOTS:
 
         openTopics(*fx);
         select(QStringLiteral("Пропавшая"));
-        press(FormTemy8, QStringLiteral("Button3"));
+        press(fx->program.FormTemy8(), QStringLiteral("Button3"));
         QCOMPARE(fx->boxes.errors(), QStringList{QStringLiteral("File not found")});
         QCOMPARE(fx->readFile(Files::Bank), bank);
         QCOMPARE(fx->readFile(Files::ActiveTopic), active);
         QCOMPARE(readBankLineCount(), 14);
-        QCOMPARE(programState().ActiveTopicName, QStringLiteral("Старая"));
-        QCOMPARE(control<QLabel>(Form1, QStringLiteral("Label13"))->text(),
+        QCOMPARE(fx->program.activeTopic().ActiveTopicName, QStringLiteral("Старая"));
+        QCOMPARE(control<QLabel>(fx->program.Form1(), QStringLiteral("Label13"))->text(),
                  QStringLiteral("Старая"));
     }
 
@@ -641,10 +662,10 @@ private Q_SLOTS:
         fx->start();
 
         fx->modals.expectGate(QStringLiteral("PasswordDlg1"), QString());
-        press(Form1, QStringLiteral("Panel2"));
+        press(fx->program.Form1(), QStringLiteral("Panel2"));
         fx->modals.expectOk(QStringLiteral("OkNameTestDlg"));
         fx->boxes.clear();
-        press(Form1, QStringLiteral("Panel3"));
+        press(fx->program.Form1(), QStringLiteral("Panel3"));
         QVERIFY(fx->modalsAsScripted());
         QCOMPARE(fx->boxes.errors(),
                  QStringList{QStringLiteral("Тема \"Забытая\" не найдена в \"temy.dat\"")});
@@ -664,14 +685,14 @@ private Q_SLOTS:
 
         // The bank vanishes while the correction waits for its name.
         fx->modals.expectGate(QStringLiteral("PasswordDlg1"), QString());
-        press(Form1, QStringLiteral("Panel2"));
+        press(fx->program.Form1(), QStringLiteral("Panel2"));
         fx->modals.expect(QStringLiteral("OkNameTestDlg"), [this](QDialog& dialog) {
             fx->removeFile(Files::Bank);
             clickButton(dialog, QStringLiteral("OKBtn"));
             return dialog.result();
         });
         fx->boxes.clear();
-        press(Form1, QStringLiteral("Panel3"));
+        press(fx->program.Form1(), QStringLiteral("Panel3"));
         QVERIFY(fx->modalsAsScripted());
         QCOMPARE(fx->boxes.errors(), QStringList{QStringLiteral("File not found")});
         QCOMPARE(fx->readFile(QStringLiteral("dannye1.dat")), topicFile);
@@ -681,7 +702,7 @@ private Q_SLOTS:
         const QByteArray bank = fx->readFile(Files::Bank);
         openTopics(*fx);
         select(QStringLiteral("Пропавшая"));
-        press(FormTemy8, QStringLiteral("Button4"));
+        press(fx->program.FormTemy8(), QStringLiteral("Button4"));
         QCOMPARE(fx->boxes.errors(), QStringList{QStringLiteral("File not found")});
         QCOMPARE(fx->readFile(Files::Bank), bank);
     }
@@ -738,16 +759,17 @@ private Q_SLOTS:
 
         // Correction: the bank is not copied over it.
         fx->modals.expectGate(QStringLiteral("PasswordDlg1"), QString());
-        press(Form1, QStringLiteral("Panel2"));
+        press(fx->program.Form1(), QStringLiteral("Panel2"));
         fx->modals.expectOk(QStringLiteral("OkNameTestDlg"));
         fx->boxes.clear();
-        press(Form1, QStringLiteral("Panel3"));
+        press(fx->program.Form1(), QStringLiteral("Panel3"));
         QCOMPARE(fx->boxes.errors(), QStringList{refused});
         QCOMPARE(readAny(victimPath), victim);
 
         openTopics(*fx);
-        for (auto* button : {control<QPushButton>(FormTemy8, QStringLiteral("Button3")),
-                             control<QPushButton>(FormTemy8, QStringLiteral("Button4"))}) {
+        for (auto* button :
+             {control<QPushButton>(fx->program.FormTemy8(), QStringLiteral("Button3")),
+              control<QPushButton>(fx->program.FormTemy8(), QStringLiteral("Button4"))}) {
             select(QStringLiteral("Чужая"));
             fx->boxes.clear();
             button->click();
@@ -756,12 +778,12 @@ private Q_SLOTS:
         }
 
         // Delete: the entry goes, the file stays.
-        control<QPushButton>(FormTemy8, QStringLiteral("Button1"))->setEnabled(true);
-        control<QPushButton>(FormTemy8, QStringLiteral("Button2"))->setEnabled(true);
+        control<QPushButton>(fx->program.FormTemy8(), QStringLiteral("Button1"))->setEnabled(true);
+        control<QPushButton>(fx->program.FormTemy8(), QStringLiteral("Button2"))->setEnabled(true);
         select(QStringLiteral("Чужая"));
         fx->boxes.clear();
         fx->boxes.confirmAnswers = {true};
-        press(FormTemy8, QStringLiteral("Button2"));
+        press(fx->program.FormTemy8(), QStringLiteral("Button2"));
         QCOMPARE(fx->boxes.errors(), QStringList{refused});
         QVERIFY(QFileInfo::exists(victimPath));
         QCOMPARE(readAny(victimPath), victim);
@@ -854,16 +876,16 @@ private Q_SLOTS:
 
         openTopics(*fx);
         select(QStringLiteral("Другая"));
-        press(FormTemy8, QStringLiteral("Button4"));
+        press(fx->program.FormTemy8(), QStringLiteral("Button4"));
         fx->removeFile(Files::Bank);
         expectName(*fx, QStringLiteral("Слияние"));
         fx->boxes.clear();
-        press(FormTemy8, QStringLiteral("Button5"));
+        press(fx->program.FormTemy8(), QStringLiteral("Button5"));
         QVERIFY(fx->modalsAsScripted());
         QCOMPARE(fx->boxes.errors(), QStringList{QStringLiteral("File not found")});
         QCOMPARE(fx->readFile(Files::Topics), temy);
         QCOMPARE(fx->readFile(Files::ActiveTopic), active);
-        QCOMPARE(programState().ActiveTopicName, QStringLiteral("Активная"));
+        QCOMPARE(fx->program.activeTopic().ActiveTopicName, QStringLiteral("Активная"));
         QVERIFY(!fx->exists(topicFileName(3)));
     }
 
@@ -884,8 +906,8 @@ private Q_SLOTS:
         const QByteArray first = fx->readFile(topicFileName(1));
 
         fx->modals.expectGate(QStringLiteral("PasswordDlg1"), QString());
-        press(Form1, QStringLiteral("Panel1"));
-        control<QPlainTextEdit>(Form1, QStringLiteral("Memo1"))
+        press(fx->program.Form1(), QStringLiteral("Panel1"));
+        control<QPlainTextEdit>(fx->program.Form1(), QStringLiteral("Memo1"))
             ->setPlainText(QStringLiteral("В\nа\nб\nв\nг\n1\nn"));
         fx->boxes.clear();
         fx->boxes.confirmAnswers = {goOn};
@@ -902,7 +924,7 @@ private Q_SLOTS:
             }
             return dialog.result();
         });
-        press(Form1, QStringLiteral("Panel3"));
+        press(fx->program.Form1(), QStringLiteral("Panel3"));
         QVERIFY(fx->modalsAsScripted());
         QCOMPARE(fx->boxes.texts(QStringLiteral("confirm")),
                  QStringList{QStringLiteral(
@@ -934,15 +956,16 @@ private Q_SLOTS:
 
         openTopics(*fx);
         select(QStringLiteral("Рисунок"));
-        press(FormTemy8, QStringLiteral("Button4"));
+        press(fx->program.FormTemy8(), QStringLiteral("Button4"));
         QCOMPARE(fx->boxes.errors(),
                  QStringList{
                      QStringLiteral("Недопустимое имя файла темы в \"temy.dat\": \"brusok.bmp\"")});
-        QVERIFY(!programState().TopicAdded);
-        QVERIFY(control<QPushButton>(FormTemy8, QStringLiteral("Button1"))->isEnabled());
+        QVERIFY(!fx->program.authoring().topicAdded());
+        QVERIFY(
+            control<QPushButton>(fx->program.FormTemy8(), QStringLiteral("Button1"))->isEnabled());
 
         fx->boxes.clear();
-        press(FormTemy8, QStringLiteral("Button5"));
+        press(fx->program.FormTemy8(), QStringLiteral("Button5"));
         QVERIFY(fx->modalsAsScripted()); // no name dialog
         QCOMPARE(fx->boxes.texts(QStringLiteral("information")),
                  QStringList{QStringLiteral("Вы не нажали кнопку \"Добавить\"")});

@@ -1,8 +1,8 @@
-#include "app/app_windows.h"
+#include "app/program.h"
 #include "common/panel_button.h"
-#include "common/program_state.h"
 #include "common/short_text.h"
 #include "common/widgets.h"
+#include "content/active_topic.h"
 #include "content/authoring.h"
 #include "support/app_fixture.h"
 #include "support/full_disk.h"
@@ -351,7 +351,7 @@ private Q_SLOTS:
 
         QVERIFY(!dialog->isVisible());
         QVERIFY(field("Password")->text().isEmpty());
-        QVERIFY(programState().PasswordAccepted);
+        QVERIFY(fx->program.password().PasswordAccepted);
         QVERIFY(fx->boxes.shown.isEmpty());
         QCOMPARE(fx->tone.count, 0);
 

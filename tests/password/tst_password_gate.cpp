@@ -1,7 +1,7 @@
-#include "app/app_windows.h"
 #include "app/main_window.h"
+#include "app/program.h"
 #include "common/panel_button.h"
-#include "common/program_state.h"
+#include "content/active_topic.h"
 #include "password/password_gates.h"
 #include "password/password_store.h"
 #include "password/wrong_password_notice.h"
@@ -31,9 +31,9 @@ class TestPasswordGate : public QObject
         fx->modals.expectGate(Gate, typed);
         if (expectNotice)
             fx->modals.expectOk(Notice);
-        const bool granted = PasswordDlg1->runGate();
+        const bool granted = fx->program.PasswordDlg1()->runGate();
         // The design keeps its flag beside the answer; both must say the same.
-        answersAgree = answersAgree && granted == programState().PasswordAccepted;
+        answersAgree = answersAgree && granted == fx->program.password().PasswordAccepted;
         return granted;
     }
 
@@ -61,13 +61,13 @@ private Q_SLOTS:
         QByteArray damaged(22, '\0');
         damaged[0] = char(21);
         fx->writeFile(QStringLiteral("par.dat"), damaged);
-        control<QPlainTextEdit>(Form1, QStringLiteral("Memo1"))
+        control<QPlainTextEdit>(fx->program.Form1(), QStringLiteral("Memo1"))
             ->setPlainText(QStringLiteral("текст"));
         QVERIFY(!enter(QString(), false));
         QCOMPARE(fx->boxes.errors(), QStringList{damagedPasswordFileMessage()});
         QVERIFY(damagedPasswordFileMessage().contains(QStringLiteral("zachet --reset-password")));
         QCOMPARE(fx->readFile(QStringLiteral("par.dat")), damaged);
-        QVERIFY(!control(Form1, QStringLiteral("Panel3"))->isEnabled());
+        QVERIFY(!control(fx->program.Form1(), QStringLiteral("Panel3"))->isEnabled());
     }
 
     void storedPasswordDecidesAcceptance_data()
@@ -102,8 +102,10 @@ private Q_SLOTS:
             QCOMPARE(fx->tone.lastHertz, 1000);
             QCOMPARE(fx->tone.lastMilliseconds, 200);
         }
-        QCOMPARE(programState().TypedPassword, typed.left(20));
-        QVERIFY(control<QLineEdit>(PasswordDlg1, QStringLiteral("Password"))->text().isEmpty());
+        QCOMPARE(fx->program.password().TypedPassword, typed.left(20));
+        QVERIFY(control<QLineEdit>(fx->program.PasswordDlg1(), QStringLiteral("Password"))
+                    ->text()
+                    .isEmpty());
     }
 
     void anEarlierAcceptanceGrantsNothingToALaterClosing_data()
@@ -118,8 +120,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, how);
         QVERIFY(enter(QString(), false));
-        control<QPlainTextEdit>(Form1, QStringLiteral("Memo1"))->setEnabled(true);
-        control<QPlainTextEdit>(Form1, QStringLiteral("Memo1"))
+        control<QPlainTextEdit>(fx->program.Form1(), QStringLiteral("Memo1"))->setEnabled(true);
+        control<QPlainTextEdit>(fx->program.Form1(), QStringLiteral("Memo1"))
             ->setPlainText(QStringLiteral("текст"));
         if (how == QStringLiteral("close"))
             fx->modals.expectCloseBox(Gate);
@@ -130,16 +132,21 @@ private Q_SLOTS:
                 clickButton(d, QStringLiteral("CancelBtn"));
                 return d.result();
             });
-        control<QLineEdit>(PasswordDlg1, QStringLiteral("Password"))
+        control<QLineEdit>(fx->program.PasswordDlg1(), QStringLiteral("Password"))
             ->setText(QStringLiteral("typed"));
-        QVERIFY(!PasswordDlg1->runGate());
-        QVERIFY(!programState().PasswordAccepted);
-        QVERIFY(control<QLineEdit>(PasswordDlg1, QStringLiteral("Password"))->text().isEmpty());
+        QVERIFY(!fx->program.PasswordDlg1()->runGate());
+        QVERIFY(!fx->program.password().PasswordAccepted);
+        QVERIFY(control<QLineEdit>(fx->program.PasswordDlg1(), QStringLiteral("Password"))
+                    ->text()
+                    .isEmpty());
         // Only "Отмена" (and Esc, which acts as it) empties and disables the text area.
         const bool cancelled = how != QStringLiteral("close");
-        QCOMPARE(control<QPlainTextEdit>(Form1, QStringLiteral("Memo1"))->toPlainText().isEmpty(),
+        QCOMPARE(control<QPlainTextEdit>(fx->program.Form1(), QStringLiteral("Memo1"))
+                     ->toPlainText()
+                     .isEmpty(),
                  cancelled);
-        QCOMPARE(control<QPlainTextEdit>(Form1, QStringLiteral("Memo1"))->isEnabled(), !cancelled);
+        QCOMPARE(control<QPlainTextEdit>(fx->program.Form1(), QStringLiteral("Memo1"))->isEnabled(),
+                 !cancelled);
     }
 
     void aMissingPasswordFileGrantsNothing()
@@ -152,21 +159,24 @@ private Q_SLOTS:
 
     void theTypedPasswordShowsAsStars()
     {
-        control<QLineEdit>(PasswordDlg1, QStringLiteral("Password"))
+        control<QLineEdit>(fx->program.PasswordDlg1(), QStringLiteral("Password"))
             ->setText(QStringLiteral("секрет"));
-        QCOMPARE(control<QLineEdit>(PasswordDlg1, QStringLiteral("Password"))->displayText(),
+        QCOMPARE(control<QLineEdit>(fx->program.PasswordDlg1(), QStringLiteral("Password"))
+                     ->displayText(),
                  QStringLiteral("******"));
-        control<QLineEdit>(PasswordDlg1, QStringLiteral("Password"))->clear();
+        control<QLineEdit>(fx->program.PasswordDlg1(), QStringLiteral("Password"))->clear();
     }
 
     void theNoticeShowsTheSameTwoLinesEveryTime()
     {
         const QString lines =
             QStringLiteral("           Забыли пароль?\n           Повторите заново.");
-        QCOMPARE(OKRightDlg1->findChild<QPlainTextEdit*>("Memo1")->toPlainText(), lines);
+        QCOMPARE(fx->program.OKRightDlg1()->findChild<QPlainTextEdit*>("Memo1")->toPlainText(),
+                 lines);
         QVERIFY(!enter(QStringLiteral("wrong"), true));
         QVERIFY(!enter(QStringLiteral("wrong"), true));
-        QCOMPARE(OKRightDlg1->findChild<QPlainTextEdit*>("Memo1")->toPlainText(), lines);
+        QCOMPARE(fx->program.OKRightDlg1()->findChild<QPlainTextEdit*>("Memo1")->toPlainText(),
+                 lines);
     }
 };
 

@@ -1,5 +1,5 @@
-#include "app/app_windows.h"
 #include "app/main_window.h"
+#include "app/program.h"
 #include "common/short_text.h"
 #include "results/answers_log.h"
 #include "results/csv.h"
@@ -103,7 +103,7 @@ class TestResultsWindows : public QObject
             clickPanel(&d, "Panel1");
             return d.result();
         });
-        clickPanel(Form1, "Panel5");
+        clickPanel(fx->program.Form1(), "Panel5");
         return shown;
     }
 
@@ -115,7 +115,7 @@ class TestResultsWindows : public QObject
             clickPanel(&d, "Panel4");
             return d.result();
         });
-        clickPanel(Form1, "Panel10");
+        clickPanel(fx->program.Form1(), "Panel10");
     }
 
 private Q_SLOTS:
@@ -144,8 +144,8 @@ private Q_SLOTS:
         QCOMPARE(shown, QStringLiteral("01.03.2010 ----- Петров Иван") + QString(19, u'-') +
                             QStringLiteral("4\n01.03.2010 ----- ?? ??") + QString(25, u'-') + u'5');
         QVERIFY(fx->boxes.shown.isEmpty());
-        QCOMPARE(OKRightDlg3_1->windowTitle(), QStringLiteral("     Журнал оценок"));
-        QCOMPARE(OKRightDlg3_1->size(), QSize(662, 416));
+        QCOMPARE(fx->program.OKRightDlg3_1()->windowTitle(), QStringLiteral("     Журнал оценок"));
+        QCOMPARE(fx->program.OKRightDlg3_1()->size(), QSize(662, 416));
     }
 
     void emptyJournalOpensEmpty() { QCOMPARE(openJournal(), QString()); }
@@ -153,7 +153,7 @@ private Q_SLOTS:
     void missingJournalKeepsTheWindowClosed()
     {
         fx->removeFile(Journal);
-        clickPanel(Form1, "Panel5");
+        clickPanel(fx->program.Form1(), "Panel5");
         QCOMPARE(fx->boxes.errors(), QStringList{QStringLiteral("File not found")});
         QVERIFY(fx->modals.shown.isEmpty());
     }
@@ -187,7 +187,10 @@ private Q_SLOTS:
         QCOMPARE(fx->readFile(QStringLiteral("otvety.dat")), answers);
         QCOMPARE(afterGate.isEmpty(), cleared);
         QCOMPARE(fx->tone.count, cleared ? 0 : 1);
-        QVERIFY(PasswordDlg->findChild<QLineEdit*>(QStringLiteral("Password"))->text().isEmpty());
+        QVERIFY(fx->program.PasswordDlg()
+                    ->findChild<QLineEdit*>(QStringLiteral("Password"))
+                    ->text()
+                    .isEmpty());
         QCOMPARE(openJournal().isEmpty(), cleared);
     }
 
@@ -313,7 +316,7 @@ private Q_SLOTS:
             QCOMPARE((QStringList{lines[0], lines[3], lines[6]}), (QStringList{"B", "A", "D"}));
             QCOMPARE(lines[4], QStringLiteral("Ответили  50%"));
         });
-        QCOMPARE(Form5->questionResults().back().questionText, QStringLiteral("C"));
+        QCOMPARE(fx->program.Form5()->questionResults().back().questionText, QStringLiteral("C"));
     }
 
     void statisticsClearing_data()
@@ -440,7 +443,9 @@ private Q_SLOTS:
         });
         QVERIFY(fx->boxes.shown.isEmpty());
 
-        QChart* marks = FormDiagram->findChild<QChartView*>(QStringLiteral("MarksChart"))->chart();
+        QChart* marks = fx->program.FormDiagram()
+                            ->findChild<QChartView*>(QStringLiteral("MarksChart"))
+                            ->chart();
         auto* markSeries = qobject_cast<QAbstractBarSeries*>(marks->series().value(0));
         QVERIFY(markSeries);
         QBarSet* markSet = markSeries->barSets().value(0);
@@ -451,8 +456,9 @@ private Q_SLOTS:
         QVERIFY(marks->title().contains(QStringLiteral("Средний балл - 3,75")));
         QVERIFY(marks->title().contains(QStringLiteral("Качество знаний - 75%")));
 
-        QChart* shares =
-            FormDiagram->findChild<QChartView*>(QStringLiteral("SharesChart"))->chart();
+        QChart* shares = fx->program.FormDiagram()
+                             ->findChild<QChartView*>(QStringLiteral("SharesChart"))
+                             ->chart();
         auto* shareSeries = qobject_cast<QHorizontalBarSeries*>(shares->series().value(0));
         QVERIFY(shareSeries);
         auto* shareAxis = qobject_cast<QBarCategoryAxis*>(shares->axes(Qt::Vertical).value(0));

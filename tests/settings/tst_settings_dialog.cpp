@@ -1,8 +1,8 @@
-#include "app/app_windows.h"
 #include "app/main_window.h"
-#include "common/program_state.h"
+#include "app/program.h"
 #include "common/up_down.h"
 #include "common/widgets.h"
+#include "content/active_topic.h"
 #include "password/wrong_password_notice.h"
 #include "settings/settings_dialog.h"
 #include "settings/settings_gate.h"
@@ -111,7 +111,7 @@ private Q_SLOTS:
         AppFixture fx;
         fx.installFreshData();
         fx.start();
-        const QWidget* w = OkRightDlg2->findChild<QWidget*>(name);
+        const QWidget* w = fx.program.OkRightDlg2()->findChild<QWidget*>(name);
         QVERIFY(w);
         QCOMPARE(w->pos(), place);
         QCOMPARE(textOf(w), text);
@@ -122,7 +122,7 @@ private Q_SLOTS:
         AppFixture fx;
         fx.installFreshData();
         fx.start();
-        TOkRightDlg2& d = *OkRightDlg2;
+        TOkRightDlg2& d = *fx.program.OkRightDlg2();
         QCOMPARE(d.size(), QSize(792, 477));
         QCOMPARE(d.windowTitle(), QStringLiteral("Настройка"));
         QCOMPARE(control<QPlainTextEdit>(&d, QStringLiteral("Memo1"))->geometry(),
@@ -170,11 +170,12 @@ private Q_SLOTS:
         } while (w != control<QPushButton>(&d, QStringLiteral("OKBtn")));
         QCOMPARE(chain, designed);
 
-        QCOMPARE(OKRightDlg12->size(), QSize(353, 231));
-        QCOMPARE(OKRightDlg12->findChild<QPlainTextEdit*>("Memo1")->font().pixelSize(), 15);
-        QVERIFY(OKRightDlg12->findChild<QPushButton*>("OKBtn")->isDefault());
+        QCOMPARE(fx.program.OKRightDlg12()->size(), QSize(353, 231));
+        QCOMPARE(fx.program.OKRightDlg12()->findChild<QPlainTextEdit*>("Memo1")->font().pixelSize(),
+                 15);
+        QVERIFY(fx.program.OKRightDlg12()->findChild<QPushButton*>("OKBtn")->isDefault());
 
-        TPasswordDlg1234& gate = *PasswordDlg1234;
+        TPasswordDlg1234& gate = *fx.program.PasswordDlg1234();
         QCOMPARE(gate.size(), QSize(233, 93));
         QCOMPARE(gate.windowTitle(), QStringLiteral("Настройка"));
         QCOMPARE(control<QLabel>(&gate, QStringLiteral("Label1"))->text(),
@@ -254,21 +255,21 @@ private Q_SLOTS:
         if (saved.isEmpty() && error.isEmpty())
             fx.modals.expectOk("OKRightDlg12");
 
-        type(*OkRightDlg2, typed);
-        OkRightDlg2->setResult(-1);
-        clickButton(*OkRightDlg2, "OKBtn");
+        type(*fx.program.OkRightDlg2(), typed);
+        fx.program.OkRightDlg2()->setResult(-1);
+        clickButton(*fx.program.OkRightDlg2(), "OKBtn");
 
         QVERIFY(fx.modalsAsScripted());
         QCOMPARE(fx.boxes.errors(), error.isEmpty() ? QStringList{} : QStringList{error});
         // "OK" closes the dialog whatever came of it.
-        QCOMPARE(OkRightDlg2->result(), int(QDialog::Accepted));
+        QCOMPARE(fx.program.OkRightDlg2()->result(), int(QDialog::Accepted));
         const QByteArray file = fx.readFile("fn.dat");
         if (saved.isEmpty()) {
             QCOMPARE(file, OldSettings.encode());
         } else {
             QCOMPARE(file.size(), nastroika::Size);
             QCOMPARE(fieldsOf(nastroika::decode(file.constData())), saved);
-            QCOMPARE(fieldsOf(OkRightDlg2->settings()), saved);
+            QCOMPARE(fieldsOf(fx.program.OkRightDlg2()->settings()), saved);
         }
     }
 
@@ -280,13 +281,13 @@ private Q_SLOTS:
         fx.writeFile("fn.dat", OldSettings.encode());
         fx.start();
         fx.removeFile("danye.dat");
-        OkRightDlg2->openFromMainWindow(20);
-        type(*OkRightDlg2, {"20", "18-20", "13-17", "8-12", "0-7"});
-        clickButton(*OkRightDlg2, "OKBtn");
+        fx.program.OkRightDlg2()->openFromMainWindow(20);
+        type(*fx.program.OkRightDlg2(), {"20", "18-20", "13-17", "8-12", "0-7"});
+        clickButton(*fx.program.OkRightDlg2(), "OKBtn");
         QCOMPARE(fx.boxes.errors(), QStringList{"File not found"});
         QCOMPARE(fx.readFile("fn.dat"), OldSettings.encode());
-        QCOMPARE(OkRightDlg2->settings(), OldSettings);
-        QCOMPARE(OkRightDlg2->result(), int(QDialog::Accepted));
+        QCOMPARE(fx.program.OkRightDlg2()->settings(), OldSettings);
+        QCOMPARE(fx.program.OkRightDlg2()->result(), int(QDialog::Accepted));
     }
 
     // The new record replaces the file as a whole: the old file is never cut open and
@@ -300,8 +301,8 @@ private Q_SLOTS:
         fx.start();
         // A second name for the old file: whatever is written into that file shows there.
         QCOMPARE(::link(qPrintable(fx.path("fn.dat")), qPrintable(fx.path("old-fn.dat"))), 0);
-        type(*OkRightDlg2, {"20", "18-20", "13-17", "8-12", "0-7"});
-        clickButton(*OkRightDlg2, "OKBtn");
+        type(*fx.program.OkRightDlg2(), {"20", "18-20", "13-17", "8-12", "0-7"});
+        clickButton(*fx.program.OkRightDlg2(), "OKBtn");
         QCOMPARE(fx.readFile("old-fn.dat"), OldSettings.encode());
         QCOMPARE(nastroika::decode(fx.readFile("fn.dat").constData()),
                  (nastroika{"20", "18-20", "13-17", "8-12", "0-7"}));
@@ -315,8 +316,8 @@ private Q_SLOTS:
         fx.start();
         fx.removeFile("fn.dat");
         QVERIFY(QDir(fx.dir.path()).mkdir("fn.dat"));
-        type(*OkRightDlg2, {"20", "18-20", "13-17", "8-12", "0-7"});
-        clickButton(*OkRightDlg2, "OKBtn");
+        type(*fx.program.OkRightDlg2(), {"20", "18-20", "13-17", "8-12", "0-7"});
+        clickButton(*fx.program.OkRightDlg2(), "OKBtn");
         QCOMPARE(fx.boxes.errors().size(), 1);
         QVERIFY(QFileInfo(fx.path("fn.dat")).isDir());
     }
@@ -326,8 +327,8 @@ private Q_SLOTS:
         AppFixture fx;
         fx.installFreshData();
         fx.start();
-        QCOMPARE(OKRightDlg12->windowTitle(), QStringLiteral("Настройка"));
-        QCOMPARE(OKRightDlg12->findChild<QPlainTextEdit*>("Memo1")->toPlainText(),
+        QCOMPARE(fx.program.OKRightDlg12()->windowTitle(), QStringLiteral("Настройка"));
+        QCOMPARE(fx.program.OKRightDlg12()->findChild<QPlainTextEdit*>("Memo1")->toPlainText(),
                  QStringLiteral("Вы неверно заполнили или количество\n"
                                 "вопросов в тесте превышает их\n"
                                 "общее количество.\n"
@@ -345,18 +346,18 @@ private Q_SLOTS:
         fx.writeFile("fn.dat", OldSettings.encode());
         fx.start();
         const QByteArray timeLimit = fx.readFile("timdat.dat");
-        type(*OkRightDlg2, {"20", "18-20", "13-17", "8-12", "0-7"});
-        control<QCheckBox>(OkRightDlg2, QStringLiteral("CheckBox1"))->setChecked(true);
-        control<QCheckBox>(OkRightDlg2, QStringLiteral("CheckBox2"))->setChecked(true);
-        OkRightDlg2->setResult(-1);
-        clickButton(*OkRightDlg2, "CancelBtn");
-        QCOMPARE(OkRightDlg2->result(), int(QDialog::Rejected));
-        OkRightDlg2->setResult(-1);
-        clickButton(*OkRightDlg2, "Button2");
-        QCOMPARE(OkRightDlg2->result(), int(QDialog::Rejected));
+        type(*fx.program.OkRightDlg2(), {"20", "18-20", "13-17", "8-12", "0-7"});
+        control<QCheckBox>(fx.program.OkRightDlg2(), QStringLiteral("CheckBox1"))->setChecked(true);
+        control<QCheckBox>(fx.program.OkRightDlg2(), QStringLiteral("CheckBox2"))->setChecked(true);
+        fx.program.OkRightDlg2()->setResult(-1);
+        clickButton(*fx.program.OkRightDlg2(), "CancelBtn");
+        QCOMPARE(fx.program.OkRightDlg2()->result(), int(QDialog::Rejected));
+        fx.program.OkRightDlg2()->setResult(-1);
+        clickButton(*fx.program.OkRightDlg2(), "Button2");
+        QCOMPARE(fx.program.OkRightDlg2()->result(), int(QDialog::Rejected));
         QCOMPARE(fx.readFile("fn.dat"), OldSettings.encode());
         QCOMPARE(fx.readFile("timdat.dat"), timeLimit);
-        QCOMPARE(control<QLineEdit>(OkRightDlg2, QStringLiteral("Edit3"))->text(),
+        QCOMPARE(control<QLineEdit>(fx.program.OkRightDlg2(), QStringLiteral("Edit3"))->text(),
                  QStringLiteral("18-20"));
         QVERIFY(fx.modalsAsScripted());
     }
@@ -373,14 +374,15 @@ private Q_SLOTS:
         QString memo;
         fx.modals.expectGate("PasswordDlg1234", "учитель");
         fx.modals.expect("OkRightDlg2", [&](QDialog& dialog) {
-            memo = control<QPlainTextEdit>(OkRightDlg2, QStringLiteral("Memo1"))->toPlainText();
-            type(*OkRightDlg2, {"12", "11-12", "8-10", "4-7", "0-3"});
+            memo = control<QPlainTextEdit>(fx.program.OkRightDlg2(), QStringLiteral("Memo1"))
+                       ->toPlainText();
+            type(*fx.program.OkRightDlg2(), {"12", "11-12", "8-10", "4-7", "0-3"});
             clickButton(dialog, "OKBtn");
             return dialog.result();
         });
-        press(Form1, QStringLiteral("Panel11"));
+        press(fx.program.Form1(), QStringLiteral("Panel11"));
         QVERIFY(fx.modalsAsScripted());
-        QCOMPARE(control<QLabel>(OkRightDlg2, QStringLiteral("Label1"))->text(),
+        QCOMPARE(control<QLabel>(fx.program.OkRightDlg2(), QStringLiteral("Label1"))->text(),
                  QStringLiteral("Всего вопросов - 20"));
         QCOMPARE(memo, QStringLiteral("\n"
                                       "Количество вопросов в тесте - 10\n"
@@ -390,7 +392,9 @@ private Q_SLOTS:
                                       "Количество вопросов на неудовлетворительно - 0-2"));
         QCOMPARE(nastroika::decode(fx.readFile("fn.dat").constData()),
                  (nastroika{"12", "11-12", "8-10", "4-7", "0-3"}));
-        QVERIFY(control<QLineEdit>(PasswordDlg1234, QStringLiteral("Password"))->text().isEmpty());
+        QVERIFY(control<QLineEdit>(fx.program.PasswordDlg1234(), QStringLiteral("Password"))
+                    ->text()
+                    .isEmpty());
         QVERIFY(fx.boxes.shown.isEmpty());
         QCOMPARE(fx.tone.count, 0);
     }
@@ -403,24 +407,26 @@ private Q_SLOTS:
         fx.setPassword("учитель");
         fx.start();
         fx.modals.expect("PasswordDlg1234", [](QDialog& dialog) {
-            control<QLineEdit>(PasswordDlg1234, QStringLiteral("Password"))->setText("Учитель");
+            control<QLineEdit>(&dialog, QStringLiteral("Password"))->setText("Учитель");
             dialog.show();
             clickButton(dialog, "OKBtn");
             return dialog.result();
         });
         bool gateVisibleBehind = false;
         fx.modals.expect("OKRightDlg1", [&](QDialog& dialog) {
-            gateVisibleBehind = PasswordDlg1234->isVisible();
+            gateVisibleBehind = fx.program.PasswordDlg1234()->isVisible();
             clickButton(dialog, "OKBtn");
             return dialog.result();
         });
-        press(Form1, QStringLiteral("Panel11"));
+        press(fx.program.Form1(), QStringLiteral("Panel11"));
         QVERIFY(fx.modalsAsScripted());
         QVERIFY(gateVisibleBehind);
         QCOMPARE(fx.tone.count, 1);
         QCOMPARE(fx.tone.lastHertz, 1000);
         QCOMPARE(fx.tone.lastMilliseconds, 200);
-        QVERIFY(control<QLineEdit>(PasswordDlg1234, QStringLiteral("Password"))->text().isEmpty());
+        QVERIFY(control<QLineEdit>(fx.program.PasswordDlg1234(), QStringLiteral("Password"))
+                    ->text()
+                    .isEmpty());
     }
 
     void anEmptySettingsFileSaysNoData()
@@ -430,11 +436,12 @@ private Q_SLOTS:
         fx.writeBank(makeQuestions(3));
         fx.start();
         fx.modals.expectCloseBox("PasswordDlg1234");
-        press(Form1, QStringLiteral("Panel11"));
+        press(fx.program.Form1(), QStringLiteral("Panel11"));
         QVERIFY(fx.modalsAsScripted());
-        QCOMPARE(control<QLabel>(OkRightDlg2, QStringLiteral("Label1"))->text(),
+        QCOMPARE(control<QLabel>(fx.program.OkRightDlg2(), QStringLiteral("Label1"))->text(),
                  QStringLiteral("Всего вопросов - 3"));
-        QCOMPARE(control<QPlainTextEdit>(OkRightDlg2, QStringLiteral("Memo1"))->toPlainText(),
+        QCOMPARE(control<QPlainTextEdit>(fx.program.OkRightDlg2(), QStringLiteral("Memo1"))
+                     ->toPlainText(),
                  QStringLiteral("\n"
                                 "Количество вопросов в тесте - \n"
                                 "Количество вопросов на отлично - \n"
@@ -475,13 +482,15 @@ private Q_SLOTS:
         fx.writeBank(makeQuestions(20));
         fx.writeFile("fn.dat", OldSettings.encode());
         fx.start();
-        control<QPlainTextEdit>(OkRightDlg2, QStringLiteral("Memo1"))->setPlainText("old memo");
+        control<QPlainTextEdit>(fx.program.OkRightDlg2(), QStringLiteral("Memo1"))
+            ->setPlainText("old memo");
         fx.removeFile(missing);
-        press(Form1, QStringLiteral("Panel11"));
+        press(fx.program.Form1(), QStringLiteral("Panel11"));
         QVERIFY(fx.modalsAsScripted());
         QVERIFY(fx.modals.shown.isEmpty());
         QCOMPARE(fx.boxes.errors(), QStringList{error});
-        QCOMPARE(control<QPlainTextEdit>(OkRightDlg2, QStringLiteral("Memo1"))->toPlainText(),
+        QCOMPARE(control<QPlainTextEdit>(fx.program.OkRightDlg2(), QStringLiteral("Memo1"))
+                     ->toPlainText(),
                  memo);
     }
 };

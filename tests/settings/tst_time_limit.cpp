@@ -1,7 +1,7 @@
-#include "app/app_windows.h"
 #include "app/main_window.h"
-#include "common/program_state.h"
+#include "app/program.h"
 #include "common/up_down.h"
+#include "content/active_topic.h"
 #include "settings/settings_dialog.h"
 #include "settings/settings_gate.h"
 #include "settings/settings_notice.h"
@@ -49,7 +49,7 @@ struct Started {
         fx.writeFile("timdat.dat", timeLimit);
         fx.start();
     }
-    TOkRightDlg2& dlg() { return *OkRightDlg2; }
+    TOkRightDlg2& dlg() { return *fx.program.OkRightDlg2(); }
     void apply() { clickButton(dlg(), "Button1"); }
     QByteArray stored() const { return fx.readFile("timdat.dat"); }
 };
@@ -82,12 +82,14 @@ private Q_SLOTS:
         QCOMPARE(control<QLineEdit>(&d, QStringLiteral("Edit1"))->text(), QStringLiteral("1"));
         QVERIFY(control<UpDown>(&d, QStringLiteral("UpDown1"))->isEnabled());
         QVERIFY(control<QLabel>(&d, QStringLiteral("Label3"))->isEnabled());
-        QVERIFY(!control<QTimer>(&d, QStringLiteral("Timer1"))->isActive());
+        QVERIFY(!fx->program.countdown().findChild<QTimer*>(QStringLiteral("Timer1"))->isActive());
         d.show();
         QCOMPARE(d.focusWidget(), control<QLineEdit>(&d, QStringLiteral("Edit2")));
         d.hide();
-        QCOMPARE(control<QTimer>(&d, QStringLiteral("Timer1"))->interval(), 1000);
-        QCOMPARE(OkRightDlg2->timeLimit(), vremya::decode(record(0, 0, 0, 0, Fill).constData()));
+        QCOMPARE(fx->program.countdown().findChild<QTimer*>(QStringLiteral("Timer1"))->interval(),
+                 1000);
+        QCOMPARE(fx->program.countdown().limit,
+                 vremya::decode(record(0, 0, 0, 0, Fill).constData()));
     }
 
     void createdWithTheLimitOn()
@@ -99,9 +101,9 @@ private Q_SLOTS:
         QVERIFY(control<QCheckBox>(&d, QStringLiteral("CheckBox2"))->isEnabled());
         QVERIFY(control<QLineEdit>(&d, QStringLiteral("Edit1"))->isEnabled());
         QCOMPARE(control<QLineEdit>(&d, QStringLiteral("Edit1"))->text(), QStringLiteral("7"));
-        QCOMPARE(programState().MinutesLeft, 7);
-        QCOMPARE(programState().SecondsLeft, 1);
-        QCOMPARE(OkRightDlg2->timeLimit().showClock, quint8(1));
+        QCOMPARE(fx->program.countdown().MinutesLeft, 7);
+        QCOMPARE(fx->program.countdown().SecondsLeft, 1);
+        QCOMPARE(fx->program.countdown().limit.showClock, quint8(1));
         s.apply();
         QCOMPARE(s.stored(), record(7, 1, 1, 1, Fill));
     }
@@ -113,7 +115,7 @@ private Q_SLOTS:
         Started s(*fx, record(150, 1, 1, 0, Fill));
         QCOMPARE(control<QLineEdit>(&s.dlg(), QStringLiteral("Edit1"))->text(),
                  QStringLiteral("100"));
-        QCOMPARE(programState().MinutesLeft, 150);
+        QCOMPARE(fx->program.countdown().MinutesLeft, 150);
         s.dlg().restoreTimeLimitFromFile();
         QCOMPARE(control<QLineEdit>(&s.dlg(), QStringLiteral("Edit1"))->text(),
                  QStringLiteral("150"));
@@ -135,7 +137,7 @@ private Q_SLOTS:
         control<QCheckBox>(&d, QStringLiteral("CheckBox2"))->click();
         s.apply();
         QCOMPARE(s.stored(), record(5, 1, 1, 1, Fill));
-        QCOMPARE(OkRightDlg2->timeLimit().minutes, 5);
+        QCOMPARE(fx->program.countdown().limit.minutes, 5);
         QVERIFY(s.fx.boxes.shown.isEmpty());
         QVERIFY(s.fx.modalsAsScripted());
     }
@@ -145,17 +147,18 @@ private Q_SLOTS:
         Started s(*fx, record(7, 1, 1, 1, Fill));
         auto& d = s.dlg();
         QSignalSpy switchedOff(&d, &TOkRightDlg2::timeLimitSwitchedOff);
-        control<QLabel>(Form2, QStringLiteral("Label10"))->setText(QStringLiteral("Время истекло"));
+        control<QLabel>(fx->program.Form2(), QStringLiteral("Label10"))
+            ->setText(QStringLiteral("Время истекло"));
         control<QCheckBox>(&d, QStringLiteral("CheckBox1"))->click();
         QCOMPARE(switchedOff.count(), 1);
-        QVERIFY(control<QLabel>(Form2, QStringLiteral("Label10"))->text().isEmpty());
+        QVERIFY(control<QLabel>(fx->program.Form2(), QStringLiteral("Label10"))->text().isEmpty());
         QVERIFY(!control<QCheckBox>(&d, QStringLiteral("CheckBox2"))->isChecked());
         QVERIFY(!control<QCheckBox>(&d, QStringLiteral("CheckBox2"))->isEnabled());
         QVERIFY(!control<QLineEdit>(&d, QStringLiteral("Edit1"))->isEnabled());
         QVERIFY(!control<UpDown>(&d, QStringLiteral("UpDown1"))->isEnabled());
         QVERIFY(!control<QLabel>(&d, QStringLiteral("Label3"))->isEnabled());
         QCOMPARE(control<QLineEdit>(&d, QStringLiteral("Edit1"))->text(), QStringLiteral("0"));
-        QCOMPARE(programState().MinutesLeft, 0);
+        QCOMPARE(fx->program.countdown().MinutesLeft, 0);
         s.apply();
         QCOMPARE(s.stored(), record(0, 0, 0, 0, Fill));
     }
@@ -169,8 +172,8 @@ private Q_SLOTS:
         control<QCheckBox>(&d, QStringLiteral("CheckBox1"))->click();
         control<QCheckBox>(&d, QStringLiteral("CheckBox1"))->click();
         QCOMPARE(control<QLineEdit>(&d, QStringLiteral("Edit1"))->text(), QStringLiteral("0"));
-        QCOMPARE(programState().MinutesLeft, 7);
-        QCOMPARE(programState().SecondsLeft, 1);
+        QCOMPARE(fx->program.countdown().MinutesLeft, 7);
+        QCOMPARE(fx->program.countdown().SecondsLeft, 1);
         s.apply();
         QCOMPARE(s.stored(), record(0, 1, 1, 0, Fill));
     }
@@ -183,11 +186,11 @@ private Q_SLOTS:
         QVERIFY(!control<QCheckBox>(&d, QStringLiteral("CheckBox2"))->isChecked());
         // Set by the program while the limit is off, the box still stores no clock.
         control<QCheckBox>(&d, QStringLiteral("CheckBox2"))->setChecked(true);
-        QCOMPARE(OkRightDlg2->timeLimit().showClock, quint8(0));
+        QCOMPARE(fx->program.countdown().limit.showClock, quint8(0));
         control<QCheckBox>(&d, QStringLiteral("CheckBox1"))->setChecked(true);
-        QCOMPARE(OkRightDlg2->timeLimit().showClock, quint8(1));
+        QCOMPARE(fx->program.countdown().limit.showClock, quint8(1));
         control<QCheckBox>(&d, QStringLiteral("CheckBox2"))->setChecked(false);
-        QCOMPARE(OkRightDlg2->timeLimit().showClock, quint8(0));
+        QCOMPARE(fx->program.countdown().limit.showClock, quint8(0));
     }
 
     // With the limit off the spinner still works and its minutes are stored.
@@ -260,18 +263,19 @@ private Q_SLOTS:
         control<QCheckBox>(&d, QStringLiteral("CheckBox2"))->click();
         clickButton(d, "Button2");
         s.fx.modals.expectCloseBox("PasswordDlg1234");
-        press(Form1, QStringLiteral("Panel11"));
+        press(fx->program.Form1(), QStringLiteral("Panel11"));
         QVERIFY(control<QCheckBox>(&d, QStringLiteral("CheckBox1"))->isChecked());
         QVERIFY(control<QCheckBox>(&d, QStringLiteral("CheckBox2"))->isChecked());
         // The file's record replaced the unapplied switches in memory.
-        QCOMPARE(OkRightDlg2->timeLimit(), vremya::decode(record(9, 0, 0, 0, Fill).constData()));
+        QCOMPARE(fx->program.countdown().limit,
+                 vremya::decode(record(9, 0, 0, 0, Fill).constData()));
 
         s.fx.writeFile("timdat.dat", record(12, 1, 1, 0, Fill));
         s.fx.modals.expectCloseBox("PasswordDlg1234");
-        press(Form1, QStringLiteral("Panel11"));
+        press(fx->program.Form1(), QStringLiteral("Panel11"));
         QCOMPARE(control<QLineEdit>(&d, QStringLiteral("Edit1"))->text(), QStringLiteral("12"));
-        QCOMPARE(programState().MinutesLeft, 12);
-        QCOMPARE(programState().SecondsLeft, 1);
+        QCOMPARE(fx->program.countdown().MinutesLeft, 12);
+        QCOMPARE(fx->program.countdown().SecondsLeft, 1);
         QVERIFY(s.fx.modalsAsScripted());
         QVERIFY(s.fx.boxes.shown.isEmpty());
     }
@@ -303,11 +307,15 @@ private Q_SLOTS:
             fx->removeFile(missing);
         fx->start();
         QCOMPARE(fx->boxes.errors(), QStringList{error});
-        QVERIFY(OkRightDlg2 && OKRightDlg12 && PasswordDlg1234);
-        QCOMPARE(!control<QLabel>(OkRightDlg2, QStringLiteral("Image1"))->pixmap().isNull(),
+        QVERIFY(fx->program.OkRightDlg2() && fx->program.OKRightDlg12() &&
+                fx->program.PasswordDlg1234());
+        QCOMPARE(!control<QLabel>(fx->program.OkRightDlg2(), QStringLiteral("Image1"))
+                      ->pixmap()
+                      .isNull(),
                  picture);
-        QVERIFY(!control<QCheckBox>(OkRightDlg2, QStringLiteral("CheckBox1"))->isChecked());
-        QCOMPARE(programState().MinutesLeft, 0);
+        QVERIFY(!control<QCheckBox>(fx->program.OkRightDlg2(), QStringLiteral("CheckBox1"))
+                     ->isChecked());
+        QCOMPARE(fx->program.countdown().MinutesLeft, 0);
     }
 
 private:

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "app/program.h"
 #include "common/platform.h"
 #include "content/question_record.h"
 #include "support/fakes.h"
 #include "support/modal_script.h"
+#include "support/program_windows.h"
 #include "support/sample_questions.h"
 
 #include <QByteArray>
@@ -14,8 +16,9 @@
 
 class QWidget;
 
-// A window of the program by its designed instance name, made if the start-up has not made
-// it yet (as the program makes it when first asked for); null for an unknown name.
+// A window of the current fixture's program by its designed instance name, made if the
+// start-up has not made it yet (as the program makes it when first asked for); null for an
+// unknown name. For helpers that are not handed the fixture.
 QWidget* programWindow(const QString& instanceName);
 // The window only if it has been made.
 QWidget* createdProgramWindow(const QString& instanceName);
@@ -35,7 +38,7 @@ public:
     void installFreshData();
     // Copies every file of a folder, such as the installed template, into the data folder.
     void copyFilesFrom(const QString& folder);
-    // Creates the windows in their order (the start-up of the program).
+    // The start-up of the program: creates the windows it shows or reads files for.
     void start();
 
     QString path(const QString& name) const;
@@ -60,6 +63,8 @@ public:
     FakeFileDialogs fileDialogs;
     FakePrintDialogs printing;
     ModalScript modals;
+    // Made empty with the fixture; its windows are destroyed before the fakes go.
+    Program program;
 
 private:
     QString previousDir_;

@@ -1,4 +1,4 @@
-#include "common/program_state.h"
+#include "settings/countdown.h"
 #include "testing/test_run.h"
 
 #include <QTest>
@@ -7,10 +7,14 @@ class TestCountdown : public QObject
 {
     Q_OBJECT
 
-    ProgramState program;
+    Countdown countdown;
 
 private Q_SLOTS:
-    void init() { program = ProgramState{}; }
+    void init()
+    {
+        countdown.MinutesLeft = 0;
+        countdown.SecondsLeft = 0;
+    }
 
     void clockTexts_data()
     {
@@ -33,12 +37,12 @@ private Q_SLOTS:
 
     void oneMinuteCountsDownAndExpiresOnTheSixtyFirstTick()
     {
-        QVERIFY(startCountdown(program, 1));
+        QVERIFY(startCountdown(countdown, 1));
         QStringList shown;
         int ticks = 0;
         bool expired = false;
         while (!expired && ticks < 200) {
-            const CountdownTick tick = countdownTick(program);
+            const CountdownTick tick = countdownTick(countdown);
             shown.append(tick.clock);
             expired = tick.expired;
             ++ticks;
@@ -52,11 +56,11 @@ private Q_SLOTS:
 
     void twelveMinutesStartAtTwelveAndPassNineOhFive()
     {
-        QVERIFY(startCountdown(program, 12));
-        QCOMPARE(countdownTick(program).clock, QStringLiteral("12:00"));
+        QVERIFY(startCountdown(countdown, 12));
+        QCOMPARE(countdownTick(countdown).clock, QStringLiteral("12:00"));
         QStringList shown;
         for (int i = 0; i < 3 * 60; ++i)
-            shown.append(countdownTick(program).clock);
+            shown.append(countdownTick(countdown).clock);
         QVERIFY(shown.contains(QStringLiteral("09:05")));
         QCOMPARE(shown.last(), QStringLiteral("09:00"));
     }
@@ -67,7 +71,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("minutesLeft");
         QTest::addColumn<int>("secondsLeft");
-        QTest::newRow("fresh program") << 0 << 0;
+        QTest::newRow("fresh countdown") << 0 << 0;
         QTest::newRow("after a finish") << 2 << 1;
         QTest::newRow("part way") << 0 << 17;
         QTest::newRow("past zero") << 0 << -3;
@@ -76,20 +80,20 @@ private Q_SLOTS:
     {
         QFETCH(int, minutesLeft);
         QFETCH(int, secondsLeft);
-        program.MinutesLeft = minutesLeft;
-        program.SecondsLeft = secondsLeft;
-        QVERIFY(startCountdown(program, 2));
+        countdown.MinutesLeft = minutesLeft;
+        countdown.SecondsLeft = secondsLeft;
+        QVERIFY(startCountdown(countdown, 2));
         int ticks = 1;
-        while (!countdownTick(program).expired && ticks < 1000)
+        while (!countdownTick(countdown).expired && ticks < 1000)
             ++ticks;
         QCOMPARE(ticks, 121);
     }
 
     void noLimitStartsNoCountdown()
     {
-        QVERIFY(!startCountdown(program, 0));
-        QCOMPARE(program.MinutesLeft, 0);
-        QVERIFY(!startCountdown(program, -5));
+        QVERIFY(!startCountdown(countdown, 0));
+        QCOMPARE(countdown.MinutesLeft, 0);
+        QVERIFY(!startCountdown(countdown, -5));
     }
 };
 

@@ -143,13 +143,13 @@ void TestOversizedFiles::readingActions_refuseHugeFileByName()
         {QStringLiteral("generator"), [] { buildPaperTasks(Files::Bank, programRandom()); }},
         {QStringLiteral("naming"),
          [] {
-             ProgramState program;
+             ActiveTopic program;
              fileNewTopic(program, QStringLiteral("Новая"));
          }},
         {QStringLiteral("topic list"), [] { readTopics(); }},
         {QStringLiteral("activation"),
          [] {
-             ProgramState program;
+             ActiveTopic program;
              activateTopic(program, QStringLiteral("Тема"));
          }},
         {QStringLiteral("merge"), [] { appendTopicToBank(QStringLiteral("Тема")); }},
@@ -232,7 +232,7 @@ void TestOversizedFiles::fullTopicList_takesNoNewTopic()
 
     const QStringList before = QDir::current().entryList(QDir::Files, QDir::Name);
     const QString failure = failureOf([] {
-        ProgramState program;
+        ActiveTopic program;
         fileNewTopic(program, QStringLiteral("Новая"));
     });
     QVERIFY2(failure.contains(QStringLiteral("уже %1 тем").arg(MaxTopics)), qPrintable(failure));
@@ -254,7 +254,7 @@ void TestOversizedFiles::moreQuestionsThanTheLimit_areNeitherSavedNorImported()
         aiken += "Q\nA) a\nB) b\nC) c\nD) d\nANSWER: B\n\n";
     }
     QCOMPARE(failureOf([&text] {
-                 ProgramState program;
+                 ActiveTopic program;
                  saveTestText(program, text);
              }),
              QStringLiteral("В тексте больше 100000 вопросов.\n\rНичего не сохранено."));

@@ -1,6 +1,6 @@
-#include "app/app_windows.h"
 #include "app/main_window.h"
-#include "common/program_state.h"
+#include "app/program.h"
+#include "content/active_topic.h"
 #include "content/bank_files.h"
 #include "settings/settings_dialog.h"
 #include "settings/settings_records.h"
@@ -36,15 +36,18 @@ namespace
 // Slots 1 to 4 of the test window, counted from 0.
 QPlainTextEdit* answerMemo(size_t slot)
 {
-    return control<QPlainTextEdit>(Form2, QStringLiteral("Memo%1").arg(slot + 2));
+    return control<QPlainTextEdit>(programWindow(QStringLiteral("Form2")),
+                                   QStringLiteral("Memo%1").arg(slot + 2));
 }
 QRadioButton* radioButton(size_t slot)
 {
-    return control<QRadioButton>(Form2, QStringLiteral("RadioButton%1").arg(slot + 1));
+    return control<QRadioButton>(programWindow(QStringLiteral("Form2")),
+                                 QStringLiteral("RadioButton%1").arg(slot + 1));
 }
 QCheckBox* checkBox(size_t slot)
 {
-    return control<QCheckBox>(Form2, QStringLiteral("CheckBox%1").arg(slot + 1));
+    return control<QCheckBox>(programWindow(QStringLiteral("Form2")),
+                              QStringLiteral("CheckBox%1").arg(slot + 1));
 }
 
 std::vector<ocenka> journal(const AppFixture& fx)
@@ -113,13 +116,14 @@ class TestTestWindow : public QObject
     void startRun(const QString& name = QStringLiteral("Иванов Петя"))
     {
         expectName(name);
-        control<QPushButton>(Form2, QStringLiteral("Button4"))->click();
+        control<QPushButton>(fx->program.Form2(), QStringLiteral("Button4"))->click();
     }
 
     // The original record of the question on screen, found by its text.
     const vopros& questionOnScreen() const
     {
-        const QString text = lineOf(control<QPlainTextEdit>(Form2, QStringLiteral("Memo1")), 1);
+        const QString text =
+            lineOf(control<QPlainTextEdit>(fx->program.Form2(), QStringLiteral("Memo1")), 1);
         for (const vopros& q : bank)
             if (q.question == text)
                 return q;
@@ -151,8 +155,8 @@ class TestTestWindow : public QObject
             for (const int slot : slots)
                 checkBox(size_t(slot - 1))->click();
         }
-        QVERIFY(control<QPushButton>(Form2, QStringLiteral("Button1"))->isEnabled());
-        control<QPushButton>(Form2, QStringLiteral("Button1"))->click();
+        QVERIFY(control<QPushButton>(fx->program.Form2(), QStringLiteral("Button1"))->isEnabled());
+        control<QPushButton>(fx->program.Form2(), QStringLiteral("Button1"))->click();
     }
 
 private Q_SLOTS:
@@ -162,13 +166,13 @@ private Q_SLOTS:
     void aTestRunGoesFromTheNameToTheMarkAndTheReview()
     {
         startWith({makeQuestion(1, 2), makeQuestion(2, 24), makeQuestion(3, 3)}, 3);
-        QVERIFY(!Form2->isVisible());
-        press(Form1, QStringLiteral("Panel7"));
-        QVERIFY(Form2->isVisible());
-        QCOMPARE(Form2->windowTitle(), QStringLiteral("Дроби"));
-        QVERIFY(!control<QPushButton>(Form2, QStringLiteral("Button1"))->isEnabled());
-        QVERIFY(!control<QPushButton>(Form2, QStringLiteral("Button5"))->isEnabled());
-        QVERIFY(control<QPushButton>(Form2, QStringLiteral("Button4"))->isEnabled());
+        QVERIFY(!fx->program.Form2()->isVisible());
+        press(fx->program.Form1(), QStringLiteral("Panel7"));
+        QVERIFY(fx->program.Form2()->isVisible());
+        QCOMPARE(fx->program.Form2()->windowTitle(), QStringLiteral("Дроби"));
+        QVERIFY(!control<QPushButton>(fx->program.Form2(), QStringLiteral("Button1"))->isEnabled());
+        QVERIFY(!control<QPushButton>(fx->program.Form2(), QStringLiteral("Button5"))->isEnabled());
+        QVERIFY(control<QPushButton>(fx->program.Form2(), QStringLiteral("Button4"))->isEnabled());
         for (int k = 0; k < 4; ++k) {
             QVERIFY(!radioButton(size_t(k))->isHidden());
             QVERIFY(!radioButton(size_t(k))->isEnabled());
@@ -178,34 +182,40 @@ private Q_SLOTS:
 
         startRun();
         QVERIFY(fx->modalsAsScripted());
-        QVERIFY(!control<QPushButton>(Form2, QStringLiteral("Button4"))->isEnabled());
-        QVERIFY(!control<QPushButton>(Form2, QStringLiteral("Button1"))->isEnabled());
-        QCOMPARE(lineOf(control<QPlainTextEdit>(Form2, QStringLiteral("Memo1")), 0),
+        QVERIFY(!control<QPushButton>(fx->program.Form2(), QStringLiteral("Button4"))->isEnabled());
+        QVERIFY(!control<QPushButton>(fx->program.Form2(), QStringLiteral("Button1"))->isEnabled());
+        QCOMPARE(lineOf(control<QPlainTextEdit>(fx->program.Form2(), QStringLiteral("Memo1")), 0),
                  QStringLiteral("Вопрос 1"));
 
         QStringList asked;
         QStringList correctOfWrong; // as the pupil saw them, top row first
         QList<bool> answers{true, false, true};
         for (int i = 0; i < 3; ++i) {
-            QCOMPARE(lineOf(control<QPlainTextEdit>(Form2, QStringLiteral("Memo1")), 0),
-                     QStringLiteral("Вопрос %1").arg(i + 1));
+            QCOMPARE(
+                lineOf(control<QPlainTextEdit>(fx->program.Form2(), QStringLiteral("Memo1")), 0),
+                QStringLiteral("Вопрос %1").arg(i + 1));
             const vopros& q = questionOnScreen();
             asked.append(q.question);
             if (i == 1)
                 for (const int slot : correctSlots())
                     correctOfWrong.append(answerMemo(size_t(slot - 1))->toPlainText());
             const bool several = QString::number(q.rightAnswerCode).size() > 1;
-            QCOMPARE(control<QCheckBox>(Form2, QStringLiteral("CheckBox1"))->isVisible(), several);
-            QCOMPARE(control<QRadioButton>(Form2, QStringLiteral("RadioButton1"))->isVisible(),
+            QCOMPARE(
+                control<QCheckBox>(fx->program.Form2(), QStringLiteral("CheckBox1"))->isVisible(),
+                several);
+            QCOMPARE(control<QRadioButton>(fx->program.Form2(), QStringLiteral("RadioButton1"))
+                         ->isVisible(),
                      !several);
-            QVERIFY(control<QRadioButton>(Form2, QStringLiteral("RadioButton1"))->isEnabled());
-            QVERIFY(!control<QLabel>(Form2, QStringLiteral("Image1"))->isVisible());
+            QVERIFY(control<QRadioButton>(fx->program.Form2(), QStringLiteral("RadioButton1"))
+                        ->isEnabled());
+            QVERIFY(!control<QLabel>(fx->program.Form2(), QStringLiteral("Image1"))->isVisible());
             answer(answers[i]);
         }
 
         // The finish: two of three correct gives 4, and the review shows the wrong one.
-        QCOMPARE(control<QPlainTextEdit>(Form2, QStringLiteral("Memo6"))->toPlainText(),
-                 QStringLiteral("4"));
+        QCOMPARE(
+            control<QPlainTextEdit>(fx->program.Form2(), QStringLiteral("Memo6"))->toPlainText(),
+            QStringLiteral("4"));
         QCOMPARE(statisticsOutcomes(*fx), QStringLiteral("yny"));
         const auto entries = journal(*fx);
         QCOMPARE(entries.size(), size_t(1));
@@ -213,88 +223,104 @@ private Q_SLOTS:
         QCOMPARE(entries[0].date, QStringLiteral("16.12.2026"));
         QCOMPARE(entries[0].mark, QStringLiteral("4"));
 
-        QVERIFY(!control<QPushButton>(Form2, QStringLiteral("Button1"))->isEnabled());
-        QVERIFY(!control<QRadioButton>(Form2, QStringLiteral("RadioButton1"))->isEnabled());
-        QVERIFY(!control<QCheckBox>(Form2, QStringLiteral("CheckBox1"))->isEnabled());
-        QVERIFY(!control<QPushButton>(Form2, QStringLiteral("Button4"))->isEnabled());
-        QVERIFY(control<QPushButton>(Form2, QStringLiteral("Button5"))->isEnabled());
-        QCOMPARE(control<QLabel>(Form2, QStringLiteral("Label2"))->text(),
+        QVERIFY(!control<QPushButton>(fx->program.Form2(), QStringLiteral("Button1"))->isEnabled());
+        QVERIFY(!control<QRadioButton>(fx->program.Form2(), QStringLiteral("RadioButton1"))
+                     ->isEnabled());
+        QVERIFY(!control<QCheckBox>(fx->program.Form2(), QStringLiteral("CheckBox1"))->isEnabled());
+        QVERIFY(!control<QPushButton>(fx->program.Form2(), QStringLiteral("Button4"))->isEnabled());
+        QVERIFY(control<QPushButton>(fx->program.Form2(), QStringLiteral("Button5"))->isEnabled());
+        QCOMPARE(control<QLabel>(fx->program.Form2(), QStringLiteral("Label2"))->text(),
                  QStringLiteral("Правильные ответы"));
-        QCOMPARE(lineOf(control<QPlainTextEdit>(Form2, QStringLiteral("Memo1")), 0),
+        QCOMPARE(lineOf(control<QPlainTextEdit>(fx->program.Form2(), QStringLiteral("Memo1")), 0),
                  QStringLiteral("ВОПРОС НА КОТОРЫЙ ВЫ НЕПРАВИЛЬНО ОТВЕТИЛИ"));
         const QString wrongQuestion = asked[1];
-        QCOMPARE(lineOf(control<QPlainTextEdit>(Form2, QStringLiteral("Memo1")), 1), wrongQuestion);
+        QCOMPARE(lineOf(control<QPlainTextEdit>(fx->program.Form2(), QStringLiteral("Memo1")), 1),
+                 wrongQuestion);
         // The correct answers from the top row down, in red.
         for (int row = 0; row < 4; ++row)
             QCOMPARE(answerMemo(size_t(row))->toPlainText(), correctOfWrong.value(row));
-        QCOMPARE(control<QPlainTextEdit>(Form2, QStringLiteral("Memo2"))
+        QCOMPARE(control<QPlainTextEdit>(fx->program.Form2(), QStringLiteral("Memo2"))
                      ->palette()
                      .color(QPalette::Text),
                  QColor(Qt::red));
 
-        control<QPushButton>(Form2, QStringLiteral("Button5"))->click();
-        QCOMPARE(control<QPlainTextEdit>(Form2, QStringLiteral("Memo1"))->toPlainText(),
-                 QStringLiteral("Все"));
-        QVERIFY(control<QPlainTextEdit>(Form2, QStringLiteral("Memo2"))->toPlainText().isEmpty());
-        QVERIFY(control<QLabel>(Form2, QStringLiteral("Label2"))->text().isEmpty());
-        QVERIFY(!control<QPushButton>(Form2, QStringLiteral("Button5"))->isEnabled());
-        QVERIFY(control<QPushButton>(Form2, QStringLiteral("Button4"))->isEnabled());
-        QCOMPARE(control<QPlainTextEdit>(Form2, QStringLiteral("Memo6"))->toPlainText(),
-                 QStringLiteral("4"));
+        control<QPushButton>(fx->program.Form2(), QStringLiteral("Button5"))->click();
+        QCOMPARE(
+            control<QPlainTextEdit>(fx->program.Form2(), QStringLiteral("Memo1"))->toPlainText(),
+            QStringLiteral("Все"));
+        QVERIFY(control<QPlainTextEdit>(fx->program.Form2(), QStringLiteral("Memo2"))
+                    ->toPlainText()
+                    .isEmpty());
+        QVERIFY(control<QLabel>(fx->program.Form2(), QStringLiteral("Label2"))->text().isEmpty());
+        QVERIFY(!control<QPushButton>(fx->program.Form2(), QStringLiteral("Button5"))->isEnabled());
+        QVERIFY(control<QPushButton>(fx->program.Form2(), QStringLiteral("Button4"))->isEnabled());
+        QCOMPARE(
+            control<QPlainTextEdit>(fx->program.Form2(), QStringLiteral("Memo6"))->toPlainText(),
+            QStringLiteral("4"));
 
         // A second start draws anew and the memos turn black again.
         startRun(QString());
         QVERIFY(fx->modalsAsScripted());
-        QCOMPARE(testRun().QuestionIndex, 1);
-        QCOMPARE(testRun().WrongCount, 0);
-        QCOMPARE(testRun().ReviewIndex, 0);
-        QVERIFY(control<QPlainTextEdit>(Form2, QStringLiteral("Memo6"))->toPlainText().isEmpty());
-        QCOMPARE(control<QPlainTextEdit>(Form2, QStringLiteral("Memo2"))
+        QCOMPARE(fx->program.testRun().QuestionIndex, 1);
+        QCOMPARE(fx->program.testRun().WrongCount, 0);
+        QCOMPARE(fx->program.testRun().ReviewIndex, 0);
+        QVERIFY(control<QPlainTextEdit>(fx->program.Form2(), QStringLiteral("Memo6"))
+                    ->toPlainText()
+                    .isEmpty());
+        QCOMPARE(control<QPlainTextEdit>(fx->program.Form2(), QStringLiteral("Memo2"))
                      ->palette()
                      .color(QPalette::Text),
                  QColor(Qt::black));
-        QVERIFY(testRun().JournalEntry.pupilName.isEmpty());
+        QVERIFY(fx->program.testRun().JournalEntry.pupilName.isEmpty());
     }
 
     void threeWrongAnswersAreReviewedOneAPress()
     {
         startWith(makeQuestions(4), 4, {"4-4", "3-3", "2-2", "0-1"});
-        press(Form1, QStringLiteral("Panel7"));
+        press(fx->program.Form1(), QStringLiteral("Panel7"));
         startRun();
         for (int i = 0; i < 4; ++i)
             answer(i == 2);
-        QCOMPARE(control<QPlainTextEdit>(Form2, QStringLiteral("Memo6"))->toPlainText(),
-                 QStringLiteral("2"));
+        QCOMPARE(
+            control<QPlainTextEdit>(fx->program.Form2(), QStringLiteral("Memo6"))->toPlainText(),
+            QStringLiteral("2"));
         QCOMPARE(statisticsOutcomes(*fx), QStringLiteral("nnyn"));
-        QStringList reviewed{lineOf(control<QPlainTextEdit>(Form2, QStringLiteral("Memo1")), 1)};
-        control<QPushButton>(Form2, QStringLiteral("Button5"))->click();
-        reviewed.append(lineOf(control<QPlainTextEdit>(Form2, QStringLiteral("Memo1")), 1));
-        control<QPushButton>(Form2, QStringLiteral("Button5"))->click();
-        reviewed.append(lineOf(control<QPlainTextEdit>(Form2, QStringLiteral("Memo1")), 1));
+        QStringList reviewed{
+            lineOf(control<QPlainTextEdit>(fx->program.Form2(), QStringLiteral("Memo1")), 1)};
+        control<QPushButton>(fx->program.Form2(), QStringLiteral("Button5"))->click();
+        reviewed.append(
+            lineOf(control<QPlainTextEdit>(fx->program.Form2(), QStringLiteral("Memo1")), 1));
+        control<QPushButton>(fx->program.Form2(), QStringLiteral("Button5"))->click();
+        reviewed.append(
+            lineOf(control<QPlainTextEdit>(fx->program.Form2(), QStringLiteral("Memo1")), 1));
         QCOMPARE(reviewed.size(), 3);
         for (int k = 0; k < 3; ++k)
-            QCOMPARE(reviewed[k],
-                     bank[size_t(testRun().WrongList[size_t(k)].questionNo - 1)].question);
-        QVERIFY(control<QPushButton>(Form2, QStringLiteral("Button5"))->isEnabled());
-        control<QPushButton>(Form2, QStringLiteral("Button5"))->click();
-        QCOMPARE(control<QPlainTextEdit>(Form2, QStringLiteral("Memo1"))->toPlainText(),
-                 QStringLiteral("Все"));
-        QVERIFY(control<QPushButton>(Form2, QStringLiteral("Button4"))->isEnabled());
+            QCOMPARE(
+                reviewed[k],
+                bank[size_t(fx->program.testRun().WrongList[size_t(k)].questionNo - 1)].question);
+        QVERIFY(control<QPushButton>(fx->program.Form2(), QStringLiteral("Button5"))->isEnabled());
+        control<QPushButton>(fx->program.Form2(), QStringLiteral("Button5"))->click();
+        QCOMPARE(
+            control<QPlainTextEdit>(fx->program.Form2(), QStringLiteral("Memo1"))->toPlainText(),
+            QStringLiteral("Все"));
+        QVERIFY(control<QPushButton>(fx->program.Form2(), QStringLiteral("Button4"))->isEnabled());
     }
 
     void aFiveIsPraisedWithoutReview()
     {
         startWith(makeQuestions(3), 2, {"2-2", "1-1", "0-0", "0-0"});
-        press(Form1, QStringLiteral("Panel7"));
+        press(fx->program.Form1(), QStringLiteral("Panel7"));
         startRun();
         answer(true);
         answer(true);
-        QCOMPARE(control<QPlainTextEdit>(Form2, QStringLiteral("Memo6"))->toPlainText(),
-                 QStringLiteral("5"));
-        QCOMPARE(control<QPlainTextEdit>(Form2, QStringLiteral("Memo1"))->toPlainText(),
-                 QStringLiteral("           Молодец"));
-        QVERIFY(control<QPushButton>(Form2, QStringLiteral("Button4"))->isEnabled());
-        QVERIFY(!control<QPushButton>(Form2, QStringLiteral("Button5"))->isEnabled());
+        QCOMPARE(
+            control<QPlainTextEdit>(fx->program.Form2(), QStringLiteral("Memo6"))->toPlainText(),
+            QStringLiteral("5"));
+        QCOMPARE(
+            control<QPlainTextEdit>(fx->program.Form2(), QStringLiteral("Memo1"))->toPlainText(),
+            QStringLiteral("           Молодец"));
+        QVERIFY(control<QPushButton>(fx->program.Form2(), QStringLiteral("Button4"))->isEnabled());
+        QVERIFY(!control<QPushButton>(fx->program.Form2(), QStringLiteral("Button5"))->isEnabled());
         QCOMPARE(journal(*fx).at(0).mark, QStringLiteral("5"));
     }
 
@@ -303,15 +329,15 @@ private Q_SLOTS:
     void aNameDialogClosedWithoutOkKeepsThePreviousNameAndTheRunGoesOn()
     {
         startWith(makeQuestions(2), 1, {"1-1", "0-0", "0-0", "0-0"});
-        press(Form1, QStringLiteral("Panel7"));
+        press(fx->program.Form1(), QStringLiteral("Panel7"));
         startRun(QStringLiteral("Сидоров"));
         answer(true);
         fx->dates.date = QStringLiteral("17.12.2026");
         fx->modals.expectCloseBox(QStringLiteral("OKRightDlg"));
-        control<QPushButton>(Form2, QStringLiteral("Button4"))->click();
+        control<QPushButton>(fx->program.Form2(), QStringLiteral("Button4"))->click();
         QVERIFY(fx->modalsAsScripted());
-        QVERIFY(!control<QPushButton>(Form2, QStringLiteral("Button4"))->isEnabled());
-        QCOMPARE(lineOf(control<QPlainTextEdit>(Form2, QStringLiteral("Memo1")), 0),
+        QVERIFY(!control<QPushButton>(fx->program.Form2(), QStringLiteral("Button4"))->isEnabled());
+        QCOMPARE(lineOf(control<QPlainTextEdit>(fx->program.Form2(), QStringLiteral("Memo1")), 0),
                  QStringLiteral("Вопрос 1"));
         answer(false);
         const auto entries = journal(*fx);
@@ -326,29 +352,33 @@ private Q_SLOTS:
     void theFocusedButtonAnswersEnter()
     {
         startWith(makeQuestions(2), 1, {"1-1", "0-0", "0-0", "0-0"});
-        press(Form1, QStringLiteral("Panel7"));
+        press(fx->program.Form1(), QStringLiteral("Panel7"));
         expectName(QStringLiteral("Клавиатура"));
-        QTest::keyClick(control<QPushButton>(Form2, QStringLiteral("Button4")), Qt::Key_Return);
+        QTest::keyClick(control<QPushButton>(fx->program.Form2(), QStringLiteral("Button4")),
+                        Qt::Key_Return);
         QVERIFY(fx->modalsAsScripted());
-        QVERIFY(!control<QPushButton>(Form2, QStringLiteral("Button4"))->isEnabled());
+        QVERIFY(!control<QPushButton>(fx->program.Form2(), QStringLiteral("Button4"))->isEnabled());
         radioButton(size_t(correctSlots().at(0) - 1))->click();
-        QTest::keyClick(control<QPushButton>(Form2, QStringLiteral("Button1")), Qt::Key_Enter);
-        QCOMPARE(control<QPlainTextEdit>(Form2, QStringLiteral("Memo6"))->toPlainText(),
-                 QStringLiteral("5"));
-        QTest::keyClick(control<QPushButton>(Form2, QStringLiteral("Button3")), Qt::Key_Return);
-        QVERIFY(!Form2->isVisible());
+        QTest::keyClick(control<QPushButton>(fx->program.Form2(), QStringLiteral("Button1")),
+                        Qt::Key_Enter);
+        QCOMPARE(
+            control<QPlainTextEdit>(fx->program.Form2(), QStringLiteral("Memo6"))->toPlainText(),
+            QStringLiteral("5"));
+        QTest::keyClick(control<QPushButton>(fx->program.Form2(), QStringLiteral("Button3")),
+                        Qt::Key_Return);
+        QVERIFY(!fx->program.Form2()->isVisible());
     }
 
     // The author's labels are there with their designed texts, and never shown.
     void theAuthorLabelsKeepTheirDesignedTexts()
     {
         startWith(makeQuestions(3), 2);
-        press(Form1, QStringLiteral("Panel7"));
-        QVERIFY(Form2->isVisible());
+        press(fx->program.Form1(), QStringLiteral("Panel7"));
+        QVERIFY(fx->program.Form2()->isVisible());
         const QStringList texts{QStringLiteral("Автор теста"), QStringLiteral("Школа"), QString(),
                                 QString()};
         for (int n = 5; n <= 8; ++n) {
-            auto* label = control<QLabel>(Form2, QStringLiteral("Label%1").arg(n));
+            auto* label = control<QLabel>(fx->program.Form2(), QStringLiteral("Label%1").arg(n));
             QCOMPARE(label->text(), texts[n - 5]);
             QVERIFY(!label->isVisible());
         }
@@ -363,9 +393,9 @@ private Q_SLOTS:
             clickButton(dialog, QStringLiteral("OKBtn"));
             return dialog.result();
         });
-        press(Form1, QStringLiteral("Panel7"));
+        press(fx->program.Form1(), QStringLiteral("Panel7"));
         QVERIFY(fx->modalsAsScripted());
-        QVERIFY(!Form2->isVisible());
+        QVERIFY(!fx->program.Form2()->isVisible());
         // The figures the settings dialog shows, not placeholders.
         QVERIFY2(notice.contains(QStringLiteral("\nВсего вопросов - 3\nКоличество вопросов - 4 ")),
                  qPrintable(notice));
@@ -398,19 +428,20 @@ private Q_SLOTS:
         QFETCH(qint32, lines);
         QFETCH(QString, box);
         startWith(makeQuestions(4), 4);
-        press(Form1, QStringLiteral("Panel7"));
+        press(fx->program.Form1(), QStringLiteral("Panel7"));
         fx->writeBank(makeQuestions(records));
         writeBankLineCount(lines);
         if (lines == 0x7fffffff)
             fx->writeFile(QStringLiteral("kv.dat"), QByteArray(2, '\x1c'));
         const QByteArray kv = fx->readFile(QStringLiteral("kv.dat"));
-        control<QPushButton>(Form2, QStringLiteral("Button4"))->click();
+        control<QPushButton>(fx->program.Form2(), QStringLiteral("Button4"))->click();
         QVERIFY(fx->modalsAsScripted());
         QCOMPARE(fx->boxes.errors(), QStringList{box});
         QCOMPARE(fx->readFile(QStringLiteral("kv.dat")), kv);
-        QVERIFY(control<QPushButton>(Form2, QStringLiteral("Button4"))->isEnabled());
-        QVERIFY(!control<QRadioButton>(Form2, QStringLiteral("RadioButton1"))->isEnabled());
-        QVERIFY(!control<QTimer>(OkRightDlg2, QStringLiteral("Timer1"))->isActive());
+        QVERIFY(control<QPushButton>(fx->program.Form2(), QStringLiteral("Button4"))->isEnabled());
+        QVERIFY(!control<QRadioButton>(fx->program.Form2(), QStringLiteral("RadioButton1"))
+                     ->isEnabled());
+        QVERIFY(!fx->program.countdown().findChild<QTimer*>(QStringLiteral("Timer1"))->isActive());
     }
 
     void aRunThatCannotBeRecordedDoesNotStart_data()
@@ -492,7 +523,7 @@ private Q_SLOTS:
         QList<QByteArray> before;
         for (const QString& f : files)
             before.append(fx->readFile(f));
-        press(Form1, QStringLiteral("Panel7"));
+        press(fx->program.Form1(), QStringLiteral("Panel7"));
         QFile folder(fx->dir.path());
         const auto permissions = folder.permissions();
         const auto restore = qScopeGuard([&] { folder.setPermissions(permissions); });
@@ -510,30 +541,36 @@ private Q_SLOTS:
             if (QFileInfo(statistics).isReadable())
                 QSKIP("this user may read any file");
         }
-        control<QPushButton>(Form2, QStringLiteral("Button4"))->click();
+        control<QPushButton>(fx->program.Form2(), QStringLiteral("Button4"))->click();
 
         QVERIFY(fx->modalsAsScripted()); // no name dialog
         QCOMPARE(fx->boxes.errors(), QStringList{box});
         for (qsizetype i = 0; i < files.size(); ++i)
             QVERIFY2(fx->readFile(files[i]) == before[i], qPrintable(files[i]));
-        QVERIFY(control<QPushButton>(Form2, QStringLiteral("Button4"))->isEnabled());
-        QVERIFY(!control<QRadioButton>(Form2, QStringLiteral("RadioButton1"))->isEnabled());
-        QVERIFY(control<QPlainTextEdit>(Form2, QStringLiteral("Memo1"))->toPlainText().isEmpty());
+        QVERIFY(control<QPushButton>(fx->program.Form2(), QStringLiteral("Button4"))->isEnabled());
+        QVERIFY(!control<QRadioButton>(fx->program.Form2(), QStringLiteral("RadioButton1"))
+                     ->isEnabled());
+        QVERIFY(control<QPlainTextEdit>(fx->program.Form2(), QStringLiteral("Memo1"))
+                    ->toPlainText()
+                    .isEmpty());
     }
 
     void noTestRunStartsAfterTheNoDataNotice()
     {
         startWith(makeQuestions(3), 3);
-        press(Form1, QStringLiteral("Panel7"));
+        press(fx->program.Form1(), QStringLiteral("Panel7"));
         fx->writeFile(QStringLiteral("fn.dat"), {});
         fx->modals.expectCloseBox(QStringLiteral("OkRightDlg2"));
-        control<QPushButton>(Form2, QStringLiteral("Button4"))->click();
+        control<QPushButton>(fx->program.Form2(), QStringLiteral("Button4"))->click();
         QVERIFY(fx->modalsAsScripted());
-        QCOMPARE(control<QPlainTextEdit>(OkRightDlg2, QStringLiteral("Memo1"))->toPlainText(),
+        QCOMPARE(control<QPlainTextEdit>(fx->program.OkRightDlg2(), QStringLiteral("Memo1"))
+                     ->toPlainText(),
                  QStringLiteral("Возможно у вас нет \nвопросов для тестирования.\nИли нет "
                                 "данных\nдля контроля."));
-        QVERIFY(control<QPushButton>(Form2, QStringLiteral("Button4"))->isEnabled());
-        QVERIFY(control<QPlainTextEdit>(Form2, QStringLiteral("Memo1"))->toPlainText().isEmpty());
+        QVERIFY(control<QPushButton>(fx->program.Form2(), QStringLiteral("Button4"))->isEnabled());
+        QVERIFY(control<QPlainTextEdit>(fx->program.Form2(), QStringLiteral("Memo1"))
+                    ->toPlainText()
+                    .isEmpty());
     }
 
     void aTimedRunCountsDownAndIsFinishedByExpiry_data()
@@ -553,70 +590,75 @@ private Q_SLOTS:
         limit.limitSwitch = 1;
         limit.showClock = showClock ? 1 : 0;
         startWith(makeQuestions(3), 3, {"3-3", "2-2", "1-1", "0-0"}, limit);
-        press(Form1, QStringLiteral("Panel7"));
+        press(fx->program.Form1(), QStringLiteral("Panel7"));
         startRun();
-        QVERIFY(control<QTimer>(OkRightDlg2, QStringLiteral("Timer1"))->isActive());
-        QVERIFY(control<QCheckBox>(OkRightDlg2, QStringLiteral("CheckBox1"))->isChecked());
-        QCOMPARE(control<QCheckBox>(OkRightDlg2, QStringLiteral("CheckBox2"))->isChecked(),
-                 showClock);
-        QCOMPARE(control<QLineEdit>(OkRightDlg2, QStringLiteral("Edit1"))->text(),
+        QVERIFY(fx->program.countdown().findChild<QTimer*>(QStringLiteral("Timer1"))->isActive());
+        QVERIFY(control<QCheckBox>(fx->program.OkRightDlg2(), QStringLiteral("CheckBox1"))
+                    ->isChecked());
+        QCOMPARE(
+            control<QCheckBox>(fx->program.OkRightDlg2(), QStringLiteral("CheckBox2"))->isChecked(),
+            showClock);
+        QCOMPARE(control<QLineEdit>(fx->program.OkRightDlg2(), QStringLiteral("Edit1"))->text(),
                  QStringLiteral("1"));
-        QVERIFY(!control<QLabel>(Form2, QStringLiteral("Label9"))->isHidden());
+        QVERIFY(!control<QLabel>(fx->program.Form2(), QStringLiteral("Label9"))->isHidden());
 
         answer(true);
         // A radio selection without "Дальше" still counts.
         radioButton(size_t(correctSlots().at(0) - 1))->click();
 
         // The timer's own signal drives the window.
-        QVERIFY(QMetaObject::invokeMethod(control<QTimer>(OkRightDlg2, QStringLiteral("Timer1")),
-                                          "timeout"));
-        QCOMPARE(control<QLabel>(Form2, QStringLiteral("Label9"))->text(), shown);
+        QVERIFY(QMetaObject::invokeMethod(
+            fx->program.countdown().findChild<QTimer*>(QStringLiteral("Timer1")), "timeout"));
+        QCOMPARE(control<QLabel>(fx->program.Form2(), QStringLiteral("Label9"))->text(), shown);
         // Leaving the window does not stop the clock.
-        control<QPushButton>(Form2, QStringLiteral("Button3"))->click();
-        QVERIFY(!Form2->isVisible());
-        QVERIFY(control<QLabel>(Form2, QStringLiteral("Label9"))->text().isEmpty());
+        control<QPushButton>(fx->program.Form2(), QStringLiteral("Button3"))->click();
+        QVERIFY(!fx->program.Form2()->isVisible());
+        QVERIFY(control<QLabel>(fx->program.Form2(), QStringLiteral("Label9"))->text().isEmpty());
         for (int tick = 2; tick <= 60; ++tick)
             QVERIFY(QMetaObject::invokeMethod(
-                control<QTimer>(OkRightDlg2, QStringLiteral("Timer1")), "timeout"));
-        QCOMPARE(control<QLabel>(Form2, QStringLiteral("Label9"))->text(), last);
+                fx->program.countdown().findChild<QTimer*>(QStringLiteral("Timer1")), "timeout"));
+        QCOMPARE(control<QLabel>(fx->program.Form2(), QStringLiteral("Label9"))->text(), last);
         QCOMPARE(fx->tone.count, 0);
-        QVERIFY(QMetaObject::invokeMethod(control<QTimer>(OkRightDlg2, QStringLiteral("Timer1")),
-                                          "timeout"));
+        QVERIFY(QMetaObject::invokeMethod(
+            fx->program.countdown().findChild<QTimer*>(QStringLiteral("Timer1")), "timeout"));
 
         QCOMPARE(fx->tone.count, 1);
         QCOMPARE(fx->tone.lastHertz, 1000);
-        QVERIFY(!control<QTimer>(OkRightDlg2, QStringLiteral("Timer1"))->isActive());
-        QCOMPARE(control<QLabel>(Form2, QStringLiteral("Label10"))->text(),
+        QVERIFY(!fx->program.countdown().findChild<QTimer*>(QStringLiteral("Timer1"))->isActive());
+        QCOMPARE(control<QLabel>(fx->program.Form2(), QStringLiteral("Label10"))->text(),
                  QStringLiteral("Время истекло"));
-        QVERIFY(!control<QLabel>(Form2, QStringLiteral("Label10"))->isHidden());
-        QVERIFY(control<QLabel>(Form2, QStringLiteral("Label9"))->isHidden());
-        QCOMPARE(control<QPlainTextEdit>(Form2, QStringLiteral("Memo6"))->toPlainText(),
-                 QStringLiteral("4"));
+        QVERIFY(!control<QLabel>(fx->program.Form2(), QStringLiteral("Label10"))->isHidden());
+        QVERIFY(control<QLabel>(fx->program.Form2(), QStringLiteral("Label9"))->isHidden());
+        QCOMPARE(
+            control<QPlainTextEdit>(fx->program.Form2(), QStringLiteral("Memo6"))->toPlainText(),
+            QStringLiteral("4"));
         QCOMPARE(statisticsOutcomes(*fx), QStringLiteral("yyy"));
         QCOMPARE(journal(*fx).size(), size_t(1));
         // No wrong answers, mark 4: the review ends at once.
-        QCOMPARE(control<QPlainTextEdit>(Form2, QStringLiteral("Memo1"))->toPlainText(),
-                 QStringLiteral("Все"));
-        QVERIFY(control<QPushButton>(Form2, QStringLiteral("Button4"))->isEnabled());
-        QCOMPARE(programState().MinutesLeft, 1);
-        QCOMPARE(programState().SecondsLeft, 1);
+        QCOMPARE(
+            control<QPlainTextEdit>(fx->program.Form2(), QStringLiteral("Memo1"))->toPlainText(),
+            QStringLiteral("Все"));
+        QVERIFY(control<QPushButton>(fx->program.Form2(), QStringLiteral("Button4"))->isEnabled());
+        QCOMPARE(fx->program.countdown().MinutesLeft, 1);
+        QCOMPARE(fx->program.countdown().SecondsLeft, 1);
 
         // Switching the limit off in the settings empties the notice.
-        Q_EMIT OkRightDlg2->timeLimitSwitchedOff();
-        QVERIFY(control<QLabel>(Form2, QStringLiteral("Label10"))->text().isEmpty());
+        Q_EMIT fx->program.OkRightDlg2()->timeLimitSwitchedOff();
+        QVERIFY(control<QLabel>(fx->program.Form2(), QStringLiteral("Label10"))->text().isEmpty());
     }
 
     void aRunWithoutLimitLeavesTheTimerOff()
     {
         startWith(makeQuestions(2), 1, {"1-1", "0-0", "0-0", "0-0"});
-        press(Form1, QStringLiteral("Panel7"));
+        press(fx->program.Form1(), QStringLiteral("Panel7"));
         startRun();
-        QVERIFY(!control<QTimer>(OkRightDlg2, QStringLiteral("Timer1"))->isActive());
-        QVERIFY(control<QLabel>(Form2, QStringLiteral("Label9"))->isHidden());
+        QVERIFY(!fx->program.countdown().findChild<QTimer*>(QStringLiteral("Timer1"))->isActive());
+        QVERIFY(control<QLabel>(fx->program.Form2(), QStringLiteral("Label9"))->isHidden());
         answer(true);
-        QVERIFY(!control<QTimer>(OkRightDlg2, QStringLiteral("Timer1"))->isActive());
-        QCOMPARE(control<QPlainTextEdit>(Form2, QStringLiteral("Memo6"))->toPlainText(),
-                 QStringLiteral("5"));
+        QVERIFY(!fx->program.countdown().findChild<QTimer*>(QStringLiteral("Timer1"))->isActive());
+        QCOMPARE(
+            control<QPlainTextEdit>(fx->program.Form2(), QStringLiteral("Memo6"))->toPlainText(),
+            QStringLiteral("5"));
     }
 
     // Whatever fails at the finish, the pupil sees the mark, the box names the file and says
@@ -661,7 +703,7 @@ private Q_SLOTS:
         QFETCH(QString, outcomes);
         QFETCH(int, journalEntries);
         startWith(makeQuestions(2), 1, {"1-1", "0-0", "0-0", "0-0"});
-        press(Form1, QStringLiteral("Panel7"));
+        press(fx->program.Form1(), QStringLiteral("Panel7"));
         startRun();
         // Another program holds the lock for as long as the test runs.
         QLockFile held(fx->path(QStringLiteral("statistika2.dat.lock")));
@@ -676,8 +718,9 @@ private Q_SLOTS:
         QVERIFY2(clock.elapsed() < 3000, "the window waited for the lock");
 
         QCOMPARE(fx->boxes.errors(), QStringList{box});
-        QCOMPARE(control<QPlainTextEdit>(Form2, QStringLiteral("Memo6"))->toPlainText(),
-                 QStringLiteral("2"));
+        QCOMPARE(
+            control<QPlainTextEdit>(fx->program.Form2(), QStringLiteral("Memo6"))->toPlainText(),
+            QStringLiteral("2"));
         QCOMPARE(statisticsOutcomes(*fx), outcomes);
         QCOMPARE(int(journal(*fx).size()), journalEntries);
         if (journalEntries)
@@ -687,9 +730,9 @@ private Q_SLOTS:
                                 QStringLiteral(".pending");
         QVERIFY(!fx->readFile(pending).isEmpty());
         // The review of the wrong answer is under way; "Дальше" cannot finish again.
-        QVERIFY(control<QPushButton>(Form2, QStringLiteral("Button5"))->isEnabled());
-        QVERIFY(!control<QPushButton>(Form2, QStringLiteral("Button1"))->isEnabled());
-        control<QPushButton>(Form2, QStringLiteral("Button1"))->click();
+        QVERIFY(control<QPushButton>(fx->program.Form2(), QStringLiteral("Button5"))->isEnabled());
+        QVERIFY(!control<QPushButton>(fx->program.Form2(), QStringLiteral("Button1"))->isEnabled());
+        control<QPushButton>(fx->program.Form2(), QStringLiteral("Button1"))->click();
         QCOMPARE(fx->boxes.errors().size(), 1);
         QCOMPARE(int(journal(*fx).size()), journalEntries);
     }
@@ -725,15 +768,17 @@ private Q_SLOTS:
         QCOMPARE(::mkfifo(qPrintable(fx->path(QStringLiteral("pipe.bmp"))), 0600), 0);
 #endif
         QVERIFY(QDir(fx->dir.path()).mkdir(QStringLiteral("dir.bmp")));
-        press(Form1, QStringLiteral("Panel7"));
+        press(fx->program.Form1(), QStringLiteral("Panel7"));
         startRun();
-        QCOMPARE(control<QLabel>(Form2, QStringLiteral("Image1"))->isVisible(), visible);
+        QCOMPARE(control<QLabel>(fx->program.Form2(), QStringLiteral("Image1"))->isVisible(),
+                 visible);
         QCOMPARE(fx->boxes.errors(), errors);
-        QVERIFY(lineOf(control<QPlainTextEdit>(Form2, QStringLiteral("Memo1")), 1)
+        QVERIFY(lineOf(control<QPlainTextEdit>(fx->program.Form2(), QStringLiteral("Memo1")), 1)
                     .startsWith(QStringLiteral("Вопрос ")));
         answer(true);
-        QCOMPARE(control<QPlainTextEdit>(Form2, QStringLiteral("Memo6"))->toPlainText(),
-                 QStringLiteral("5"));
+        QCOMPARE(
+            control<QPlainTextEdit>(fx->program.Form2(), QStringLiteral("Memo6"))->toPlainText(),
+            QStringLiteral("5"));
     }
 
 #ifdef Q_OS_UNIX
@@ -745,7 +790,7 @@ private Q_SLOTS:
         QCOMPARE(::mkfifo(qPrintable(fx->path(QStringLiteral("clock.bmp"))), 0600), 0);
         fx->start();
         QCOMPARE(fx->boxes.errors(), QStringList{QStringLiteral("Bitmap image is not valid")});
-        QVERIFY(Form1 && Form2 && OkRightDlg2);
+        QVERIFY(fx->program.Form1() && fx->program.Form2() && fx->program.OkRightDlg2());
     }
 #endif
 
@@ -762,7 +807,7 @@ private Q_SLOTS:
         QFETCH(bool, goOn);
         QFETCH(QString, stored);
         startWith(makeQuestions(2), 1, {"1-1", "0-0", "0-0", "0-0"});
-        press(Form1, QStringLiteral("Panel7"));
+        press(fx->program.Form1(), QStringLiteral("Panel7"));
         fx->boxes.confirmAnswers = {goOn};
         bool stayedOpen = false;
         fx->modals.expect(QStringLiteral("OKRightDlg"), [&](QDialog& dialog) {
@@ -777,7 +822,7 @@ private Q_SLOTS:
             }
             return dialog.result();
         });
-        control<QPushButton>(Form2, QStringLiteral("Button4"))->click();
+        control<QPushButton>(fx->program.Form2(), QStringLiteral("Button4"))->click();
         QVERIFY(fx->modalsAsScripted());
         QCOMPARE(fx->boxes.texts(QStringLiteral("confirm")),
                  QStringList{QStringLiteral(

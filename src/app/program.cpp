@@ -1,0 +1,404 @@
+#include "app/program.h"
+
+#include "app/main_window.h"
+#include "classroom/class_entry.h"
+#include "common/file_names.h"
+#include "common/handler.h"
+#include "common/modal.h"
+#include "content/active_topic.h"
+#include "content/bank_files.h"
+#include "content/name_dialog.h"
+#include "content/topics_gate.h"
+#include "content/topics_window.h"
+#include "info/about_window.h"
+#include "info/author_dialogs.h"
+#include "info/help_window.h"
+#include "papertest/editor_window.h"
+#include "papertest/generator_dialog.h"
+#include "papertest/generator_gate.h"
+#include "papertest/generator_notice.h"
+#include "password/password_change_dialog.h"
+#include "password/password_change_notices.h"
+#include "password/password_gates.h"
+#include "password/wrong_password_notice.h"
+#include "results/analysis_window.h"
+#include "results/diagram_window.h"
+#include "results/journal_window.h"
+#include "results/results_gates.h"
+#include "results/statistics_window.h"
+#include "settings/settings_dialog.h"
+#include "settings/settings_gate.h"
+#include "settings/settings_notice.h"
+#include "settings/settings_records.h"
+#include "testing/count_notice.h"
+#include "testing/pupil_name_dialog.h"
+#include "testing/test_run.h"
+#include "testing/test_window.h"
+
+#include <QWidget>
+
+void Program::hasWrongPasswordNotice(GateDialog* gate)
+{
+    gate->setWrongPasswordNotice(OKRightDlg1());
+}
+
+// Each window's events and what they do to the other windows.
+
+void Program::wire(TForm1* form)
+{
+    form->setRequests({
+        .authoringPassword = [this] { return PasswordDlg1()->runGate(); },
+        .openTopics =
+            [this] {
+                const bool filled = guarded([this] { FormTemy8()->fillTopicList(); });
+                if (filled)
+                    OkPasswordTemy()->runGate();
+                return FormTemy8()->isVisible();
+            },
+        .openSettings =
+            [this](qint64 bankSize) {
+                OkRightDlg2()->openFromMainWindow(bankSize);
+                PasswordDlg1234()->runGate();
+            },
+    });
+    QObject::connect(form, &TForm1::testTextSaved,
+                     [this] { OkNameTestDlg()->openAfterSave(authoring_.mode()); });
+    QObject::connect(form, &TForm1::testRunRequested, [this] {
+        Form2()->show();
+        Form2()->activateWindow();
+        Form2()->setWindowTitle(activeTopic_.ActiveTopicName);
+        FormTemy8()->setWindowTitle(activeTopic_.ActiveTopicName);
+    });
+    QObject::connect(form, &TForm1::tooFewQuestionsForTest,
+                     [this] { sootKvKvtes()->showNotice(); });
+    QObject::connect(form, &TForm1::passwordChangeRequested,
+                     [this] { PasswordDlg2()->runPasswordChange(); });
+    QObject::connect(form, &TForm1::aboutRequested, [this] { Form3()->showAbout(); });
+    QObject::connect(form, &TForm1::helpRequested, [this] { Form7()->showHelp(); });
+    // "Генератор": the main window's tasks go to the parameter dialog behind the gate.
+    QObject::connect(form, &TForm1::paperTasksBuilt, [this](const PaperTaskTable& tasks) {
+        FormRedaktor()->setTasks(tasks);
+        PasswordDlgTtxtRedak()->runGate();
+    });
+    QObject::connect(form, &TForm1::journalRequested, [this] { OKRightDlg3_1()->openJournal(); });
+    QObject::connect(form, &TForm1::statisticsRequested, [this] { Form5()->openStatistics(); });
+    // A class in the browser, from the main window's context menu.
+    offerClassInBrowser(form, [this] { return static_cast<NoticeDialog*>(OKRightDlg1()); });
+}
+
+// The journal's "Очистить" opens its gate, whose clearing empties the journal.
+void Program::wire(TPasswordDlg* gate)
+{
+    hasWrongPasswordNotice(gate);
+    QObject::connect(gate, &TPasswordDlg::journalCleared, [this] { OKRightDlg3_1()->clearList(); });
+}
+
+void Program::wire(TPasswordDlg1* gate)
+{
+    hasWrongPasswordNotice(gate);
+    QObject::connect(gate, &GateDialog::cancelled, [this] { Form1()->discardTestText(); });
+}
+
+void Program::wire(TPasswordDlg2* dialog)
+{
+    QObject::connect(dialog, &TPasswordDlg2::newEntriesDiffer,
+                     [this] { SovpadeniePar()->showNotice(); });
+    QObject::connect(dialog, &TPasswordDlg2::currentPasswordWrong,
+                     [this] { ProverkaTekPar()->showNotice(); });
+}
+
+void Program::wire(TForm2* form)
+{
+    form->setTimeLimitRestore([this] { OkRightDlg2()->restoreTimeLimitFromFile(); });
+    QObject::connect(form, &TForm2::countdownEnded, [this] { countdown_.stopTimer(); });
+    QObject::connect(form, &TForm2::noDataToTest, [this] { OkRightDlg2()->showNoDataNotice(); });
+    QObject::connect(form, &TForm2::pupilNameWanted, [this] { showModal(*OKRightDlg()); });
+}
+
+void Program::wire(TOKRightDlg* dialog)
+{
+    QObject::connect(dialog, &TOKRightDlg::countdownStarted, [this] {
+        countdown_.startTimer();
+        Form2()->showClock();
+    });
+    QObject::connect(dialog, &TOKRightDlg::untimedRunStarted, [this] {
+        countdown_.stopTimer();
+        Form2()->hideClock();
+    });
+}
+
+void Program::wire(TOKRightDlg3_1* journal)
+{
+    QObject::connect(journal, &TOKRightDlg3_1::clearRequested,
+                     [this] { PasswordDlg()->runGate(); });
+}
+
+// Nothing opens the author dialogs; wired all the same, so that they work if opened.
+void Program::wire(TPasswordDlg12* dialog)
+{
+    QObject::connect(dialog, &TPasswordDlg12::wrongPassword,
+                     [this] { OKRightDlg1()->showNotice(); });
+    QObject::connect(dialog, &TPasswordDlg12::passwordAccepted,
+                     [this] { password_.PasswordAccepted = true; });
+    QObject::connect(dialog, &TPasswordDlg12::authorSaved,
+                     [this](const QString&, const QString&, const QString& topic) {
+                         Form1()->showAuthorTopic(topic);
+                     });
+}
+
+// The statistics' "Очистить" opens its gate, and the diagram follows the statistics' last
+// computation.
+void Program::wire(TForm5* form)
+{
+    QObject::connect(form, &TForm5::clearRequested, [this] { PasswordDlg123()->runGate(); });
+    QObject::connect(form, &TForm5::questionResultsComputed,
+                     [this](const std::vector<QuestionResult>& results) {
+                         FormDiagram()->showQuestionResults(results);
+                     });
+    QObject::connect(form, &TForm5::journalSummarized, [this](const JournalSummary& journal) {
+        FormDiagram()->showJournalSummary(journal);
+    });
+    QObject::connect(form, &TForm5::diagramRequested, [this] { FormDiagram()->openDiagram(); });
+    QObject::connect(form, &TForm5::analysisRequested,
+                     [this] { PasswordDlgAnalysis()->runGate(); });
+}
+
+// The item analysis: opened and cleared behind the statistics' password; the diagram
+// window's third chart follows what it shows.
+void Program::wire(TPasswordDlgAnalysis* gate)
+{
+    hasWrongPasswordNotice(gate);
+    QObject::connect(gate, &TPasswordDlgAnalysis::analysisUnlocked,
+                     [this] { FormAnalysis()->openAnalysis(); });
+}
+
+void Program::wire(TPasswordDlgAnalysisClear* gate)
+{
+    hasWrongPasswordNotice(gate);
+    QObject::connect(gate, &TPasswordDlgAnalysisClear::answersLogCleared,
+                     [this] { guarded([this] { FormAnalysis()->loadLog(); }); });
+}
+
+void Program::wire(TFormAnalysis* form)
+{
+    QObject::connect(form, &TFormAnalysis::clearRequested,
+                     [this] { PasswordDlgAnalysisClear()->runGate(); });
+    QObject::connect(form, &TFormAnalysis::analysisShown, [this](const QuestionAnalysis& analysis) {
+        FormDiagram()->showQuestionAnalysis(analysis);
+    });
+}
+
+void Program::wire(TPasswordDlg123* gate)
+{
+    hasWrongPasswordNotice(gate);
+    QObject::connect(gate, &TPasswordDlg123::statisticsCleared,
+                     [this] { Form5()->clearStatisticsView(); });
+}
+
+void Program::wire(TOkRightDlg2* dialog)
+{
+    dialog->setBankCounter([] { return countBankQuestions(Files::Bank); });
+    QObject::connect(dialog, &TOkRightDlg2::settingsRefused,
+                     [this] { OKRightDlg12()->showNotice(); });
+    QObject::connect(dialog, &TOkRightDlg2::timeLimitSwitchedOff,
+                     [this] { Form2()->clearTimeUpNotice(); });
+}
+
+void Program::wire(TPasswordDlg1234* gate)
+{
+    hasWrongPasswordNotice(gate);
+    QObject::connect(gate, &GateDialog::passwordAccepted, [this] { showModal(*OkRightDlg2()); });
+}
+
+// The parameter dialog's paragraphs go to the editor.
+void Program::wire(TFormRedaktor* redaktor)
+{
+    QObject::connect(redaktor, &TFormRedaktor::requestedTotalAnnounced,
+                     [this](const QString& paragraph) { Form6()->appendParagraph(paragraph); });
+    QObject::connect(redaktor, &TFormRedaktor::notEnoughTasks,
+                     [this] { OKRightDlg123()->showNotice(); });
+    QObject::connect(redaktor, &TFormRedaktor::generated,
+                     [this](const QStringList& paragraphs) { Form6()->showGenerated(paragraphs); });
+    QObject::connect(redaktor, &TFormRedaktor::variantsDrawn,
+                     [this](const std::vector<std::vector<vopros>>& variants) {
+                         Form6()->setDrawnVariants(variants);
+                     });
+}
+
+// The parameter dialog nests in the gate, as designed.
+void Program::wire(TPasswordDlgTtxtRedak* gate)
+{
+    hasWrongPasswordNotice(gate);
+    QObject::connect(gate, &GateDialog::passwordAccepted, [this] { FormRedaktor()->runDialog(); });
+}
+
+// The naming of a test.
+void Program::wire(TOkNameTestDlg* dialog)
+{
+    QObject::connect(dialog, &TOkNameTestDlg::newTopicFiled,
+                     [this] { Form1()->showActiveTopic(); });
+    // The last step of the naming: a failure shows its box like the naming's own.
+    QObject::connect(dialog, &TOkNameTestDlg::namingDone, [this] {
+        if (authoring_.topicListOutdated())
+            guarded([this] { FormTemy8()->fillTopicList(); });
+    });
+}
+
+void Program::wire(TFormTemy8* topics)
+{
+    QObject::connect(topics, &TFormTemy8::topicsWindowLeft, [this] { Form1()->setEnabled(true); });
+    QObject::connect(topics, &TFormTemy8::activeTopicChanged,
+                     [this] { Form1()->showActiveTopic(); });
+    QObject::connect(topics, &TFormTemy8::topicActivated, [this] {
+        Form1()->setPanelsEnabled({1, 2, 4, 5, 7, 9, 10, 11, 12}, true);
+    });
+    QObject::connect(topics, &TFormTemy8::tooFewQuestionsForTest,
+                     [this] { sootKvKvtes()->showNotice(); });
+    QObject::connect(topics, &TFormTemy8::activeTopicDeleted,
+                     [this] { Form1()->clearActiveTopicLabel(); });
+    QObject::connect(topics, &TFormTemy8::activeTopicForgotten, [this] {
+        Form1()->setPanelsEnabled({2, 4, 5, 7, 9, 10, 11, 12}, false);
+    });
+    QObject::connect(topics, &TFormTemy8::mergeReadyForName,
+                     [this] { OkNameTestDlg()->openForMerge(); });
+}
+
+void Program::wire(TOkPasswordTemy* gate)
+{
+    hasWrongPasswordNotice(gate);
+    QObject::connect(gate, &GateDialog::passwordAccepted, [this] { FormTemy8()->show(); });
+    // Whatever ends the topics gate but the right password gives the main window back.
+    for (const auto signal :
+         {&GateDialog::passwordRefused, &GateDialog::cancelled, &GateDialog::closedByCloseBox})
+        QObject::connect(gate, signal, [this] { Form1()->setEnabled(true); });
+}
+
+// The notices and the windows that only show things are opened by others and signal to no
+// other window.
+void Program::wire(TForm3*)
+{
+}
+
+void Program::wire(TOKRightDlg1*)
+{
+}
+
+void Program::wire(Tdanavtora*)
+{
+}
+
+void Program::wire(TsootKvKvtes*)
+{
+}
+
+void Program::wire(TOKRightDlg12*)
+{
+}
+
+void Program::wire(TForm6*)
+{
+}
+
+void Program::wire(TOKRightDlg123*)
+{
+}
+
+void Program::wire(TForm7*)
+{
+}
+
+void Program::wire(TProverkaTekPar*)
+{
+}
+
+void Program::wire(TSovpadeniePar*)
+{
+}
+
+void Program::wire(TFormDiagram*)
+{
+}
+
+Program::Program()
+{
+    QObject::connect(&countdown_, &Countdown::secondPassed,
+                     [this] { Form2()->countdownSecondPassed(); });
+}
+
+Program::~Program()
+{
+    destroyWindows();
+}
+
+template <typename Window> Window* Program::remember(Window*& slot, Window* window)
+{
+    slot = window;
+    made_.push_back({window, [&slot] { slot = nullptr; }});
+    wire(window);
+    return window;
+}
+
+#define ZACHET_DEFINE_WINDOW_ACCESSOR(Type, Name, Inputs)                                          \
+    Type* Program::Name()                                                                          \
+    {                                                                                              \
+        return Name##_ ? Name##_ : remember(Name##_, new Type Inputs);                             \
+    }
+ZACHET_PROGRAM_WINDOWS(ZACHET_DEFINE_WINDOW_ACCESSOR)
+#undef ZACHET_DEFINE_WINDOW_ACCESSOR
+
+QWidget* Program::window(const QString& instanceName)
+{
+#define ZACHET_MAKE_NAMED_WINDOW(Type, Name, Inputs)                                               \
+    if (instanceName == QLatin1StringView(#Name))                                                  \
+        return Name();
+    ZACHET_PROGRAM_WINDOWS(ZACHET_MAKE_NAMED_WINDOW)
+#undef ZACHET_MAKE_NAMED_WINDOW
+    return nullptr;
+}
+
+QWidget* Program::createdWindow(const QString& instanceName) const
+{
+#define ZACHET_CREATED_NAMED_WINDOW(Type, Name, Inputs)                                            \
+    if (instanceName == QLatin1StringView(#Name))                                                  \
+        return Name##_;
+    ZACHET_PROGRAM_WINDOWS(ZACHET_CREATED_NAMED_WINDOW)
+#undef ZACHET_CREATED_NAMED_WINDOW
+    return nullptr;
+}
+
+void Program::start()
+{
+    Form1();
+    schoolPicture();
+    settingsDialogFiles();
+}
+
+const std::optional<QImage>& Program::schoolPicture()
+{
+    if (!schoolPicture_)
+        schoolPicture_ = TForm3::readPicture();
+    return *schoolPicture_;
+}
+
+const SettingsDialogFiles& Program::settingsDialogFiles()
+{
+    if (!settingsDialogFiles_)
+        settingsDialogFiles_ =
+            std::make_unique<SettingsDialogFiles>(readSettingsDialogFiles(countdown_));
+    return *settingsDialogFiles_;
+}
+
+void Program::destroyWindows()
+{
+    // A countdown left running would make the test window again.
+    countdown_.stopTimer();
+    // No event of a window being destroyed reaches, or makes, another.
+    for (const Made& m : made_)
+        m.window->disconnect();
+    while (!made_.empty()) {
+        const Made last = made_.back();
+        made_.pop_back();
+        delete last.window;
+        last.forget();
+    }
+}
