@@ -58,7 +58,8 @@ void fillFromTemplate(const QDir& folder, const QString& templateFolder)
     }
 }
 
-QString makeFolder(const QString& path, const QString& templateFolder)
+QString makeFolder(const QString& path, const QString& templateFolder,
+                   const QStringList& templatePlaces)
 {
     const QFileInfo info(path);
     if (info.exists() && !info.isDir())
@@ -67,8 +68,19 @@ QString makeFolder(const QString& path, const QString& templateFolder)
     QDir folder(info.absoluteFilePath());
     if (!folder.exists() && !QDir().mkpath(folder.path()))
         throw AppError(QStringLiteral("Не удалось создать папку данных «%1»").arg(folder.path()));
-    if (!holdsBank(folder.path()))
+    if (!holdsBank(folder.path())) {
+        // Without the template a new folder would only give a box for every file it lacks.
+        if (templateFolder.isEmpty() || !QDir(templateFolder).exists())
+            throw AppError(QStringLiteral("Не найден шаблон новой папки данных; искали здесь:\n\r"
+                                          "%1\n\rПапка данных «%2» не заполнена. Переустановите "
+                                          "программу или укажите готовую папку данных: zachet "
+                                          "--data ПАПКА")
+                               .arg(templatePlaces.isEmpty()
+                                        ? templateFolder
+                                        : templatePlaces.join(QStringLiteral("\n\r")),
+                                    QDir::toNativeSeparators(folder.path())));
         fillFromTemplate(folder, templateFolder);
+    }
     return folder.canonicalPath();
 }
 
@@ -79,7 +91,8 @@ QString prepareDataFolder(const DataFolderSituation& situation)
     const QDir current(situation.currentDirectory);
     for (const QString& named : {situation.option, situation.environment})
         if (!named.isEmpty())
-            return makeFolder(current.absoluteFilePath(named), situation.templateFolder);
+            return makeFolder(current.absoluteFilePath(named), situation.templateFolder,
+                              situation.templatePlaces);
     const bool inHome = !situation.homeFolder.isEmpty() &&
                         current.canonicalPath() == QDir(situation.homeFolder).canonicalPath();
     if (holdsRecordFiles(situation.currentDirectory) && !inHome)
@@ -87,7 +100,7 @@ QString prepareDataFolder(const DataFolderSituation& situation)
     if (situation.userFolder.isEmpty())
         throw AppError(QStringLiteral("Не найдена папка для данных пользователя. Укажите папку "
                                       "данных: zachet --data ПАПКА"));
-    return makeFolder(situation.userFolder, situation.templateFolder);
+    return makeFolder(situation.userFolder, situation.templateFolder, situation.templatePlaces);
 }
 
 DataFolderSituation systemDataFolderSituation(const QString& option)
@@ -103,6 +116,10 @@ DataFolderSituation systemDataFolderSituation(const QString& option)
     const QString besideProgram =
         QDir(QCoreApplication::applicationDirPath())
             .absoluteFilePath(QStringLiteral(ZACHET_TEMPLATE_FROM_PROGRAM));
+    situation.templatePlaces.append(QDir::cleanPath(besideProgram));
+    for (const QString& data :
+         QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation))
+        situation.templatePlaces.append(QDir(data).filePath(QStringLiteral("zachet/template")));
     situation.templateFolder = QFileInfo(besideProgram).isDir()
                                    ? QDir::cleanPath(besideProgram)
                                    : QStandardPaths::locate(QStandardPaths::GenericDataLocation,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // The folder that holds the record files. The program works with it as its current
 // directory, so it is chosen and entered before anything reads a file.
@@ -8,12 +9,13 @@
 // What the choice depends on, gathered from the system by `systemDataFolderSituation`
 // (tests give their own).
 struct DataFolderSituation {
-    QString option;           // `--data DIR`; empty when not given
-    QString environment;      // ZACHET_DATA; empty when not set
-    QString currentDirectory; // where the program was started
-    QString homeFolder;       // never taken for a data folder unless named
-    QString userFolder;       // the user's own data folder, made on first start
-    QString templateFolder;   // the installed files of a fresh folder; may be missing
+    QString option;                  // `--data DIR`; empty when not given
+    QString environment;             // ZACHET_DATA; empty when not set
+    QString currentDirectory;        // where the program was started
+    QString homeFolder;              // never taken for a data folder unless named
+    QString userFolder;              // the user's own data folder, made on first start
+    QString templateFolder;          // the installed files of a fresh folder; may be missing
+    QStringList templatePlaces = {}; // where the template was looked for
 };
 
 // Picks the folder in this order: `--data`, ZACHET_DATA (both relative to the current

@@ -64,8 +64,6 @@ private Q_SLOTS:
         const QString user = QStringLiteral("home/.local/share/Zachet");
         QTest::newRow("first start") << ""
                                      << "" << false << true << user << true;
-        QTest::newRow("no template installed") << ""
-                                               << "" << false << false << user << false;
         QTest::newRow("started in a data folder") << ""
                                                   << "" << true << true << "start" << false;
         QTest::newRow("environment over the current folder")
@@ -106,6 +104,26 @@ private Q_SLOTS:
         if (startHoldsBank)
             QCOMPARE(read(path(QStringLiteral("start/danye.dat"))), "teacher's bank");
         QVERIFY(!QDir(path(QStringLiteral("home"))).exists(QStringLiteral("danye.dat")));
+    }
+
+    // A new folder without the template to fill it is refused with one box that names the
+    // places looked in; nothing is copied.
+    void aNewFolderWithoutTheTemplateIsRefusedByName()
+    {
+        QVERIFY(QDir(path(QStringLiteral("template"))).removeRecursively());
+        auto s = situation();
+        s.templatePlaces = {path(QStringLiteral("template")), path(QStringLiteral("usr/share"))};
+        try {
+            prepareDataFolder(s);
+            QFAIL("no error");
+        } catch (const AppError& e) {
+            QVERIFY2(e.text().startsWith(QStringLiteral("Не найден шаблон новой папки данных; "
+                                                        "искали здесь:\n\r%1\n\r%2\n\r")
+                                             .arg(s.templatePlaces[0], s.templatePlaces[1])),
+                     qPrintable(e.text()));
+            QVERIFY2(e.text().contains(s.userFolder), qPrintable(e.text()));
+        }
+        QVERIFY(!QFile::exists(s.userFolder + QStringLiteral("/danye.dat")));
     }
 
     // Started in a folder that holds record files but lost its bank: that folder is used as
