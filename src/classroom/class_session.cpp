@@ -303,7 +303,10 @@ ClassSession::ClassSession(ClassClock& clock, Options options)
 {
 }
 
-ClassSession::~ClassSession() = default;
+ClassSession::~ClassSession()
+{
+    flush();
+}
 
 void ClassSession::start()
 {
@@ -580,6 +583,17 @@ void ClassSession::tick()
 {
     for (auto& pupil : pupils_)
         stepCountdown(*pupil);
+    flush();
+}
+
+void ClassSession::flush()
+{
+    if (!running_)
+        return;
+    const std::set<qint32> unsaved = std::exchange(unsaved_, {});
+    for (auto& pupil : pupils_)
+        if (unsaved.count(pupil->id))
+            writeRun(*pupil, {});
 }
 
 QJsonObject ClassSession::stateOf(PupilRun& pupil)
@@ -777,6 +791,18 @@ void ClassSession::save(const PupilRun& pupil, const QJsonObject& questions)
 {
     if (!running_)
         return;
+    // A finished run is written at once; an open one with the next second's flush, so that
+    // no pupil's answer waits for the disk.
+    if (questions.isEmpty() && !pupil.finished()) {
+        unsaved_.insert(pupil.id);
+        return;
+    }
+    unsaved_.erase(pupil.id);
+    writeRun(pupil, questions);
+}
+
+void ClassSession::writeRun(const PupilRun& pupil, const QJsonObject& questions)
+{
     try {
         // The questions go first: a run file is only ever read with its questions there.
         if (!questions.isEmpty())

@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 // Where a class takes its time from, so that a countdown of minutes is tested in an instant.
@@ -142,6 +143,9 @@ private:
     bool tooManyWrongCodes(const QString& address, qint64 now);
     // Rewrites the pupil's run file, and the file of its questions when they are given.
     void save(const PupilRun& pupil, const QJsonObject& questions = {});
+    void writeRun(const PupilRun& pupil, const QJsonObject& questions);
+    // Writes the open runs changed since the last flush.
+    void flush();
     void saveClass();
     void notify();
 
@@ -155,4 +159,5 @@ private:
     std::map<QString, QString> pictureFiles_; // opaque id -> file in the data folder
     std::map<QString, std::deque<qint64>> wrongCodes_;
     QStringList failures_;
+    std::set<qint32> unsaved_;
 };
