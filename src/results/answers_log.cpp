@@ -415,6 +415,8 @@ AnswersLog parseAnswersLog(const QByteArray& bytes)
     QString lastTopic;
     const QString marks[] = {QStringLiteral("5"), QStringLiteral("4"), QStringLiteral("3"),
                              QStringLiteral("2")};
+    // No answer takes fewer bytes than its own part of a run record.
+    log.answers.reserve(size_t(bytes.size() / AnswerSize));
     log.damagedRecords = walkRecords(
         bytes.constData(), bytes.size(), [](char) { return true; },
         [&](char type, const char* payload, qsizetype length) {

@@ -10,6 +10,7 @@
 #include "content/topics.h"
 #include "content/topics_window.h"
 #include "papertest/editor_window.h"
+#include "results/answers_log.h"
 #include "results/result_records.h"
 #include "settings/settings_dialog.h"
 #include "settings/settings_records.h"
@@ -294,6 +295,19 @@ std::optional<QString> changeFault(const QString& name, const std::optional<QByt
         return appended(ocenka::Size, validJournalEntry);
     if (name == Files::Statistics)
         return appended(statistika::Size, validStatisticsEntry);
+    if (name == Files::AnswersLog) {
+        // A finish appends whole framed records after whatever was there, damage included.
+        const QByteArray kept = before.value_or(QByteArray());
+        if (!after.startsWith(kept))
+            return QStringLiteral("lost records");
+        const AnswersLog added = parseAnswersLog(after.mid(kept.size()));
+        if (added.damagedRecords > 0 || added.runs.empty())
+            return QStringLiteral("gained no valid run");
+        return {};
+    }
+    // Only the append reads the index, and only when it describes the log as it is.
+    if (name == Files::AnswersIndex)
+        return {};
     if (name == Files::Settings) {
         // "OK" in the settings writes what the dialog shows.
         if (after.size() == nastroika::Size &&

@@ -9,6 +9,7 @@
 #include "content/topics_window.h"
 #include "papertest/editor_window.h"
 #include "password/password_store.h"
+#include "results/answers_log.h"
 #include "settings/settings_dialog.h"
 #include "support/app_fixture.h"
 #include "support/controls.h"
@@ -553,7 +554,23 @@ private Q_SLOTS:
             statistics.append(statisticsRecord(q.text, q.text != questions[1].text &&
                                                            q.text != questions[3].text));
         folder.records[QStringLiteral("statistika2.dat")] = statistics;
+        // The answers log has the run, each asked question with its outcome, in asking order.
+        folder.added += QStringList{QStringLiteral("otvety.dat"), QStringLiteral("otvety.idx")};
         STEP(checkFolder(folder));
+        {
+            const AnswersLog log = readAnswersLog();
+            QCOMPARE(log.runs.size(), size_t(1));
+            QCOMPARE(log.runs[0].pupil, pupil);
+            QCOMPARE(log.runs[0].mark, QStringLiteral("3"));
+            QCOMPARE(log.runs[0].topic, fx->program.activeTopic().ActiveTopicName);
+            QCOMPARE(log.runs[0].answerCount, quint32(asked.size()));
+            for (qsizetype k = 0; k < asked.size(); ++k) {
+                const LoggedAnswer& a = log.answers[size_t(k)];
+                QCOMPARE(log.questions[a.question].question.question, asked[k].text);
+                QCOMPARE(a.right,
+                         asked[k].text != questions[1].text && asked[k].text != questions[3].text);
+            }
+        }
         press(fx->program.Form2(), QStringLiteral("Button3"));
         QVERIFY(!fx->program.Form2()->isVisible());
 
