@@ -286,6 +286,11 @@ ClassSettings readClassSettings()
     const vremya limit = readTimeLimitRecord();
     settings.limitMinutes = limit.limitOn ? std::max(limit.minutes, 0) : 0;
     settings.showClock = settings.limitMinutes > 0 && limit.showClock;
+    try {
+        settings.topicName = readActiveTopicName();
+    } catch (const AppError&) {
+        // The runs are still recorded; the answers log only lacks the topic's name.
+    }
 
     TestRunState probe;
     probe.MarkInterval5 = record.range5;
@@ -489,6 +494,7 @@ ClassReply ClassSession::join(const QJsonObject& request, const QString& address
     run.MarkInterval4 = settings_.markIntervals[1];
     run.MarkInterval3 = settings_.markIntervals[2];
     run.MarkInterval2 = settings_.markIntervals[3];
+    run.TopicName = settings_.topicName;
     try {
         requireRecordableTestRun(run);
         RandomSource random;

@@ -38,6 +38,8 @@ struct ClassSettings {
     std::array<QString, 4> markIntervals;
     qint32 limitMinutes = 0; // 0: no countdown
     bool showClock = false;
+    // The active topic's name, which the answers log files each run under.
+    QString topicName;
 };
 
 // Reads "fn.dat" and "timdat.dat" and fails, as "Начать тестировать" does, when a result
@@ -122,7 +124,8 @@ public:
 
     // Told after every change of a pupil's run.
     std::function<void()> changed;
-    // HOOK for the answers log: called once for every run whose result has been recorded.
+    // Called once for every run whose result has been recorded (the journal, the statistics
+    // and the answers log), so the teacher sees it at once.
     std::function<void(const PupilRun&)> runRecorded;
 
     ClassReply join(const QJsonObject& request, const QString& address) override;
