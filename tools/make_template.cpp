@@ -45,7 +45,7 @@ void makeTemplate(const QString& demoText)
 
     // The program-wide values the naming leaves behind are of no use to the template.
     ActiveTopic program;
-    const ParsedText saved = saveTestText(program, textLines(demoText));
+    const ParsedText saved = saveTestText(program, textLines(demoText), AuthoringMode::NewTest);
     if (saved.fault)
         throw AppError(textFaultMessage(*saved.fault));
     if (!saved.saved())
