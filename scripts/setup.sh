@@ -12,7 +12,7 @@ packages=(
     chromium chromium-driver                # the class page driven in a real browser
     fonts-dejavu-core fonts-liberation2
     poppler-utils
-    libopencv-dev libqrencode-dev libpoppler-qt6-dev libzxing-dev  # answer sheets: scans, QR codes, PDF
+    libopencv-dev libpoppler-qt6-dev libzxing-dev  # answer sheets: scans, QR codes, PDF
     jq time            # scripts/bench.sh
     dpkg-dev file      # cpack -G DEB works out the package's dependencies with dpkg-shlibdeps
 )

@@ -19,8 +19,10 @@ cmake --build "$root/build" -j"$jobs"
 ctest --test-dir "$root/build" --output-on-failure -j"$jobs"
 
 echo "== Sanitized build"
-cmake -S "$root" -B "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DZACHET_SANITIZE=ON \
-      -DZACHET_BENCH=OFF >/dev/null
+# -O1, as the sanitizers' own guides advise: the scans' image work and the browser class run
+# at a usable speed, and every check stays in.
+cmake -S "$root" -B "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
+      -DZACHET_SANITIZE=ON -DZACHET_BENCH=OFF >/dev/null
 cmake --build "$root/build-asan" -j"$jobs"
 export ASAN_OPTIONS="abort_on_error=1:detect_leaks=1"
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
