@@ -255,7 +255,7 @@ void TestOversizedFiles::moreQuestionsThanTheLimit_areNeitherSavedNorImported()
     }
     QCOMPARE(failureOf([&text] {
                  ActiveTopic program;
-                 saveTestText(program, text);
+                 saveTestText(program, text, AuthoringMode::Correction);
              }),
              QStringLiteral("В тексте больше 100000 вопросов.\n\rНичего не сохранено."));
 
