@@ -246,10 +246,10 @@ private Q_SLOTS:
             dialog.hide();
             return dialog.result();
         });
-        press(Form1, QStringLiteral("Panel1"));
-        control<QPlainTextEdit>(Form1, QStringLiteral("Memo1"))
+        press(fx->program.Form1(), QStringLiteral("Panel1"));
+        control<QPlainTextEdit>(fx->program.Form1(), QStringLiteral("Memo1"))
             ->setPlainText(QStringLiteral("Новый\nа\nб\nв\nг\n1\nn"));
-        press(Form1, QStringLiteral("Panel3"));
+        press(fx->program.Form1(), QStringLiteral("Panel3"));
         QVERIFY(fx->modalsAsScripted());
         QVERIFY(!left);
         QCOMPARE(fx->boxes.texts(QStringLiteral("information")),

@@ -414,8 +414,9 @@ private Q_SLOTS:
         QCOMPARE(fx->readFile(QStringLiteral("otvety.dat")).isEmpty(), opened);
         if (opened) {
             // The analysis shown last reached the diagram: after the clearing, no points.
-            QChart* items =
-                FormDiagram->findChild<QChartView*>(QStringLiteral("ItemsChart"))->chart();
+            QChart* items = fx->program.FormDiagram()
+                                ->findChild<QChartView*>(QStringLiteral("ItemsChart"))
+                                ->chart();
             QCOMPARE(items->series().size(), 3);
             QVERIFY(items->title().contains(QStringLiteral("попыток: 0")));
         }
