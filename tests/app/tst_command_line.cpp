@@ -213,11 +213,11 @@ void TestCommandLine::paperTestSheetsThenReadThem()
     const QStringList lines = report.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 4);
     // Sheets nobody filled: no answer, none right, the lowest mark.
-    QVERIFY2(lines[1].startsWith(QStringLiteral("sheets.pdf;1;1;- - -;0;3;2")),
+    QVERIFY2(lines[1].startsWith(QStringLiteral("\"sheets.pdf\";1;1;\"- - -\";0;3;2")),
              qPrintable(lines[1]));
-    QVERIFY2(lines[2].startsWith(QStringLiteral("sheets.pdf;2;2;- - -;0;3;2")),
+    QVERIFY2(lines[2].startsWith(QStringLiteral("\"sheets.pdf\";2;2;\"- - -\";0;3;2")),
              qPrintable(lines[2]));
-    QVERIFY2(lines[3].startsWith(QStringLiteral("notes.txt;;;")), qPrintable(lines[3]));
+    QVERIFY2(lines[3].startsWith(QStringLiteral("\"notes.txt\";;;")), qPrintable(lines[3]));
     QVERIFY(!QFile::exists(dir_->filePath(Files::Journal)));
 
     QCOMPARE(run({"--read-sheets", "sheets.pdf"}, here.path()).exitCode, 2);
@@ -479,7 +479,7 @@ void TestCommandLine::answersLogExports_data()
                              << QString();
     QTest::newRow("over the log itself")
         << QStringList{"--export-answers", "otvety.dat"} << 1 << QStringList()
-        << QStringLiteral("хранит данные программы");
+        << QStringLiteral("это файл папки данных программы");
 }
 
 void TestCommandLine::answersLogExports()
