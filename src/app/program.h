@@ -20,9 +20,9 @@ class QWidget;
 
 // The windows of the program: class, designed instance name, and what its constructor is
 // given (members of Program), in the designed order; the windows the design does not have
-// (the diagram and the item analysis with its gates) last. Written once: the Program's members, its accessors, its look-up by
-// name and the tests' look-up all come from this list. A new window is one line here and a
-// wire() of its own in program.cpp.
+// (the diagram and the item analysis with its gates) last. Written once: the Program's members, its
+// accessors, its look-up by name and the tests' look-up all come from this list. A new window is
+// one line here and a wire() of its own in program.cpp.
 #define ZACHET_PROGRAM_WINDOWS(X)                                                                  \
     X(TForm1, Form1, (activeTopic_, authoring_, password_))                                        \
     X(TPasswordDlg, PasswordDlg, ())                                                               \

@@ -253,8 +253,8 @@ private Q_SLOTS:
         QCOMPARE(fx->modals.shown, QStringList{QStringLiteral("PasswordDlg1")});
         QVERIFY(fx->modalsAsScripted());
         // A disabled panel stays silent.
-        QTest::keyClick(control<PanelButton>(fx->program.Form1(), QStringLiteral("Panel3")), Qt::Key(key),
-                        modifiers);
+        QTest::keyClick(control<PanelButton>(fx->program.Form1(), QStringLiteral("Panel3")),
+                        Qt::Key(key), modifiers);
         QCOMPARE(fx->modals.shown.size(), 1);
     }
 
@@ -263,21 +263,36 @@ private Q_SLOTS:
     // until it is first asked for, and all are forgotten at the end.
     void startUpMakesTheMainWindowAndReadsTheOthersFiles()
     {
-        const QStringList all = {u"Form1"_s,           u"PasswordDlg"_s,
-                                 u"PasswordDlg1"_s,    u"PasswordDlg2"_s,
-                                 u"Form2"_s,           u"OKRightDlg"_s,
-                                 u"Form3"_s,           u"OKRightDlg1"_s,
-                                 u"OKRightDlg3_1"_s,   u"danavtora"_s,
-                                 u"PasswordDlg12"_s,   u"sootKvKvtes"_s,
-                                 u"Form5"_s,           u"PasswordDlg123"_s,
-                                 u"OkRightDlg2"_s,     u"OKRightDlg12"_s,
-                                 u"PasswordDlg1234"_s, u"Form6"_s,
-                                 u"FormRedaktor"_s,    u"PasswordDlgTtxtRedak"_s,
-                                 u"OKRightDlg123"_s,   u"Form7"_s,
-                                 u"ProverkaTekPar"_s,  u"SovpadeniePar"_s,
-                                 u"OkNameTestDlg"_s,   u"FormTemy8"_s,
-                                 u"OkPasswordTemy"_s,  u"FormDiagram"_s,
-                                 u"FormAnalysis"_s, u"PasswordDlgAnalysis"_s,
+        const QStringList all = {u"Form1"_s,
+                                 u"PasswordDlg"_s,
+                                 u"PasswordDlg1"_s,
+                                 u"PasswordDlg2"_s,
+                                 u"Form2"_s,
+                                 u"OKRightDlg"_s,
+                                 u"Form3"_s,
+                                 u"OKRightDlg1"_s,
+                                 u"OKRightDlg3_1"_s,
+                                 u"danavtora"_s,
+                                 u"PasswordDlg12"_s,
+                                 u"sootKvKvtes"_s,
+                                 u"Form5"_s,
+                                 u"PasswordDlg123"_s,
+                                 u"OkRightDlg2"_s,
+                                 u"OKRightDlg12"_s,
+                                 u"PasswordDlg1234"_s,
+                                 u"Form6"_s,
+                                 u"FormRedaktor"_s,
+                                 u"PasswordDlgTtxtRedak"_s,
+                                 u"OKRightDlg123"_s,
+                                 u"Form7"_s,
+                                 u"ProverkaTekPar"_s,
+                                 u"SovpadeniePar"_s,
+                                 u"OkNameTestDlg"_s,
+                                 u"FormTemy8"_s,
+                                 u"OkPasswordTemy"_s,
+                                 u"FormDiagram"_s,
+                                 u"FormAnalysis"_s,
+                                 u"PasswordDlgAnalysis"_s,
                                  u"PasswordDlgAnalysisClear"_s};
         const QStringList atStart = {u"Form1"_s};
         // Each file is reported in the order the windows were designed to be made.
