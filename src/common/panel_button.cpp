@@ -11,7 +11,7 @@ PanelButton::PanelButton(QWidget* parent) : QFrame(parent)
     setFrameStyle(QFrame::Panel | QFrame::Raised);
     setLineWidth(1);
     setMouseTracking(true);
-    setColor(Colors::SkyBlue);
+    setPanelColor(Colors::SkyBlue);
     setFont(tahoma(11));
     // Tab only: a mouse click leaves the focus where the teacher was typing.
     setFocusPolicy(Qt::TabFocus);
@@ -24,12 +24,12 @@ void PanelButton::setCaption(const QString& caption)
     update();
 }
 
-QColor PanelButton::color() const
+QColor PanelButton::panelColor() const
 {
     return palette().color(QPalette::Window);
 }
 
-void PanelButton::setColor(const QColor& color)
+void PanelButton::setPanelColor(const QColor& color)
 {
     setBackground(this, color);
 }
@@ -37,12 +37,12 @@ void PanelButton::setColor(const QColor& color)
 void PanelButton::highlight()
 {
     if (isEnabled())
-        setColor(Colors::InfoBk);
+        setPanelColor(Colors::InfoBk);
 }
 
 void PanelButton::unhighlight()
 {
-    setColor(Colors::SkyBlue);
+    setPanelColor(Colors::SkyBlue);
 }
 
 void PanelButton::paintEvent(QPaintEvent* event)

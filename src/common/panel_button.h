@@ -18,8 +18,8 @@ public:
 
     QString caption() const { return caption_; }
     void setCaption(const QString& caption);
-    QColor color() const;
-    void setColor(const QColor& color);
+    QColor panelColor() const;
+    void setPanelColor(const QColor& color);
 
     // The highlight, as the panel's mouse-move and mouse-leave handlers set it.
     void highlight();

@@ -40,7 +40,7 @@ const std::unordered_map<std::string_view, WordActions>& RtfReader::controlWords
         using S = WordScope;
         const auto skip = [](RtfReader& r, Parameter) { r.state_.destination = Destination::Skip; };
         const auto underline = [](RtfReader& r, Parameter p) { r.state_.chars.underline = p.on(); };
-        const auto space = [](RtfReader& r, Parameter) { r.character(u' '); };
+        const auto space = [](RtfReader& r, Parameter) { r.addCharacter(u' '); };
         const auto paragraph = [](RtfReader& r, Parameter) { r.paragraph(); };
 
         std::vector<WordEntry> entries = {
@@ -80,7 +80,7 @@ const std::unordered_map<std::string_view, WordActions>& RtfReader::controlWords
              [](RtfReader& r, Parameter p) {
                  r.state_.unicodeSkip = std::clamp(p.value, 0, MaxSkipAfterUnicode);
              }},
-            {"u", S::Anywhere, [](RtfReader& r, Parameter p) { r.unicode(p.value); }},
+            {"u", S::Anywhere, [](RtfReader& r, Parameter p) { r.addUnicode(p.value); }},
 
             // The font table, the colour table and the Word 6 list format.
             {"f", S::FontTable,
@@ -151,16 +151,17 @@ const std::unordered_map<std::string_view, WordActions>& RtfReader::controlWords
              [](RtfReader& r, Parameter p) { r.state_.chars.colour = std::max(p.value, 0); }},
 
             // Special characters.
-            {"line", S::Body, [](RtfReader& r, Parameter) { r.character(QChar::LineSeparator); }},
+            {"line", S::Body,
+             [](RtfReader& r, Parameter) { r.addCharacter(QChar::LineSeparator); }},
             {"tab", S::Body, [](RtfReader& r, Parameter) { r.tab(); }},
             {"cell", S::Body, [](RtfReader& r, Parameter) { r.tab(); }},
-            {"emdash", S::Body, [](RtfReader& r, Parameter) { r.character(u'\u2014'); }},
-            {"endash", S::Body, [](RtfReader& r, Parameter) { r.character(u'\u2013'); }},
-            {"bullet", S::Body, [](RtfReader& r, Parameter) { r.character(u'\u2022'); }},
-            {"lquote", S::Body, [](RtfReader& r, Parameter) { r.character(u'\u2018'); }},
-            {"rquote", S::Body, [](RtfReader& r, Parameter) { r.character(u'\u2019'); }},
-            {"ldblquote", S::Body, [](RtfReader& r, Parameter) { r.character(u'\u201C'); }},
-            {"rdblquote", S::Body, [](RtfReader& r, Parameter) { r.character(u'\u201D'); }},
+            {"emdash", S::Body, [](RtfReader& r, Parameter) { r.addCharacter(u'\u2014'); }},
+            {"endash", S::Body, [](RtfReader& r, Parameter) { r.addCharacter(u'\u2013'); }},
+            {"bullet", S::Body, [](RtfReader& r, Parameter) { r.addCharacter(u'\u2022'); }},
+            {"lquote", S::Body, [](RtfReader& r, Parameter) { r.addCharacter(u'\u2018'); }},
+            {"rquote", S::Body, [](RtfReader& r, Parameter) { r.addCharacter(u'\u2019'); }},
+            {"ldblquote", S::Body, [](RtfReader& r, Parameter) { r.addCharacter(u'\u201C'); }},
+            {"rdblquote", S::Body, [](RtfReader& r, Parameter) { r.addCharacter(u'\u201D'); }},
             {"emspace", S::Body, space},
             {"enspace", S::Body, space},
             {"qmspace", S::Body, space},

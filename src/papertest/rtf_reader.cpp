@@ -112,7 +112,7 @@ void RtfReader::parse()
             if (c == '\t')
                 tab();
             else
-                byte(c);
+                addByte(c);
         }
     }
 }
@@ -203,19 +203,19 @@ void RtfReader::controlSymbol(char c)
         const int low = hexValue(in_[pos_ + 1]);
         pos_ += 2;
         if (high >= 0 && low >= 0)
-            byte(char(high * 16 + low));
+            addByte(char(high * 16 + low));
         return;
     }
     case '\\':
     case '{':
     case '}':
-        byte(c);
+        addByte(c);
         return;
     case '~':
-        character(QChar::Nbsp);
+        addCharacter(QChar::Nbsp);
         return;
     case '_':
-        character(u'\u2011');
+        addCharacter(u'\u2011');
         return;
     case '*':
         ignorableNext_ = true;
@@ -256,7 +256,7 @@ int RtfReader::currentCodePage() const
     return ansiCodePage_;
 }
 
-void RtfReader::byte(char c)
+void RtfReader::addByte(char c)
 {
     if (skipAfterUnicode_ > 0) {
         --skipAfterUnicode_;
@@ -295,7 +295,7 @@ void RtfReader::flushBytes()
     putText(text);
 }
 
-void RtfReader::character(QChar c)
+void RtfReader::addCharacter(QChar c)
 {
     if (skipping())
         return;
@@ -303,12 +303,12 @@ void RtfReader::character(QChar c)
     putText(QString(c));
 }
 
-void RtfReader::unicode(int value)
+void RtfReader::addUnicode(int value)
 {
     if (value < 0)
         value += 0x10000;
     if (value >= 0 && value <= 0xFFFF) {
-        character(QChar(char16_t(value)));
+        addCharacter(QChar(char16_t(value)));
     } else if (!skipping()) {
         flushBytes();
         const char32_t code = value <= 0x10FFFF ? char32_t(value) : char32_t(0xFFFD);

@@ -141,11 +141,11 @@ private:
 
     // Text.
     int currentCodePage() const;
-    void byte(char c);
+    void addByte(char c);
     void flushBytes();
-    void character(QChar c);
-    void tab() { character(u'\t'); }
-    void unicode(int value);
+    void addCharacter(QChar c);
+    void tab() { addCharacter(u'\t'); }
+    void addUnicode(int value);
     void putText(const QString& text);
     void endListText();
     void paragraph();

@@ -110,7 +110,7 @@ private Q_SLOTS:
         }
         fx->writeFile(QStringLiteral("fat.dat"), fat);
         fx->start();
-        QCOMPARE(fx->program.activeTopic().ActiveTopicName, QStringLiteral("Тема 3"));
+        QCOMPARE(fx->program.activeTopic().name(), QStringLiteral("Тема 3"));
         QCOMPARE(control<QLabel>(fx->program.Form1(), QStringLiteral("Label13"))->text(),
                  QStringLiteral("Тема 3"));
         QCOMPARE(fx->program.Form1()->windowTitle(), QStringLiteral("Тема 3"));
@@ -163,16 +163,16 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(fx->program.Form1()));
         QTest::mouseMove(control<PanelButton>(fx->program.Form1(), QStringLiteral("Panel7")),
                          QPoint(5, 5));
-        QCOMPARE(control<PanelButton>(fx->program.Form1(), QStringLiteral("Panel7"))->color(),
+        QCOMPARE(control<PanelButton>(fx->program.Form1(), QStringLiteral("Panel7"))->panelColor(),
                  Colors::InfoBk);
         QEvent leave(QEvent::Leave);
         QCoreApplication::sendEvent(
             control<PanelButton>(fx->program.Form1(), QStringLiteral("Panel7")), &leave);
-        QCOMPARE(control<PanelButton>(fx->program.Form1(), QStringLiteral("Panel7"))->color(),
+        QCOMPARE(control<PanelButton>(fx->program.Form1(), QStringLiteral("Panel7"))->panelColor(),
                  Colors::SkyBlue);
         QTest::mouseMove(control<PanelButton>(fx->program.Form1(), QStringLiteral("Panel3")),
                          QPoint(5, 5)); // disabled as designed
-        QCOMPARE(control<PanelButton>(fx->program.Form1(), QStringLiteral("Panel3"))->color(),
+        QCOMPARE(control<PanelButton>(fx->program.Form1(), QStringLiteral("Panel3"))->panelColor(),
                  Colors::SkyBlue);
     }
 

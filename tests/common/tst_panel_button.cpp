@@ -14,15 +14,15 @@ private Q_SLOTS:
         PanelButton panel;
         panel.resize(60, 25);
         panel.show();
-        QCOMPARE(panel.color(), Colors::SkyBlue);
+        QCOMPARE(panel.panelColor(), Colors::SkyBlue);
         QTest::mouseMove(&panel, QPoint(10, 10));
-        QCOMPARE(panel.color(), Colors::InfoBk);
+        QCOMPARE(panel.panelColor(), Colors::InfoBk);
         QSignalSpy clicks(&panel, &PanelButton::clicked);
         QTest::mouseClick(&panel, Qt::LeftButton, {}, QPoint(10, 10));
         QCOMPARE(clicks.size(), 1);
         QEvent leave(QEvent::Leave);
         QCoreApplication::sendEvent(&panel, &leave);
-        QCOMPARE(panel.color(), Colors::SkyBlue);
+        QCOMPARE(panel.panelColor(), Colors::SkyBlue);
     }
 
     void aDisabledPanelNeitherReactsNorHighlights()
@@ -32,12 +32,12 @@ private Q_SLOTS:
         panel.show();
         panel.highlight();
         panel.setEnabled(false);
-        QCOMPARE(panel.color(), Colors::SkyBlue);
+        QCOMPARE(panel.panelColor(), Colors::SkyBlue);
         QSignalSpy clicks(&panel, &PanelButton::clicked);
         QTest::mouseClick(&panel, Qt::LeftButton, {}, QPoint(10, 10));
         panel.highlight();
         QCOMPARE(clicks.size(), 0);
-        QCOMPARE(panel.color(), Colors::SkyBlue);
+        QCOMPARE(panel.panelColor(), Colors::SkyBlue);
     }
 
     void aPressReleasedOutsideIsNoClick()
