@@ -1,7 +1,7 @@
 // libFuzzer entry for the question file readers. Built three times, once for each way in:
 // the GIFT reader, the Aiken reader and the recognising reader that the import uses.
 
-#include "content/exchange_text.h"
+#include "content/question_file.h"
 
 #include <cstdint>
 #include <cstdlib>

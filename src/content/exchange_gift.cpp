@@ -1,4 +1,4 @@
-#include "content/exchange_text.h"
+#include "content/exchange_gift.h"
 
 #include <QHash>
 #include <QRegularExpression>

@@ -9,9 +9,9 @@
 
 #include <vector>
 
-// Question banks of other quiz tools: the GIFT text format of the common learning
-// platforms and the simpler Aiken format. Readers take the raw bytes of a file and never
-// throw, so that anything at all can be fed to them; writers take the records of a topic.
+// Question banks of other quiz tools (GIFT and Aiken): what their readers and writers share.
+// Readers take the raw bytes of a file and never throw, so that anything at all can be fed
+// to them; writers take the records of a topic.
 
 enum class ExchangeFormat { Gift, Aiken };
 
@@ -49,22 +49,12 @@ struct DecodedText {
 };
 DecodedText decodeQuestionFile(QByteArrayView bytes);
 
-// Recognises the format by the content; the one entry point for any file a user hands in.
-ReadQuestions readQuestionFile(QByteArrayView bytes);
-ReadQuestions readGift(QByteArrayView bytes);
-ReadQuestions readAiken(QByteArrayView bytes);
-ReadQuestions readGiftLines(const QStringList& lines);
-ReadQuestions readAikenLines(const QStringList& lines);
-
 struct WrittenQuestions {
     QByteArray bytes; // UTF-8, CR LF line ends
     int written = 0;
     std::vector<ExchangeNote> skipped;
     std::vector<ExchangeNote> pictures; // questions written without the picture they show
 };
-
-WrittenQuestions writeGift(const std::vector<vopros>& questions, const QString& topicName);
-WrittenQuestions writeAiken(const std::vector<vopros>& questions, const QString& topicName);
 
 // Shared by the two readers: one parsed multiple-choice question on its way to a record.
 struct ParsedChoice {

@@ -7,6 +7,9 @@
 #include "common/record_file.h"
 #include "common/short_text.h"
 #include "content/bank_files.h"
+#include "content/exchange_aiken.h"
+#include "content/exchange_gift.h"
+#include "content/question_file.h"
 #include "content/topics.h"
 
 #include <QDir>

@@ -2,7 +2,9 @@
 #include "common/file_names.h"
 #include "common/short_text.h"
 #include "content/bank_files.h"
-#include "content/exchange_text.h"
+#include "content/exchange_aiken.h"
+#include "content/exchange_gift.h"
+#include "content/question_file.h"
 #include "content/topic_exchange.h"
 #include "content/topics.h"
 

@@ -1,0 +1,7 @@
+#pragma once
+
+#include "content/exchange_text.h"
+
+// The GIFT text format of the common learning platforms.
+ReadQuestions readGiftLines(const QStringList& lines);
+WrittenQuestions writeGift(const std::vector<vopros>& questions, const QString& topicName);
