@@ -76,8 +76,8 @@ void TForm1::setPanelsEnabled(std::initializer_list<int> numbers, bool enabled)
 
 void TForm1::showActiveTopic()
 {
-    Label13->setText(active_.ActiveTopicName);
-    setWindowTitle(active_.ActiveTopicName);
+    Label13->setText(active_.name());
+    setWindowTitle(active_.name());
 }
 
 TForm1::~TForm1() = default;
@@ -119,7 +119,7 @@ void TForm1::FormCreate()
                                             "Щелчок по кнопке \"Создать\" Наберите текст теста"));
     setPanelsEnabled({7, 11, 2, 12}, active_.BankQuestionCount >= 2);
 
-    active_.ActiveTopicName = readActiveTopicName();
+    active_.setName(readActiveTopicName());
     showActiveTopic();
 }
 

@@ -46,6 +46,12 @@ void Program::hasWrongPasswordNotice(GateDialog* gate)
 
 void Program::wire(TForm1* form)
 {
+    // Whoever files the active topic, the main window shows it. A deleted active topic is
+    // forgotten without it: its label is emptied while the caption keeps the old name.
+    QObject::connect(&activeTopic_, &ActiveTopic::changed, form, [this, form] {
+        if (!activeTopic_.name().isEmpty())
+            form->showActiveTopic();
+    });
     form->setRequests({
         .authoringPassword = [this] { return PasswordDlg1()->runGate(); },
         .openTopics =
@@ -66,8 +72,8 @@ void Program::wire(TForm1* form)
     QObject::connect(form, &TForm1::testRunRequested, [this] {
         Form2()->show();
         Form2()->activateWindow();
-        Form2()->setWindowTitle(activeTopic_.ActiveTopicName);
-        FormTemy8()->setWindowTitle(activeTopic_.ActiveTopicName);
+        Form2()->setWindowTitle(activeTopic_.name());
+        FormTemy8()->setWindowTitle(activeTopic_.name());
     });
     QObject::connect(form, &TForm1::tooFewQuestionsForTest,
                      [this] { sootKvKvtes()->showNotice(); });
@@ -235,8 +241,6 @@ void Program::wire(TPasswordDlgTtxtRedak* gate)
 // The naming of a test.
 void Program::wire(TOkNameTestDlg* dialog)
 {
-    QObject::connect(dialog, &TOkNameTestDlg::newTopicFiled,
-                     [this] { Form1()->showActiveTopic(); });
     // The last step of the naming: a failure shows its box like the naming's own.
     QObject::connect(dialog, &TOkNameTestDlg::namingDone, [this] {
         if (authoring_.topicListOutdated())
@@ -247,8 +251,6 @@ void Program::wire(TOkNameTestDlg* dialog)
 void Program::wire(TFormTemy8* topics)
 {
     QObject::connect(topics, &TFormTemy8::topicsWindowLeft, [this] { Form1()->setEnabled(true); });
-    QObject::connect(topics, &TFormTemy8::activeTopicChanged,
-                     [this] { Form1()->showActiveTopic(); });
     QObject::connect(topics, &TFormTemy8::topicActivated, [this] {
         Form1()->setPanelsEnabled({1, 2, 4, 5, 7, 9, 10, 11, 12}, true);
     });

@@ -42,7 +42,7 @@ void TOkNameTestDlg::openAfterSave(AuthoringMode mode)
     const bool creating = mode_ != AuthoringMode::Correction;
     Edit1->clear();
     if (!creating)
-        Edit1->setText(active_.ActiveTopicName);
+        Edit1->setText(active_.name());
     Edit1->setEnabled(creating);
     showModal(*this);
 }
@@ -78,9 +78,8 @@ void TOkNameTestDlg::OKBtnClick()
                     return;
             }
             fileNewTopic(active_, Edit1->text());
-            Q_EMIT newTopicFiled();
         } else {
-            saveCorrectedTopic(active_.ActiveTopicName);
+            saveCorrectedTopic(active_.name());
         }
         Q_EMIT namingDone();
     });

@@ -34,8 +34,6 @@ public:
     void reject() override;
 
 Q_SIGNALS:
-    // A new test was filed as a topic and made the active one.
-    void newTopicFiled();
     // The name was filed: a new topic, or the corrected one.
     void namingDone();
 

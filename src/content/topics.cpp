@@ -250,8 +250,8 @@ tema fileNewTopic(ActiveTopic& active, const QString& name)
     copyQuestionFile(Files::Bank, topic.fileName);
     appendTopic(topic);
     active.BankUnnamed = false;
-    active.ActiveTopicName = topic.topicName;
-    writeActiveTopicName(active.ActiveTopicName);
+    active.setName(topic.topicName);
+    writeActiveTopicName(active.name());
     writeBankLines(active, countBankQuestions(Files::Bank));
     return topic;
 }
@@ -277,8 +277,8 @@ void activateTopic(ActiveTopic& active, const QString& name)
     }
 
     active.BankUnnamed = false;
-    active.ActiveTopicName = shortText(name, tema::TextCapacity);
-    writeActiveTopicName(active.ActiveTopicName);
+    active.setName(shortText(name, tema::TextCapacity));
+    writeActiveTopicName(active.name());
     writeBankLines(active, countBankQuestions(Files::Bank));
 }
 

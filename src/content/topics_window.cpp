@@ -121,14 +121,7 @@ void TFormTemy8::Button3Click()
             messageBoxes().information(QStringLiteral("Вы не выбрали тему."));
             return;
         }
-        try {
-            activateTopic(active_, ListBox1->item(row)->text());
-        } catch (const AppError&) {
-            // The name may already be filed as active when a later step failed.
-            Q_EMIT activeTopicChanged();
-            throw;
-        }
-        Q_EMIT activeTopicChanged();
+        activateTopic(active_, ListBox1->item(row)->text());
         Q_EMIT topicActivated();
 
         const qint64 questions = countBankQuestions(Files::Bank);
@@ -136,7 +129,7 @@ void TFormTemy8::Button3Click()
         if (questions >= wanted) {
             raise();
             activateWindow();
-            setWindowTitle(active_.ActiveTopicName);
+            setWindowTitle(active_.name());
         } else {
             Q_EMIT tooFewQuestionsForTest();
         }
@@ -161,13 +154,13 @@ void TFormTemy8::Button2Click()
             } catch (const AppError& e) {
                 messageBoxes().error(e.text());
             }
-            if (active_.ActiveTopicName == SelectedTopicName) {
+            if (active_.name() == SelectedTopicName) {
                 messageBoxes().questionYesOnly(
                     QStringLiteral("Вы удалите активную тему.\n\rДля продолжения тестирования "
                                    "\n\rвыбирите новую тему"));
                 writeQuestions(Files::Bank, {});
                 Q_EMIT activeTopicDeleted();
-                active_.ActiveTopicName.clear();
+                active_.forget();
                 clearActiveTopicName();
                 Q_EMIT activeTopicForgotten();
             }

@@ -35,7 +35,6 @@ Q_SIGNALS:
     // "Выход": the main window is given back.
     void topicsWindowLeft();
     // The active topic's name may have changed.
-    void activeTopicChanged();
     // A topic was made the active test.
     void topicActivated();
     void tooFewQuestionsForTest();

@@ -21,7 +21,7 @@ TestStart startTestRun(TestRunState& run, ActiveTopic& active)
     run.MarkInterval4 = settings.range4;
     run.MarkInterval3 = settings.range3;
     run.MarkInterval2 = settings.range2;
-    run.TopicName = active.ActiveTopicName;
+    run.TopicName = active.name();
     // A run whose mark or result could not be written down is not started.
     requireRecordableTestRun(run);
 

@@ -562,7 +562,7 @@ private Q_SLOTS:
             QCOMPARE(log.runs.size(), size_t(1));
             QCOMPARE(log.runs[0].pupil, pupil);
             QCOMPARE(log.runs[0].mark, QStringLiteral("3"));
-            QCOMPARE(log.runs[0].topic, fx->program.activeTopic().ActiveTopicName);
+            QCOMPARE(log.runs[0].topic, fx->program.activeTopic().name());
             QCOMPARE(log.runs[0].answerCount, quint32(asked.size()));
             for (qsizetype k = 0; k < asked.size(); ++k) {
                 const LoggedAnswer& a = log.answers[size_t(k)];

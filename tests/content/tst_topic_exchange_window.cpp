@@ -126,7 +126,7 @@ private Q_SLOTS:
         // Still the same test for the pupils.
         QCOMPARE(readActiveTopicName(), QStringLiteral("Оптика"));
         QCOMPARE(fx->readFile(Files::Bank), bank);
-        QCOMPARE(fx->program.activeTopic().ActiveTopicName, QStringLiteral("Оптика"));
+        QCOMPARE(fx->program.activeTopic().name(), QStringLiteral("Оптика"));
     }
 
     void importThatFilesNothing_data()

@@ -217,7 +217,7 @@ private Q_SLOTS:
         QCOMPARE(readQuestions(Files::Bank).size(), size_t(2));
         QCOMPARE(readActiveTopicName(), cut);
         QCOMPARE(fx->readFile(Files::ActiveTopic).size(), 256);
-        QCOMPARE(fx->program.activeTopic().ActiveTopicName, cut);
+        QCOMPARE(fx->program.activeTopic().name(), cut);
         QCOMPARE(readBankLineCount(), 14);
         QCOMPARE(control<QLabel>(fx->program.Form1(), QStringLiteral("Label13"))->text(), cut);
         QCOMPARE(fx->program.Form1()->windowTitle(), cut);
@@ -299,7 +299,7 @@ private Q_SLOTS:
         QVERIFY(fx->modalsAsScripted());
         QCOMPARE(fx->boxes.errors(), QStringList{QStringLiteral("File not found")});
         QCOMPARE(fx->readFile(Files::ActiveTopic), active);
-        QCOMPARE(fx->program.activeTopic().ActiveTopicName, QStringLiteral("Прежняя"));
+        QCOMPARE(fx->program.activeTopic().name(), QStringLiteral("Прежняя"));
         QVERIFY(!fx->exists(Files::Topics));
         QVERIFY(!fx->exists(topicFileName(1)));
         QCOMPARE(readBankLineCount(), 14);
@@ -436,7 +436,7 @@ private Q_SLOTS:
         QCOMPARE(fx->readFile(Files::Bank), QByteArray());
         QCOMPARE(fx->readFile(Files::ActiveTopic), QByteArray());
         QCOMPARE(readBankLineCount(), 21);
-        QVERIFY(fx->program.activeTopic().ActiveTopicName.isEmpty());
+        QVERIFY(fx->program.activeTopic().name().isEmpty());
         QVERIFY(control<QLabel>(fx->program.Form1(), QStringLiteral("Label13"))->text().isEmpty());
         QCOMPARE(fx->program.Form1()->windowTitle(), QStringLiteral("Б"));
         QVERIFY(!fx->exists(QStringLiteral("dannye2.dat")));
@@ -648,7 +648,7 @@ private Q_SLOTS:
         QCOMPARE(fx->readFile(Files::Bank), bank);
         QCOMPARE(fx->readFile(Files::ActiveTopic), active);
         QCOMPARE(readBankLineCount(), 14);
-        QCOMPARE(fx->program.activeTopic().ActiveTopicName, QStringLiteral("Старая"));
+        QCOMPARE(fx->program.activeTopic().name(), QStringLiteral("Старая"));
         QCOMPARE(control<QLabel>(fx->program.Form1(), QStringLiteral("Label13"))->text(),
                  QStringLiteral("Старая"));
     }
@@ -885,7 +885,7 @@ private Q_SLOTS:
         QCOMPARE(fx->boxes.errors(), QStringList{QStringLiteral("File not found")});
         QCOMPARE(fx->readFile(Files::Topics), temy);
         QCOMPARE(fx->readFile(Files::ActiveTopic), active);
-        QCOMPARE(fx->program.activeTopic().ActiveTopicName, QStringLiteral("Активная"));
+        QCOMPARE(fx->program.activeTopic().name(), QStringLiteral("Активная"));
         QVERIFY(!fx->exists(topicFileName(3)));
     }
 
