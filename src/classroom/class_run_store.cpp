@@ -1,8 +1,10 @@
 #include "classroom/class_run_store.h"
 
 #include "common/errors.h"
+#include "common/platform.h"
 #include "common/record_file.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -62,7 +64,57 @@ QJsonObject questionsToJson(const PupilRun& p)
         drawn.append(position);
         questions.append(questionToJson(r.bankQuestion(position)));
     }
-    return {{QStringLiteral("drawn"), drawn}, {QStringLiteral("questions"), questions}};
+    // The records as stored and where their answers went, so that the answers log of a run
+    // ended after a restart tells the answers in each question's own numbering.
+    QJsonArray records;
+    for (const vopros& record : r.DrawnRecords)
+        records.append(questionToJson(record));
+    QJsonArray slotOrders;
+    for (const auto& perm : r.SlotOrders)
+        slotOrders.append(QJsonArray{perm[0], perm[1], perm[2], perm[3]});
+    return {{QStringLiteral("drawn"), drawn},
+            {QStringLiteral("questions"), questions},
+            {QStringLiteral("records"), records},
+            {QStringLiteral("slotOrders"), slotOrders},
+            {QStringLiteral("topic"), r.TopicName}};
+}
+
+// The answers so far, with the time the question on screen has been there until now.
+QJsonArray answersToJson(const TestRunState& r)
+{
+    QJsonArray answers;
+    const QDateTime now = currentDateTime();
+    for (size_t k = 0; k < r.Answers.size(); ++k) {
+        const QuestionAnswer& a = r.Answers[k];
+        qint64 ms = a.milliseconds;
+        if (r.TimedQuestion == qint32(k + 1))
+            ms += std::max<qint64>(0, r.TimedSince.msecsTo(now));
+        answers.append(QJsonArray{a.slots, a.right, double(ms)});
+    }
+    return answers;
+}
+
+// The records, slot orders and answers of a run file; a file without them (or with them
+// damaged) leaves them empty: the run goes on, only the answers log lacks its answers.
+void answersFromJson(const QJsonObject& o, TestRunState& r)
+{
+    const QJsonArray records = o.value(QStringLiteral("records")).toArray();
+    const QJsonArray slotOrders = o.value(QStringLiteral("slotOrders")).toArray();
+    const QJsonArray answers = o.value(QStringLiteral("answers")).toArray();
+    const auto count = qsizetype(r.DrawnQuestions.size());
+    if (records.size() != count || slotOrders.size() != count || answers.size() != count)
+        return;
+    for (qsizetype k = 0; k < count; ++k) {
+        const QJsonArray perm = slotOrders.at(k).toArray();
+        std::array<int, 4> slots{};
+        for (int j = 0; j < 4; ++j)
+            slots[size_t(j)] = std::clamp(perm.at(j).toInt(), 1, 4);
+        const QJsonArray a = answers.at(k).toArray();
+        r.DrawnRecords.push_back(questionFromJson(records.at(k).toObject()));
+        r.SlotOrders.push_back(slots);
+        r.Answers.push_back(QuestionAnswer{a.at(0).toString().left(4), a.at(1).toBool(),
+                                           qint64(a.at(2).toDouble())});
+    }
 }
 
 // Where the run stands: small, rewritten at every step.
@@ -104,6 +156,7 @@ QJsonObject runToJson(const PupilRun& p)
         {QStringLiteral("recorded"), p.recorded},
         {QStringLiteral("pictures"), idsToJson(p.questionPictures)},
         {QStringLiteral("reviewPictures"), idsToJson(p.reviewPictures)},
+        {QStringLiteral("answers"), answersToJson(r)},
     };
 }
 
@@ -146,6 +199,8 @@ std::unique_ptr<PupilRun> runFromJson(const QJsonObject& o)
     for (const qint32 w : r.DrawnQuestions)
         if (!r.ShuffledBank.count(w))
             return nullptr;
+    r.TopicName = o.value(QStringLiteral("topic")).toString();
+    answersFromJson(o, r);
     if (r.questionOnScreen()) {
         // The code of the question on screen, as taking it up sets it; the answers given
         // to it so far stay.

@@ -259,6 +259,20 @@ ClassReply ClassSession::join(const QJsonObject& request, const QString& address
         reply.body.insert(QStringLiteral("unstorable"), unstorableCharacters(typed));
         return reply;
     }
+    // One run per name: a second device, or another pupil typing the name, must not start
+    // a second run, and only the run's own token takes it up again.
+    if (PupilRun* same = openRunNamed(shortText(typed, ocenka::NameCapacity))) {
+        const QJsonValue token = request.value(QStringLiteral("token"));
+        if (!token.isString() || tokenHash(token.toString()) != same->tokenHash)
+            return refusal(409,
+                           QStringLiteral("Это имя уже занято в классе: %1. Продолжите тест на "
+                                          "том устройстве, где начали, или введите имя полнее.")
+                               .arg(same->name),
+                           QStringLiteral("name-taken"));
+        QJsonObject body = stateOf(*same);
+        body.insert(QStringLiteral("token"), token);
+        return ok(body);
+    }
     if (qint64(pupils_.size()) >= options_.maxPupils)
         return refusal(503, QStringLiteral("В занятии нет мест."), QStringLiteral("full"));
 
@@ -298,6 +312,18 @@ ClassReply ClassSession::join(const QJsonObject& request, const QString& address
     QJsonObject body = stateOf(joined);
     body.insert(QStringLiteral("token"), token);
     return ok(body);
+}
+
+PupilRun* ClassSession::openRunNamed(const QString& name)
+{
+    for (auto& pupil : pupils_) {
+        if (pupil->name.simplified().compare(name.simplified(), Qt::CaseInsensitive) != 0)
+            continue;
+        stepCountdown(*pupil);
+        if (!pupil->finished())
+            return pupil.get();
+    }
+    return nullptr;
 }
 
 PupilRun* ClassSession::runOf(const QJsonObject& request, ClassReply& refused)
@@ -455,6 +481,10 @@ ClassReply ClassSession::stepOnScreen(const QJsonObject& request,
     PupilRun* pupil = runOf(request, refused);
     if (!pupil)
         return refused;
+    // After "Завершить" the page still shows the result and its review, and nothing more.
+    if (!running_)
+        return refusal(410, QStringLiteral("Занятие завершено: ответы больше не принимаются."),
+                       QStringLiteral("ended"));
     stepCountdown(*pupil);
     if (malformed)
         return *malformed;

@@ -55,7 +55,8 @@ public:
     // false when there is none.
     bool resumeKept();
     // "Завершить": the open runs end as the countdown ends them, their results are written
-    // and the class takes nobody new. Pupils can still see their marks.
+    // and the class takes nobody new and no answer. Pupils can still see their marks and
+    // reviews until the next start or the session's end.
     void endClass();
 
     bool running() const { return running_; }
@@ -80,6 +81,8 @@ public:
     void tick() override;
 
 private:
+    // The open run of the pupil by this name, whatever the case of its letters.
+    PupilRun* openRunNamed(const QString& name);
     PupilRun* runOf(const QJsonObject& request, ClassReply& refusal);
     void stepCountdown(PupilRun& pupil);
     void takeUpQuestion(PupilRun& pupil);
