@@ -271,6 +271,21 @@ QJsonObject readJsonObject(const QString& fileName)
 
 } // namespace
 
+ClassRunStore::ClassRunStore(QString folder)
+    : folder_(std::move(folder)), writer_([this] { writeQueued(); })
+{
+}
+
+ClassRunStore::~ClassRunStore()
+{
+    {
+        const std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_one();
+    writer_.join();
+}
+
 void ClassRunStore::writeClassFile(const QString& code, const ClassSettings& settings)
 {
     if (!QDir().mkpath(folder_))
@@ -288,8 +303,9 @@ void ClassRunStore::writeClassFile(const QString& code, const ClassSettings& set
                         QJsonDocument(kept).toJson(QJsonDocument::Compact));
 }
 
-std::optional<KeptClass> ClassRunStore::readKeptClass() const
+std::optional<KeptClass> ClassRunStore::readKeptClass()
 {
+    waitForWrites();
     const QDir folder(folder_);
     const QJsonObject kept = readJsonObject(folder.filePath(ClassFile));
     if (kept.isEmpty())
@@ -321,6 +337,7 @@ std::optional<KeptClass> ClassRunStore::readKeptClass() const
 void ClassRunStore::removeClass()
 {
     changed_.clear();
+    waitForWrites();
     QDir(folder_).removeRecursively();
 }
 
@@ -337,7 +354,17 @@ void ClassRunStore::runChanged(const PupilRun& pupil)
         return;
     }
     changed_.erase(pupil.id);
-    writeRunFiles(pupil, {});
+    // Its result is in the journal: the run file says so before the call returns, so that
+    // a restart does not record it again. Older steps of the run still waiting are dropped,
+    // and one being written is let finish, so that none lands after this one.
+    const QString fileName = QDir(folder_).filePath(runFileName(pupil.id));
+    const QByteArray contents = QJsonDocument(runToJson(pupil)).toJson(QJsonDocument::Compact);
+    {
+        std::unique_lock lock(mutex_);
+        std::erase_if(queue_, [&](const FileWrite& w) { return w.fileName == fileName; });
+        written_.wait(lock, [&] { return writingFile_ != fileName; });
+    }
+    writeFile({fileName, contents, pupil.name});
 }
 
 void ClassRunStore::writeChangedRuns(const std::vector<std::unique_ptr<PupilRun>>& pupils)
@@ -350,20 +377,63 @@ void ClassRunStore::writeChangedRuns(const std::vector<std::unique_ptr<PupilRun>
 
 QStringList ClassRunStore::takeFailures()
 {
+    const std::lock_guard lock(mutex_);
     return std::exchange(failures_, {});
 }
 
 void ClassRunStore::writeRunFiles(const PupilRun& pupil, const QJsonObject& questions)
 {
+    std::vector<FileWrite> writes;
+    // The questions go first: a run file is only ever read with its questions there.
+    if (!questions.isEmpty())
+        writes.push_back({QDir(folder_).filePath(questionsFileName(pupil.id)),
+                          QJsonDocument(questions).toJson(QJsonDocument::Compact), pupil.name});
+    writes.push_back({QDir(folder_).filePath(runFileName(pupil.id)),
+                      QJsonDocument(runToJson(pupil)).toJson(QJsonDocument::Compact), pupil.name});
+    queueWrites(std::move(writes));
+}
+
+void ClassRunStore::queueWrites(std::vector<FileWrite> writes)
+{
+    {
+        const std::lock_guard lock(mutex_);
+        for (FileWrite& w : writes)
+            queue_.push_back(std::move(w));
+    }
+    wake_.notify_one();
+}
+
+void ClassRunStore::waitForWrites()
+{
+    std::unique_lock lock(mutex_);
+    written_.wait(lock, [this] { return queue_.empty() && writingFile_.isEmpty(); });
+}
+
+void ClassRunStore::writeFile(const FileWrite& write)
+{
     try {
-        // The questions go first: a run file is only ever read with its questions there.
-        if (!questions.isEmpty())
-            rewriteRunFile(QDir(folder_).filePath(questionsFileName(pupil.id)),
-                           QJsonDocument(questions).toJson(QJsonDocument::Compact));
-        rewriteRunFile(QDir(folder_).filePath(runFileName(pupil.id)),
-                       QJsonDocument(runToJson(pupil)).toJson(QJsonDocument::Compact));
+        rewriteRunFile(write.fileName, write.contents);
     } catch (const AppError& e) {
-        failures_.append(
-            QStringLiteral("Ход теста ученика \"%1\" не сохранён: %2").arg(pupil.name, e.text()));
+        const std::lock_guard lock(mutex_);
+        failures_.append(QStringLiteral("Ход теста ученика \"%1\" не сохранён: %2")
+                             .arg(write.pupilName, e.text()));
+    }
+}
+
+void ClassRunStore::writeQueued()
+{
+    std::unique_lock lock(mutex_);
+    while (true) {
+        wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+        if (queue_.empty())
+            return;
+        FileWrite next = std::move(queue_.front());
+        queue_.pop_front();
+        writingFile_ = next.fileName;
+        lock.unlock();
+        writeFile(next);
+        lock.lock();
+        writingFile_.clear();
+        written_.notify_all();
     }
 }
