@@ -34,6 +34,10 @@ struct ClassSettings {
     QString topicName;
 };
 
+// Reads "fn.dat" and "timdat.dat" and fails, as "Начать тестировать" does, when a result
+// of the class could not be written down or the bank cannot supply the question count.
+ClassSettings readClassSettings();
+
 // One pupil's run in the browser: the test library's run and countdown, and what the page
 // needs to come back to it.
 struct PupilRun {

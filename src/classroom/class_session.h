@@ -16,10 +16,6 @@
 #include <set>
 #include <vector>
 
-// Reads "fn.dat" and "timdat.dat" and fails, as "Начать тестировать" does, when a result
-// of the class could not be written down or the bank cannot supply the question count.
-ClassSettings readClassSettings();
-
 // What the teacher sees of a pupil.
 struct PupilProgress {
     QString name;
