@@ -1,8 +1,10 @@
 // A class of 500 pupils in the browser, simulated on loopback: each joins and answers 30
 // questions ("answer" and "Дальше"), eight connections' worth of pupils at a time. Reports
-// the round trips' percentiles; fails when any request fails, when the 99th percentile is
-// 50 ms or more, or when the journal does not hold every pupil's result exactly once.
+// the round trips' percentiles and how late the class's event loop runs a 10 ms timer; fails
+// when any request fails, when the 99th percentile is 50 ms or more, when the journal does
+// not hold every pupil's result exactly once, or when the loop stood still for a second.
 #include "classroom/class_http_server.h"
+#include "classroom/class_service.h"
 #include "classroom/class_session.h"
 #include "common/file_names.h"
 #include "content/bank_files.h"
@@ -22,6 +24,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -63,21 +66,97 @@ void prepareFolder()
     }
 }
 
-// The class and its server, in a thread of their own with its event loop.
+// The call's result; `longest` grows to the call's time when it took longer.
+template <typename Call> auto timed(double& longest, Call call)
+{
+    QElapsedTimer timer;
+    timer.start();
+    auto result = call();
+    longest = std::max(longest, double(timer.nsecsElapsed()) / 1e6);
+    return result;
+}
+
+// The class as the server sees it, with the longest any one call kept the loop: the part of
+// the lateness that is the class's own work rather than the clients sharing the processor.
+class TimedService : public ClassService
+{
+public:
+    explicit TimedService(ClassService& service) : service_(service) {}
+
+    ClassReply join(const QJsonObject& request, const QString& address) override
+    {
+        return timed(longestRequestMs, [&] { return service_.join(request, address); });
+    }
+    ClassReply state(const QJsonObject& request) override
+    {
+        return timed(longestRequestMs, [&] { return service_.state(request); });
+    }
+    ClassReply answer(const QJsonObject& request) override
+    {
+        return timed(longestRequestMs, [&] { return service_.answer(request); });
+    }
+    ClassReply next(const QJsonObject& request) override
+    {
+        return timed(longestRequestMs, [&] { return service_.next(request); });
+    }
+    ClassReply result(const QJsonObject& request) override
+    {
+        return timed(longestRequestMs, [&] { return service_.result(request); });
+    }
+    std::optional<QByteArray> picture(const QString& id) override { return service_.picture(id); }
+    void tick() override
+    {
+        timed(longestTickMs, [&] {
+            service_.tick();
+            return 0;
+        });
+    }
+
+    double longestRequestMs = 0;
+    double longestTickMs = 0;
+
+private:
+    ClassService& service_;
+};
+
+// The class and its server, in a thread of their own with its event loop, as the teacher's
+// window has them. A timer every 10 ms in that loop tells how late the loop gets to it: the
+// teacher's window is as responsive as this lateness is small.
 class ServerThread : public QThread
 {
 public:
+    static constexpr int ProbeMs = 10;
+
     void run() override
     {
         SystemClassClock clock;
         ClassSession session(clock);
         session.start();
-        ClassHttpServer server(session);
+        TimedService timedSession(session);
+        ClassHttpServer server(timedSession);
         server.listen(QStringLiteral("127.0.0.1"), 0);
+        QElapsedTimer elapsed;
+        qint64 last = 0;
+        QTimer probe;
+        probe.setTimerType(Qt::PreciseTimer);
+        probe.setInterval(ProbeMs);
+        QObject::connect(&probe, &QTimer::timeout, [&] {
+            const qint64 now = elapsed.nsecsElapsed();
+            lateMs.push_back(std::max(0.0, double(now - last) / 1e6 - ProbeMs));
+            last = now;
+        });
+        elapsed.start();
+        probe.start();
         ready.set_value({server.port(), session.code()});
         exec();
+        longestRequestMs = timedSession.longestRequestMs;
+        longestTickMs = timedSession.longestTickMs;
     }
     std::promise<std::pair<quint16, QString>> ready;
+    double longestRequestMs = 0;
+    double longestTickMs = 0;
+    // How late each tick of the probe came; read once the thread has ended.
+    std::vector<double> lateMs;
 };
 
 // One request on a kept connection and its answer's body; empty on any failure.
@@ -195,6 +274,16 @@ void BM_ClassOf500(benchmark::State& state)
         state.counters["p50_ms"] = percentile(0.50);
         state.counters["p99_ms"] = percentile(0.99);
         state.counters["max_ms"] = all.empty() ? 0.0 : all.back();
+        std::vector<double> late = server.lateMs;
+        std::sort(late.begin(), late.end());
+        const double loopP99 =
+            late.empty() ? 0.0
+                         : late[std::min(late.size() - 1, size_t(0.99 * double(late.size())))];
+        const double loopWorst = late.empty() ? 0.0 : late.back();
+        state.counters["loop_late_p99_ms"] = loopP99;
+        state.counters["loop_late_max_ms"] = loopWorst;
+        state.counters["longest_request_ms"] = server.longestRequestMs;
+        state.counters["longest_tick_ms"] = server.longestTickMs;
 
         // Every pupil once in the journal.
         const std::vector<ocenka> journal = readJournal(Files::Journal);
@@ -204,15 +293,19 @@ void BM_ClassOf500(benchmark::State& state)
         state.counters["journal"] = double(journal.size());
         std::fprintf(stderr,
                      "requests %zu, errors %d, p50 %.2f ms, p99 %.2f ms, max %.2f ms, "
-                     "journal %zu\n",
+                     "journal %zu; the loop late p99 %.2f ms, worst %.2f ms; the longest "
+                     "request %.2f ms, tick %.2f ms\n",
                      all.size(), errors, percentile(0.50), percentile(0.99),
-                     all.empty() ? 0.0 : all.back(), journal.size());
+                     all.empty() ? 0.0 : all.back(), journal.size(), loopP99, loopWorst,
+                     server.longestRequestMs, server.longestTickMs);
         if (errors > 0)
             state.SkipWithError("a request failed");
         else if (journal.size() != size_t(Pupils) || names.size() != Pupils)
             state.SkipWithError("the journal does not hold every pupil exactly once");
         else if (percentile(0.99) >= 50)
             state.SkipWithError("the 99th percentile of a round trip is 50 ms or more");
+        else if (loopWorst >= 1000)
+            state.SkipWithError("the class's event loop stood still for a second or more");
     }
     QDir::setCurrent(previous);
 }

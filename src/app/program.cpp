@@ -2,6 +2,8 @@
 
 #include "app/main_window.h"
 #include "classroom/class_entry.h"
+#include "classroom/class_gate.h"
+#include "classroom/class_window.h"
 #include "common/file_names.h"
 #include "common/handler.h"
 #include "common/modal.h"
@@ -89,7 +91,20 @@ void Program::wire(TForm1* form)
     QObject::connect(form, &TForm1::journalRequested, [this] { OKRightDlg3_1()->openJournal(); });
     QObject::connect(form, &TForm1::statisticsRequested, [this] { Form5()->openStatistics(); });
     // A class in the browser, from the main window's context menu.
-    offerClassInBrowser(form, [this] { return static_cast<NoticeDialog*>(OKRightDlg1()); });
+    offerClassInBrowser(form, [this] {
+        if (PasswordDlgKlass()->runGate())
+            FormKlass()->open();
+    });
+}
+
+void Program::wire(TPasswordDlgKlass* gate)
+{
+    hasWrongPasswordNotice(gate);
+}
+
+// The class window signals to no other: its class goes on while it is hidden.
+void Program::wire(ClassWindow*)
+{
 }
 
 // The journal's "Очистить" opens its gate, whose clearing empties the journal.

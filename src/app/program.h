@@ -1,5 +1,6 @@
 #pragma once
 
+#include "classroom/class_run.h"
 #include "content/active_topic.h"
 #include "content/authoring_session.h"
 #include "password/password_entry.h"
@@ -54,7 +55,9 @@ class QWidget;
     X(TFormDiagram, FormDiagram, ())                                                               \
     X(TFormAnalysis, FormAnalysis, ())                                                             \
     X(TPasswordDlgAnalysis, PasswordDlgAnalysis, ())                                               \
-    X(TPasswordDlgAnalysisClear, PasswordDlgAnalysisClear, ())
+    X(TPasswordDlgAnalysisClear, PasswordDlgAnalysisClear, ())                                     \
+    X(TPasswordDlgKlass, PasswordDlgKlass, ())                                                     \
+    X(ClassWindow, FormKlass, (classClock_))
 
 #define ZACHET_DECLARE_WINDOW_CLASS(Type, Name, Inputs) class Type;
 ZACHET_PROGRAM_WINDOWS(ZACHET_DECLARE_WINDOW_CLASS)
@@ -132,6 +135,8 @@ private:
     Countdown countdown_;
     AuthoringSession authoring_;
     PasswordEntry password_;
+    // The class in the browser counts its pupils' time by it; it outlives the windows.
+    SystemClassClock classClock_;
     std::optional<std::optional<QImage>> schoolPicture_;
     std::unique_ptr<SettingsDialogFiles> settingsDialogFiles_;
 

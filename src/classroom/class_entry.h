@@ -2,11 +2,8 @@
 
 #include <functional>
 
-class NoticeDialog;
 class QWidget;
 
 // Offers a class in the browser from the main window's context menu, so that its designed
-// layout stays as it is: the teacher's password first, then the class window. The window
-// lives as long as the main window; closing the program ends its class.
-// The wrong-password notice is asked for when the gate is first made.
-void offerClassInBrowser(QWidget* mainWindow, std::function<NoticeDialog*()> wrongPasswordNotice);
+// layout stays as it is. `open` asks for the teacher's password and shows the class window.
+void offerClassInBrowser(QWidget* mainWindow, std::function<void()> open);

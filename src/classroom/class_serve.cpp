@@ -10,7 +10,6 @@
 
 #include <atomic>
 #include <csignal>
-#include <vector>
 
 namespace
 {
@@ -62,20 +61,15 @@ int serveCommand(const QString& portText, const QString& address, QTextStream& o
     out << "Код занятия: " << session.code() << '\n';
     out.flush();
 
-    // Each finished run is reported once, and any result that could not be written.
-    std::vector<bool> reported;
+    // Each result as it is recorded, and any result that could not be written.
+    session.runRecorded = [&](const PupilRun& pupil) {
+        out << pupil.name << ": " << pupil.run.Mark << '\n';
+        out.flush();
+    };
     session.changed = [&] {
         for (const QString& failure : session.takeFailures())
             err << failure << '\n';
         err.flush();
-        const auto progress = session.progress();
-        reported.resize(progress.size());
-        for (size_t i = 0; i < progress.size(); ++i)
-            if (progress[i].finished && !reported[i]) {
-                reported[i] = true;
-                out << progress[i].name << ": " << progress[i].mark << '\n';
-            }
-        out.flush();
     };
 
     stopSignal = 0;

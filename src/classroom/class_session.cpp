@@ -13,14 +13,9 @@
 
 #include <QCryptographicHash>
 #include <QDateTime>
-#include <QDir>
 #include <QFile>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QRandomGenerator>
-
-#include <cerrno>
-#include <cstdio>
 
 namespace
 {
@@ -30,7 +25,6 @@ constexpr qint64 Minute = 60 * 1000;
 constexpr int MaxNameLength = 200;
 // A picture file beyond this is not a question's picture.
 constexpr qint64 MaxPictureBytes = 16 * 1024 * 1024;
-const QString ClassFile = QStringLiteral("class.json");
 
 QString randomHex(int bytes)
 {
@@ -59,206 +53,6 @@ ClassReply ok(const QJsonObject& body)
     return reply;
 }
 
-// ---- A run on disk --------------------------------------------------------------------
-
-QJsonObject questionToJson(const vopros& q)
-{
-    return {{QStringLiteral("q"), q.question},
-            {QStringLiteral("a"), QJsonArray{q.answer1, q.answer2, q.answer3, q.answer4}},
-            {QStringLiteral("code"), q.rightAnswerCode},
-            {QStringLiteral("picture"), q.pictureFile}};
-}
-
-vopros questionFromJson(const QJsonObject& o)
-{
-    vopros q;
-    q.question = o.value(QStringLiteral("q")).toString();
-    const QJsonArray a = o.value(QStringLiteral("a")).toArray();
-    for (int slot = 1; slot <= 4; ++slot)
-        q.setAnswer(slot, a.at(slot - 1).toString());
-    q.rightAnswerCode = o.value(QStringLiteral("code")).toInt();
-    q.pictureFile = o.value(QStringLiteral("picture")).toString();
-    return q;
-}
-
-QJsonObject idsToJson(const std::map<qint32, QString>& ids)
-{
-    QJsonObject o;
-    for (const auto& [k, id] : ids)
-        o.insert(QString::number(k), id);
-    return o;
-}
-
-std::map<qint32, QString> idsFromJson(const QJsonObject& o)
-{
-    std::map<qint32, QString> ids;
-    for (auto it = o.begin(); it != o.end(); ++it)
-        ids[it.key().toInt()] = it.value().toString();
-    return ids;
-}
-
-// The drawn questions of a run, in their shuffled form: written once, when the pupil joins.
-QJsonObject questionsToJson(const PupilRun& p)
-{
-    const TestRunState& r = p.run;
-    QJsonArray drawn;
-    QJsonArray questions;
-    for (const qint32 position : r.DrawnQuestions) {
-        drawn.append(position);
-        questions.append(questionToJson(r.bankQuestion(position)));
-    }
-    return {{QStringLiteral("drawn"), drawn}, {QStringLiteral("questions"), questions}};
-}
-
-// Where the run stands: small, rewritten at every step.
-QJsonObject runToJson(const PupilRun& p)
-{
-    const TestRunState& r = p.run;
-    QJsonArray wrong;
-    for (qint32 i = 1; i <= r.WrongCount; ++i)
-        wrong.append(r.WrongList.at(size_t(i - 1)).questionNo);
-    QJsonArray given;
-    for (const QString& g : r.GivenAnswers)
-        given.append(g);
-    QJsonArray chosen;
-    for (const bool c : p.chosen)
-        chosen.append(c);
-    return {
-        {QStringLiteral("id"), p.id},
-        {QStringLiteral("token"), QString::fromLatin1(p.tokenHash)},
-        {QStringLiteral("name"), p.name},
-        {QStringLiteral("date"), r.JournalEntry.date},
-        {QStringLiteral("count"), r.QuestionsPerTest},
-        {QStringLiteral("intervals"),
-         QJsonArray{r.MarkInterval5, r.MarkInterval4, r.MarkInterval3, r.MarkInterval2}},
-        {QStringLiteral("index"), r.QuestionIndex},
-        {QStringLiteral("correct"), r.CorrectCount},
-        {QStringLiteral("wrong"), wrong},
-        {QStringLiteral("given"), given},
-        {QStringLiteral("radio"), int(r.radioOutcome)},
-        {QStringLiteral("mark"), r.Mark},
-        {QStringLiteral("finished"), r.Finished},
-        {QStringLiteral("minutes"), p.countdown.MinutesLeft},
-        {QStringLiteral("seconds"), p.countdown.SecondsLeft},
-        {QStringLiteral("timed"), p.timed},
-        {QStringLiteral("lastTick"), double(p.lastTickMs)},
-        {QStringLiteral("chosen"), chosen},
-        {QStringLiteral("answered"), p.answered},
-        {QStringLiteral("timeUp"), p.timeUp},
-        {QStringLiteral("ended"), p.endedByTeacher},
-        {QStringLiteral("recorded"), p.recorded},
-        {QStringLiteral("pictures"), idsToJson(p.questionPictures)},
-        {QStringLiteral("reviewPictures"), idsToJson(p.reviewPictures)},
-    };
-}
-
-std::unique_ptr<PupilRun> runFromJson(const QJsonObject& o)
-{
-    auto p = std::make_unique<PupilRun>();
-    TestRunState& r = p->run;
-    p->id = o.value(QStringLiteral("id")).toInt();
-    p->tokenHash = o.value(QStringLiteral("token")).toString().toLatin1();
-    p->name = o.value(QStringLiteral("name")).toString();
-    r.JournalEntry.pupilName = p->name;
-    r.JournalEntry.date = o.value(QStringLiteral("date")).toString();
-    r.QuestionsPerTest = o.value(QStringLiteral("count")).toInt();
-    const QJsonArray intervals = o.value(QStringLiteral("intervals")).toArray();
-    r.MarkInterval5 = intervals.at(0).toString();
-    r.MarkInterval4 = intervals.at(1).toString();
-    r.MarkInterval3 = intervals.at(2).toString();
-    r.MarkInterval2 = intervals.at(3).toString();
-    const QJsonArray drawn = o.value(QStringLiteral("drawn")).toArray();
-    const QJsonArray questions = o.value(QStringLiteral("questions")).toArray();
-    if (drawn.size() != questions.size() || drawn.size() != r.QuestionsPerTest)
-        return nullptr;
-    for (qsizetype k = 0; k < drawn.size(); ++k) {
-        const qint32 position = drawn.at(k).toInt();
-        r.DrawnQuestions.push_back(position);
-        r.ShuffledBank[position] = questionFromJson(questions.at(k).toObject());
-    }
-    r.QuestionIndex = o.value(QStringLiteral("index")).toInt();
-    r.CorrectCount = o.value(QStringLiteral("correct")).toInt();
-    for (const QJsonValue w : o.value(QStringLiteral("wrong")).toArray())
-        r.wrongEntry(++r.WrongCount).questionNo = w.toInt();
-    const QJsonArray given = o.value(QStringLiteral("given")).toArray();
-    for (int i = 0; i < 4; ++i)
-        r.GivenAnswers[size_t(i)] = given.at(i).toString();
-    r.radioOutcome = RadioOutcome(std::clamp(o.value(QStringLiteral("radio")).toInt(), 0, 2));
-    r.Mark = o.value(QStringLiteral("mark")).toString();
-    r.Finished = o.value(QStringLiteral("finished")).toBool();
-    if (r.QuestionIndex < 1 || r.QuestionIndex > r.QuestionsPerTest + 1)
-        return nullptr;
-    for (const qint32 w : r.DrawnQuestions)
-        if (!r.ShuffledBank.count(w))
-            return nullptr;
-    if (r.questionOnScreen()) {
-        // The code of the question on screen, as taking it up sets it; the answers given
-        // to it so far stay.
-        const auto givenSoFar = r.GivenAnswers;
-        const RadioOutcome outcome = r.radioOutcome;
-        r.takeUpQuestionOnScreen();
-        r.GivenAnswers = givenSoFar;
-        r.radioOutcome = outcome;
-    }
-    p->countdown.MinutesLeft = o.value(QStringLiteral("minutes")).toInt();
-    p->countdown.SecondsLeft = o.value(QStringLiteral("seconds")).toInt();
-    p->timed = o.value(QStringLiteral("timed")).toBool();
-    p->lastTickMs = qint64(o.value(QStringLiteral("lastTick")).toDouble());
-    const QJsonArray chosen = o.value(QStringLiteral("chosen")).toArray();
-    for (int i = 0; i < 4; ++i)
-        p->chosen[size_t(i)] = chosen.at(i).toBool();
-    p->answered = o.value(QStringLiteral("answered")).toBool();
-    p->timeUp = o.value(QStringLiteral("timeUp")).toBool();
-    p->endedByTeacher = o.value(QStringLiteral("ended")).toBool();
-    p->recorded = o.value(QStringLiteral("recorded")).toBool();
-    p->questionPictures = idsFromJson(o.value(QStringLiteral("pictures")).toObject());
-    p->reviewPictures = idsFromJson(o.value(QStringLiteral("reviewPictures")).toObject());
-    return p;
-}
-
-QString runFileName(qint32 id)
-{
-    return QStringLiteral("run-%1.json").arg(id);
-}
-
-QString questionsFileName(qint32 id)
-{
-    return QStringLiteral("questions-%1.json").arg(id);
-}
-
-// A run's file is rewritten at every answer of every pupil. Through a temporary file and a
-// rename, like every rewrite, so that a stop half way leaves the step before; but not
-// forced to the disk each time: what must survive a power cut is the result, which goes
-// into the journal the usual way, and the file only has to survive the program.
-void rewriteRunFile(const QString& fileName, const QByteArray& contents)
-{
-    const QString temporary = fileName + QStringLiteral(".new");
-    QFile file(temporary);
-    errno = 0;
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-        throw ioErrorFromErrno(errno ? errno : EACCES);
-    if (file.write(contents) != contents.size()) {
-        const int err = errno;
-        file.remove();
-        throw ioErrorFromErrno(err ? err : ENOSPC);
-    }
-    file.close();
-    if (std::rename(QFile::encodeName(temporary).constData(),
-                    QFile::encodeName(fileName).constData()) != 0) {
-        const int err = errno;
-        QFile::remove(temporary);
-        throw ioErrorFromErrno(err);
-    }
-}
-
-QJsonObject readJsonObject(const QString& fileName)
-{
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QJsonDocument::fromJson(file.readAll()).object();
-}
-
 // A picture is a plain file of the data folder: a name from a damaged record that climbs
 // out of it or names a folder is no picture.
 bool plainFileName(const QString& name)
@@ -269,48 +63,15 @@ bool plainFileName(const QString& name)
 
 } // namespace
 
-qint64 SystemClassClock::nowMs() const
-{
-    return QDateTime::currentMSecsSinceEpoch();
-}
-
-ClassSettings readClassSettings()
-{
-    if (countSettingsRecords() == 0 || countBankQuestions(Files::Bank) == 0)
-        throw AppError(QStringLiteral("Возможно у вас нет вопросов для тестирования. "
-                                      "Или нет данных для контроля."));
-    const nastroika record = readSettingsRecord();
-    ClassSettings settings;
-    settings.questionsPerTest = strToInt(record.questionCount);
-    settings.markIntervals = {record.range5, record.range4, record.range3, record.range2};
-    const vremya limit = readTimeLimitRecord();
-    settings.limitMinutes = limit.limitOn ? std::max(limit.minutes, 0) : 0;
-    settings.showClock = settings.limitMinutes > 0 && limit.showClock;
-    try {
-        settings.topicName = readActiveTopicName();
-    } catch (const AppError&) {
-        // The runs are still recorded; the answers log only lacks the topic's name.
-    }
-
-    TestRunState probe;
-    probe.MarkInterval5 = record.range5;
-    probe.MarkInterval4 = record.range4;
-    probe.MarkInterval3 = record.range3;
-    probe.MarkInterval2 = record.range2;
-    requireRecordableTestRun(probe);
-    if (const auto refusal = testStartRefusal(settings.questionsPerTest, readTestBank()))
-        throw AppError(*refusal);
-    return settings;
-}
-
 ClassSession::ClassSession(ClassClock& clock, Options options)
-    : clock_(clock), options_(std::move(options))
+    : clock_(clock), options_(std::move(options)), store_(options_.folder)
 {
 }
 
 ClassSession::~ClassSession()
 {
-    flush();
+    if (running_)
+        store_.writeChangedRuns(pupils_);
 }
 
 void ClassSession::start()
@@ -326,45 +87,23 @@ void ClassSession::start()
     settings_ = settings;
     code_ = QStringLiteral("%1").arg(QRandomGenerator::system()->bounded(1000000), 6, 10,
                                      QLatin1Char('0'));
-    if (!QDir().mkpath(options_.folder))
-        throwIo(IoText::AccessDenied);
+    store_.writeClassFile(code_, settings_);
     running_ = true;
-    saveClass();
     notify();
 }
 
 bool ClassSession::resumeKept()
 {
-    QFile file(QDir(options_.folder).filePath(ClassFile));
-    if (!file.open(QIODevice::ReadOnly))
+    std::optional<KeptClass> kept = store_.readKeptClass();
+    if (!kept)
         return false;
-    const QJsonObject kept = QJsonDocument::fromJson(file.readAll()).object();
-    if (kept.isEmpty())
-        return false;
-    code_ = kept.value(QStringLiteral("code")).toString();
-    settings_.questionsPerTest = kept.value(QStringLiteral("count")).toInt();
-    const QJsonArray intervals = kept.value(QStringLiteral("intervals")).toArray();
-    for (int i = 0; i < 4; ++i)
-        settings_.markIntervals[size_t(i)] = intervals.at(i).toString();
-    settings_.limitMinutes = kept.value(QStringLiteral("minutes")).toInt();
-    settings_.showClock = kept.value(QStringLiteral("showClock")).toBool();
-    pupils_.clear();
+    code_ = kept->code;
+    settings_ = kept->settings;
+    pupils_ = std::move(kept->pupils);
     byToken_.clear();
     pictureFiles_.clear();
-    const QDir folder(options_.folder);
-    for (const QString& name :
-         folder.entryList({QStringLiteral("run-*.json")}, QDir::Files, QDir::Name)) {
-        QJsonObject kept = readJsonObject(folder.filePath(name));
-        const QJsonObject questions = readJsonObject(
-            folder.filePath(questionsFileName(kept.value(QStringLiteral("id")).toInt())));
-        for (auto it = questions.begin(); it != questions.end(); ++it)
-            kept.insert(it.key(), it.value());
-        auto pupil = runFromJson(kept);
-        if (!pupil || pupil->tokenHash.isEmpty())
-            continue;
+    for (auto& pupil : pupils_)
         byToken_[pupil->tokenHash] = pupil.get();
-        pupils_.push_back(std::move(pupil));
-    }
     // The ids given out stay valid: each names its question's picture again.
     for (auto& pupil : pupils_) {
         for (const auto& [k, id] : pupil->questionPictures)
@@ -402,7 +141,7 @@ void ClassSession::endClass()
         finish(*pupil);
     }
     running_ = false;
-    QDir(options_.folder).removeRecursively();
+    store_.removeClass();
     notify();
 }
 
@@ -427,7 +166,9 @@ std::vector<PupilProgress> ClassSession::progress()
 
 QStringList ClassSession::takeFailures()
 {
-    return std::exchange(failures_, {});
+    QStringList failures = std::exchange(failures_, {});
+    failures.append(store_.takeFailures());
+    return failures;
 }
 
 void ClassSession::notify()
@@ -484,6 +225,20 @@ ClassReply ClassSession::join(const QJsonObject& request, const QString& address
         reply.body.insert(QStringLiteral("unstorable"), unstorableCharacters(typed));
         return reply;
     }
+    // One run per name: a second device, or another pupil typing the name, must not start
+    // a second run, and only the run's own token takes it up again.
+    if (PupilRun* same = openRunNamed(shortText(typed, ocenka::NameCapacity))) {
+        const QJsonValue token = request.value(QStringLiteral("token"));
+        if (!token.isString() || tokenHash(token.toString()) != same->tokenHash)
+            return refusal(409,
+                           QStringLiteral("Это имя уже занято в классе: %1. Продолжите тест на "
+                                          "том устройстве, где начали, или введите имя полнее.")
+                               .arg(same->name),
+                           QStringLiteral("name-taken"));
+        QJsonObject body = stateOf(*same);
+        body.insert(QStringLiteral("token"), token);
+        return ok(body);
+    }
     if (qint64(pupils_.size()) >= options_.maxPupils)
         return refusal(503, QStringLiteral("В занятии нет мест."), QStringLiteral("full"));
 
@@ -518,11 +273,23 @@ ClassReply ClassSession::join(const QJsonObject& request, const QString& address
     PupilRun& joined = *pupil;
     byToken_[joined.tokenHash] = &joined;
     pupils_.push_back(std::move(pupil));
-    save(joined, questionsToJson(joined));
+    store_.writeJoinedRun(joined);
     notify();
     QJsonObject body = stateOf(joined);
     body.insert(QStringLiteral("token"), token);
     return ok(body);
+}
+
+PupilRun* ClassSession::openRunNamed(const QString& name)
+{
+    for (auto& pupil : pupils_) {
+        if (pupil->name.simplified().compare(name.simplified(), Qt::CaseInsensitive) != 0)
+            continue;
+        stepCountdown(*pupil);
+        if (!pupil->finished())
+            return pupil.get();
+    }
+    return nullptr;
 }
 
 PupilRun* ClassSession::runOf(const QJsonObject& request, ClassReply& refused)
@@ -581,7 +348,7 @@ void ClassSession::finish(PupilRun& pupil)
     pupil.recorded = true;
     if (runRecorded)
         runRecorded(pupil);
-    save(pupil);
+    keepRunOnDisk(pupil);
     notify();
 }
 
@@ -589,17 +356,14 @@ void ClassSession::tick()
 {
     for (auto& pupil : pupils_)
         stepCountdown(*pupil);
-    flush();
+    if (running_)
+        store_.writeChangedRuns(pupils_);
 }
 
-void ClassSession::flush()
+void ClassSession::keepRunOnDisk(const PupilRun& pupil)
 {
-    if (!running_)
-        return;
-    const std::set<qint32> unsaved = std::exchange(unsaved_, {});
-    for (auto& pupil : pupils_)
-        if (unsaved.count(pupil->id))
-            writeRun(*pupil, {});
+    if (running_)
+        store_.runChanged(pupil);
 }
 
 QJsonObject ClassSession::stateOf(PupilRun& pupil)
@@ -676,63 +440,77 @@ bool forQuestionOnScreen(const QJsonObject& request, const TestRunState& run)
 
 } // namespace
 
-ClassReply ClassSession::answer(const QJsonObject& request)
+ClassReply ClassSession::stepOnScreen(const QJsonObject& request,
+                                      const std::optional<ClassReply>& malformed, const Step& step)
 {
     ClassReply refused;
     PupilRun* pupil = runOf(request, refused);
     if (!pupil)
         return refused;
+    // After "Завершить" the page still shows the result and its review, and nothing more.
+    if (!running_)
+        return refusal(410, QStringLiteral("Занятие завершено: ответы больше не принимаются."),
+                       QStringLiteral("ended"));
     stepCountdown(*pupil);
-    const auto chosen = choiceOf(request.value(QStringLiteral("choice")));
-    if (!chosen)
-        return refusal(400, QStringLiteral("Ответ задан неверно."), QStringLiteral("bad-request"));
-    TestRunState& run = pupil->run;
-    if (pupil->finished() || !forQuestionOnScreen(request, run))
+    if (malformed)
+        return *malformed;
+    if (pupil->finished() || !forQuestionOnScreen(request, pupil->run))
         return ok(stateOf(*pupil));
-    const bool multiple = run.CorrectCodeLength > 1;
-    const int count = int(std::count(chosen->begin(), chosen->end(), true));
-    if (!multiple && count != 1)
-        return refusal(400, QStringLiteral("Выберите один ответ."), QStringLiteral("bad-request"));
-    // The same steps as the window's buttons: a radio button counts when it becomes the
-    // selected one, a box each time it changes.
-    for (int slot = 1; slot <= 4; ++slot) {
-        const bool now = (*chosen)[size_t(slot - 1)];
-        if (now == pupil->chosen[size_t(slot - 1)] && pupil->answered)
-            continue;
-        if (multiple)
-            run.setCheckBox(slot, now);
-        else if (now)
-            run.selectRadio(slot);
+    if (std::optional<ClassReply> refusedStep = step(*pupil))
+        return *refusedStep;
+    // A step that finished the run has written it already.
+    if (!pupil->finished()) {
+        keepRunOnDisk(*pupil);
+        notify();
     }
-    pupil->chosen = *chosen;
-    pupil->answered = true;
-    save(*pupil);
-    notify();
     return ok(stateOf(*pupil));
+}
+
+ClassReply ClassSession::answer(const QJsonObject& request)
+{
+    const auto chosen = choiceOf(request.value(QStringLiteral("choice")));
+    std::optional<ClassReply> malformed;
+    if (!chosen)
+        malformed =
+            refusal(400, QStringLiteral("Ответ задан неверно."), QStringLiteral("bad-request"));
+    return stepOnScreen(request, malformed, [&](PupilRun& pupil) -> std::optional<ClassReply> {
+        TestRunState& run = pupil.run;
+        const bool multiple = run.CorrectCodeLength > 1;
+        const int count = int(std::count(chosen->begin(), chosen->end(), true));
+        if (!multiple && count != 1)
+            return refusal(400, QStringLiteral("Выберите один ответ."),
+                           QStringLiteral("bad-request"));
+        // The same steps as the window's buttons: a radio button counts when it becomes the
+        // selected one, a box each time it changes.
+        for (int slot = 1; slot <= 4; ++slot) {
+            const bool now = (*chosen)[size_t(slot - 1)];
+            if (now == pupil.chosen[size_t(slot - 1)] && pupil.answered)
+                continue;
+            if (multiple)
+                run.setCheckBox(slot, now);
+            else if (now)
+                run.selectRadio(slot);
+        }
+        pupil.chosen = *chosen;
+        pupil.answered = true;
+        return std::nullopt;
+    });
 }
 
 ClassReply ClassSession::next(const QJsonObject& request)
 {
-    ClassReply refused;
-    PupilRun* pupil = runOf(request, refused);
-    if (!pupil)
-        return refused;
-    stepCountdown(*pupil);
-    TestRunState& run = pupil->run;
-    if (pupil->finished() || !forQuestionOnScreen(request, run))
-        return ok(stateOf(*pupil));
-    if (!pupil->answered)
-        return refusal(409, QStringLiteral("Выберите ответ."), QStringLiteral("no-answer"));
-    run.scoreCheckBoxes();
-    ++run.QuestionIndex;
-    if (run.questionOnScreen()) {
-        takeUpQuestion(*pupil);
-        save(*pupil);
-        notify();
-    } else {
-        finish(*pupil);
-    }
-    return ok(stateOf(*pupil));
+    return stepOnScreen(request, std::nullopt, [&](PupilRun& pupil) -> std::optional<ClassReply> {
+        if (!pupil.answered)
+            return refusal(409, QStringLiteral("Выберите ответ."), QStringLiteral("no-answer"));
+        TestRunState& run = pupil.run;
+        run.scoreCheckBoxes();
+        ++run.QuestionIndex;
+        if (run.questionOnScreen())
+            takeUpQuestion(pupil);
+        else
+            finish(pupil);
+        return std::nullopt;
+    });
 }
 
 ClassReply ClassSession::result(const QJsonObject& request)
@@ -772,7 +550,7 @@ ClassReply ClassSession::result(const QJsonObject& request)
                                       {QStringLiteral("picture"), picture}});
         }
         if (newIds)
-            save(*pupil);
+            keepRunOnDisk(*pupil);
     }
     body.insert(QStringLiteral("review"), review);
     return ok(body);
@@ -791,48 +569,4 @@ std::optional<QByteArray> ClassSession::picture(const QString& id)
     if (!bytes.startsWith("BM"))
         return std::nullopt;
     return bytes;
-}
-
-void ClassSession::save(const PupilRun& pupil, const QJsonObject& questions)
-{
-    if (!running_)
-        return;
-    // A finished run is written at once; an open one with the next second's flush, so that
-    // no pupil's answer waits for the disk.
-    if (questions.isEmpty() && !pupil.finished()) {
-        unsaved_.insert(pupil.id);
-        return;
-    }
-    unsaved_.erase(pupil.id);
-    writeRun(pupil, questions);
-}
-
-void ClassSession::writeRun(const PupilRun& pupil, const QJsonObject& questions)
-{
-    try {
-        // The questions go first: a run file is only ever read with its questions there.
-        if (!questions.isEmpty())
-            rewriteRunFile(QDir(options_.folder).filePath(questionsFileName(pupil.id)),
-                           QJsonDocument(questions).toJson(QJsonDocument::Compact));
-        rewriteRunFile(QDir(options_.folder).filePath(runFileName(pupil.id)),
-                       QJsonDocument(runToJson(pupil)).toJson(QJsonDocument::Compact));
-    } catch (const AppError& e) {
-        failures_.append(
-            QStringLiteral("Ход теста ученика \"%1\" не сохранён: %2").arg(pupil.name, e.text()));
-    }
-}
-
-void ClassSession::saveClass()
-{
-    const QJsonObject kept{
-        {QStringLiteral("code"), code_},
-        {QStringLiteral("count"), settings_.questionsPerTest},
-        {QStringLiteral("intervals"),
-         QJsonArray{settings_.markIntervals[0], settings_.markIntervals[1],
-                    settings_.markIntervals[2], settings_.markIntervals[3]}},
-        {QStringLiteral("minutes"), settings_.limitMinutes},
-        {QStringLiteral("showClock"), settings_.showClock},
-    };
-    replaceFileContents(QDir(options_.folder).filePath(ClassFile),
-                        QJsonDocument(kept).toJson(QJsonDocument::Compact));
 }

@@ -1,8 +1,7 @@
 #pragma once
 
+#include "classroom/class_run_store.h"
 #include "classroom/class_service.h"
-#include "settings/countdown.h"
-#include "testing/test_run.h"
 
 #include <QByteArray>
 #include <QString>
@@ -16,66 +15,6 @@
 #include <optional>
 #include <set>
 #include <vector>
-
-// Where a class takes its time from, so that a countdown of minutes is tested in an instant.
-class ClassClock
-{
-public:
-    virtual ~ClassClock() = default;
-    // Milliseconds since the epoch: a run kept on disk goes on counting across a restart.
-    virtual qint64 nowMs() const = 0;
-};
-
-class SystemClassClock : public ClassClock
-{
-public:
-    qint64 nowMs() const override;
-};
-
-// The settings of the moment the class starts with; every pupil of the class gets them.
-struct ClassSettings {
-    qint32 questionsPerTest = 0;
-    std::array<QString, 4> markIntervals;
-    qint32 limitMinutes = 0; // 0: no countdown
-    bool showClock = false;
-    // The active topic's name, which the answers log files each run under.
-    QString topicName;
-};
-
-// Reads "fn.dat" and "timdat.dat" and fails, as "Начать тестировать" does, when a result
-// of the class could not be written down or the bank cannot supply the question count.
-ClassSettings readClassSettings();
-
-// One pupil's run in the browser: the test library's run and countdown, and what the page
-// needs to come back to it.
-struct PupilRun {
-    qint32 id = 0;
-    // The pupil's token is never kept, on disk or here: only its hash, to compare with.
-    QByteArray tokenHash;
-    QString name;
-    TestRunState run;
-    // Only the counters, MinutesLeft and SecondsLeft, of this pupil: the server's clock steps
-    // them, not the countdown's timer.
-    Countdown countdown;
-    bool timed = false;
-    // The countdown has been stepped up to this moment; the next second counts from here.
-    qint64 lastTickMs = 0;
-    // The boxes or the button the pupil has chosen on the question on screen.
-    std::array<bool, 4> chosen{};
-    bool answered = false;
-    bool timeUp = false;
-    bool endedByTeacher = false;
-    // The result is in the journal and the statistics.
-    bool recorded = false;
-    // Picture ids given out: by question number, and by review position.
-    std::map<qint32, QString> questionPictures;
-    std::map<qint32, QString> reviewPictures;
-
-    bool finished() const { return run.Finished; }
-    // Seconds until the countdown ends; the counters hold seconds of the current minute
-    // plus whole minutes.
-    qint32 secondsLeft() const { return countdown.SecondsLeft + 60 * countdown.MinutesLeft; }
-};
 
 // What the teacher sees of a pupil.
 struct PupilProgress {
@@ -112,7 +51,8 @@ public:
     // false when there is none.
     bool resumeKept();
     // "Завершить": the open runs end as the countdown ends them, their results are written
-    // and the class takes nobody new. Pupils can still see their marks.
+    // and the class takes nobody new and no answer. Pupils can still see their marks and
+    // reviews until the next start or the session's end.
     void endClass();
 
     bool running() const { return running_; }
@@ -137,6 +77,8 @@ public:
     void tick() override;
 
 private:
+    // The open run of the pupil by this name, whatever the case of its letters.
+    PupilRun* openRunNamed(const QString& name);
     PupilRun* runOf(const QJsonObject& request, ClassReply& refusal);
     void stepCountdown(PupilRun& pupil);
     void takeUpQuestion(PupilRun& pupil);
@@ -144,12 +86,13 @@ private:
     QString pictureId(const QString& fileName);
     QJsonObject stateOf(PupilRun& pupil);
     bool tooManyWrongCodes(const QString& address, qint64 now);
-    // Rewrites the pupil's run file, and the file of its questions when they are given.
-    void save(const PupilRun& pupil, const QJsonObject& questions = {});
-    void writeRun(const PupilRun& pupil, const QJsonObject& questions);
-    // Writes the open runs changed since the last flush.
-    void flush();
-    void saveClass();
+    // The one path of "answer" and "Дальше": the pupil's run, its countdown stepped, and the
+    // step taken only on the question on screen of a run still open.
+    using Step = std::function<std::optional<ClassReply>(PupilRun&)>;
+    ClassReply stepOnScreen(const QJsonObject& request, const std::optional<ClassReply>& malformed,
+                            const Step& step);
+    // Keeps the step of the run on disk while the class goes on.
+    void keepRunOnDisk(const PupilRun& pupil);
     void notify();
 
     ClassClock& clock_;
@@ -162,5 +105,5 @@ private:
     std::map<QString, QString> pictureFiles_; // opaque id -> file in the data folder
     std::map<QString, std::deque<qint64>> wrongCodes_;
     QStringList failures_;
-    std::set<qint32> unsaved_;
+    ClassRunStore store_;
 };

@@ -8,6 +8,7 @@
 #include "common/handler.h"
 #include "common/messages.h"
 
+#include <QCloseEvent>
 #include <QPixmap>
 
 ClassWindow::ClassWindow(ClassClock& clock, QWidget* parent)
@@ -29,20 +30,22 @@ ClassWindow::ClassWindow(ClassClock& clock, QWidget* parent)
 ClassWindow::~ClassWindow()
 {
     // Closing the program ends the class as "Завершить" does: no run is left open.
-    if (server_)
+    if (session_->running())
         session_->endClass();
 }
 
 void ClassWindow::StartButtonClick()
 {
     guarded([&] {
-        if (server_)
+        if (session_->running())
             return;
-        session_->start();
+        // The pages of the class that ended go with it.
+        server_.reset();
         std::unique_ptr<ClassServer> server = loadClassServer(*session_);
         if (!server)
             throw AppError(
                 QStringLiteral("Модуль сервера занятия (zachet_class_server) не найден."));
+        session_->start();
         const QString address = ui->AddressEdit->text().trimmed();
         quint16 port = quint16(ui->PortSpin->value());
         QString problem = server->listen(address, port);
@@ -85,8 +88,8 @@ void ClassWindow::showClass(const QStringList& addresses)
 void ClassWindow::EndButtonClick()
 {
     guarded([&] {
+        // The server stays: the pupils' pages still show their results and reviews.
         session_->endClass();
-        server_.reset();
         showPupils();
         refresh_.stop();
         ui->EndButton->setEnabled(false);
@@ -97,6 +100,21 @@ void ClassWindow::EndButtonClick()
         ui->AddressLabel->clear();
         ui->CodeLabel->setText(QStringLiteral("Занятие завершено."));
     });
+}
+
+void ClassWindow::open()
+{
+    show();
+    raise();
+    activateWindow();
+}
+
+void ClassWindow::closeEvent(QCloseEvent* event)
+{
+    // An ended class's pages close with the window; a class under way goes on behind it.
+    if (!session_->running())
+        server_.reset();
+    QWidget::closeEvent(event);
 }
 
 void ClassWindow::showPupils()

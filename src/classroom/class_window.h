@@ -26,8 +26,14 @@ public:
     explicit ClassWindow(ClassClock& clock, QWidget* parent = nullptr);
     ~ClassWindow() override;
 
-    // The class is being served.
+    // Shows the window, brought to the front.
+    void open();
+    // The pupils' pages are being served: during the class, and after "Завершить" until the
+    // window is closed or a new class starts, so that pupils still see their results.
     bool serving() const { return server_ != nullptr; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void StartButtonClick();

@@ -7,6 +7,7 @@
 #include "support/app_fixture.h"
 #include "support/controls.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -293,7 +294,9 @@ private Q_SLOTS:
                                  u"FormDiagram"_s,
                                  u"FormAnalysis"_s,
                                  u"PasswordDlgAnalysis"_s,
-                                 u"PasswordDlgAnalysisClear"_s};
+                                 u"PasswordDlgAnalysisClear"_s,
+                                 u"PasswordDlgKlass"_s,
+                                 u"FormKlass"_s};
         const QStringList atStart = {u"Form1"_s};
         // Each file is reported in the order the windows were designed to be made.
         fx->removeFile(u"danye.dat"_s);
@@ -323,6 +326,28 @@ private Q_SLOTS:
         fx->program.destroyWindows();
         for (const QString& name : all)
             QVERIFY2(!createdProgramWindow(name), qPrintable(name));
+    }
+
+    // The class in the browser is offered from the main window's context menu, behind the
+    // teacher's password; its window is made on the first right password only.
+    void theClassWindowOpensBehindThePassword()
+    {
+        fx->writeBank(makeQuestions(2));
+        fx->setPassword(u"Учитель"_s);
+        fx->start();
+        auto* action = fx->program.Form1()->findChild<QAction*>(u"ClassInBrowserAction"_s);
+        QVERIFY(action);
+        QCOMPARE(fx->program.Form1()->contextMenuPolicy(), Qt::ActionsContextMenu);
+        fx->modals.expectCloseBox(u"PasswordDlgKlass"_s);
+        action->trigger();
+        QVERIFY(!createdProgramWindow(u"FormKlass"_s));
+        fx->modals.expectGate(u"PasswordDlgKlass"_s, u"Учитель"_s);
+        action->trigger();
+        QVERIFY(fx->modalsAsScripted());
+        QWidget* window = createdProgramWindow(u"FormKlass"_s);
+        QVERIFY(window);
+        QVERIFY(window->isVisible());
+        QCOMPARE(window->windowTitle(), u"Занятие в браузере"_s);
     }
 
 private:

@@ -1,6 +1,7 @@
 #include "class_fixture.h"
 
 #include "common/errors.h"
+#include "results/answers_log.h"
 
 #include <QDir>
 #include <QTest>
@@ -145,7 +146,9 @@ private Q_SLOTS:
         QCOMPARE(session.join(right, "10.0.0.9").status, 429);
         QCOMPARE(session.join(right, "10.0.0.10").status, 200);
         clock.advanceSeconds(61);
-        QCOMPARE(session.join(right, "10.0.0.9").status, 200);
+        // Another pupil at that address, as the name has its run in the class now.
+        QCOMPARE(session.join(with(right, "name", QStringLiteral("Петрова")), "10.0.0.9").status,
+                 200);
     }
 
     void fullRun_recordsTheMarkOnce_data()
@@ -352,6 +355,156 @@ private Q_SLOTS:
         const auto progress = session.progress();
         QCOMPARE(progress.size(), size_t(2));
         QVERIFY(progress[0].finished && progress[1].finished);
+    }
+
+    void endClass_leavesResultsButTakesNoAnswer()
+    {
+        ClassFolder folder;
+        ManualClock clock;
+        ClassSession session(clock);
+        session.start();
+        const QJsonObject token = tokenOf(joined(session, QStringLiteral("Поздний")));
+        QJsonObject state = session.state(token).body;
+        state = choose(session, token, state, {wrongSlot(state)});
+        state = next(session, token, state);
+        session.endClass();
+
+        // The page still loads the mark and the review of the run the class ended.
+        const ClassReply result = session.result(token);
+        QCOMPARE(result.status, 200);
+        QCOMPARE(result.body.value("mark").toString(), QStringLiteral("2"));
+        QCOMPARE(result.body.value("review").toArray().size(), 1);
+        // An answer or a "Дальше" still in flight is refused, saying why.
+        for (const ClassReply& refused :
+             {session.answer(with(with(token, "number", 2), "choice", QJsonArray{1})),
+              session.next(with(token, "number", 2))}) {
+            QCOMPARE(refused.status, 410);
+            QCOMPARE(refused.body.value("kind").toString(), QStringLiteral("ended"));
+            QVERIFY(refused.body.value("error").toString().contains(QStringLiteral("завершено")));
+        }
+        QCOMPARE(folder.journal().size(), size_t(1));
+        // A new class forgets the pupils of the last one.
+        session.start();
+        QCOMPARE(session.result(token).status, 403);
+    }
+
+    void sameName_takesUpItsRunOnlyWithItsToken_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("sends");
+        QTest::addColumn<bool>("firstFinished");
+        QTest::addColumn<int>("status");
+        QTest::newRow("own token") << "Иванов Иван"
+                                   << "own" << false << 200;
+        QTest::newRow("no token") << "Иванов Иван"
+                                  << "none" << false << 409;
+        QTest::newRow("another pupil's token") << "Иванов Иван"
+                                               << "other" << false << 409;
+        QTest::newRow("other case and spacing") << "  иванов   ИВАН "
+                                                << "none" << false << 409;
+        QTest::newRow("finished run frees the name") << "Иванов Иван"
+                                                     << "none" << true << 200;
+    }
+
+    void sameName_takesUpItsRunOnlyWithItsToken()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, sends);
+        QFETCH(bool, firstFinished);
+        QFETCH(int, status);
+        ClassFolder folder;
+        ManualClock clock;
+        ClassSession session(clock);
+        session.start();
+        const QJsonObject first = joined(session, QStringLiteral("Иванов Иван"));
+        const QJsonObject own = tokenOf(first);
+        QJsonObject state = choose(session, own, first, {correctSlot(first)});
+        next(session, own, state);
+        const QJsonObject other = tokenOf(joined(session, QStringLiteral("Петров")));
+        if (firstFinished)
+            answerAll(session, own, 0);
+
+        QJsonObject request{{"code", session.code()}, {"name", name}};
+        if (sends == u"own")
+            request.insert("token", own.value("token"));
+        else if (sends == u"other")
+            request.insert("token", other.value("token"));
+        const ClassReply reply = session.join(request, QStringLiteral("10.0.0.7"));
+        QCOMPARE(reply.status, status);
+        if (status == 409) {
+            QCOMPARE(reply.body.value("kind").toString(), QStringLiteral("name-taken"));
+            QVERIFY2(reply.body.value("error").toString().startsWith(
+                         QStringLiteral("Это имя уже занято в классе: Иванов Иван")),
+                     qPrintable(reply.body.value("error").toString()));
+            QVERIFY(!reply.body.contains("token"));
+        }
+        // Taking the run up again gives the same run where it stands, not a new one.
+        const size_t runs = firstFinished && status == 200 ? 3 : 2;
+        QCOMPARE(session.progress().size(), runs);
+        if (sends == u"own") {
+            QCOMPARE(reply.body.value("number").toInt(), 2);
+            QCOMPARE(reply.body.value("token"), own.value("token"));
+        }
+    }
+
+    void restart_carriesEarlierAnswersIntoTheLogOnce_data()
+    {
+        QTest::addColumn<bool>("pupilFinishes");
+        QTest::addColumn<QString>("mark");
+        QTest::newRow("finished by the pupil") << true << "4";
+        QTest::newRow("ended with the class") << false << "2";
+    }
+
+    void restart_carriesEarlierAnswersIntoTheLogOnce()
+    {
+        QFETCH(bool, pupilFinishes);
+        QFETCH(QString, mark);
+        ClassFolder folder;
+        ManualClock clock;
+        QJsonObject token;
+        AnswerSet firstChosen = 0;
+        {
+            ClassSession session(clock);
+            session.start();
+            const QJsonObject body = joined(session, QStringLiteral("Перезапущенный"));
+            token = tokenOf(body);
+            // The answers name their own number: "Ответ i.j" is answer j of question i.
+            const int slot = wrongSlot(body);
+            const QString text = body.value("answers").toArray().at(slot - 1).toString();
+            firstChosen = AnswerSet(1u << (text.right(1).toInt() - 1));
+            QJsonObject state = choose(session, token, body, {slot});
+            state = next(session, token, state);
+            choose(session, token, state, {correctSlot(state)});
+        }
+        ClassSession restarted(clock);
+        QVERIFY(restarted.resumeKept());
+        if (pupilFinishes) {
+            QJsonObject state = restarted.state(token).body;
+            next(restarted, token, state);
+            answerAll(restarted, token, 0);
+        } else {
+            restarted.endClass();
+        }
+        // Taking the class up once more writes nothing again.
+        {
+            ClassSession again(clock);
+            if (again.resumeKept())
+                again.endClass();
+        }
+
+        QCOMPARE(folder.journal().size(), size_t(1));
+        const AnswersLog log = readAnswersLog();
+        QCOMPARE(log.runs.size(), size_t(1));
+        const LoggedRun& run = log.runs[0];
+        QCOMPARE(run.pupil, QStringLiteral("Перезапущенный"));
+        QCOMPARE(run.mark, mark);
+        QCOMPARE(run.answerCount, 4u);
+        const LoggedAnswer* a = &log.answers[run.firstAnswer];
+        QCOMPARE(a[0].chosen, firstChosen);
+        QVERIFY(!a[0].right);
+        QVERIFY(a[1].right);
+        QCOMPARE(a[2].right, pupilFinishes);
+        QCOMPARE(a[3].chosen != 0, pupilFinishes);
     }
 
     void start_endsAClassLeftOnDisk()

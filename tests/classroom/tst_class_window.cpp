@@ -73,17 +73,31 @@ private Q_SLOTS:
         const QString code = codeText.right(6);
         QVERIFY2(codeText.startsWith(QStringLiteral("Код занятия: ")), qPrintable(codeText));
 
-        QCOMPARE(
-            post(used, "/api/join", {{"code", code}, {"name", QStringLiteral("Оконный")}}).status,
-            200);
+        const HttpAnswer joined =
+            post(used, "/api/join", {{"code", code}, {"name", QStringLiteral("Оконный")}});
+        QCOMPARE(joined.status, 200);
+        const QJsonObject token{{"token", joined.json().value("token")}};
         auto* table = control<QTableWidget>(window, "PupilsTable");
         QTRY_COMPARE(table->rowCount(), 1);
         QCOMPARE(table->item(0, 0)->text(), QStringLiteral("Оконный"));
         QCOMPARE(table->item(0, 1)->text(), QStringLiteral("1 из 4"));
 
         QTest::mouseClick(control<QPushButton>(window, "EndButton"), Qt::LeftButton);
-        QVERIFY(!window.serving());
         QCOMPARE(table->item(0, 3)->text(), QStringLiteral("2"));
+        QCOMPARE(folder.journal().size(), size_t(1));
+        // The pupil's page still shows the result after "Завершить", and takes no answer;
+        // closing the window closes the pages.
+        QVERIFY(window.serving());
+        QCOMPARE(post(used, "/api/result", token).json().value("mark").toString(),
+                 QStringLiteral("2"));
+        QJsonObject late = token;
+        late.insert("number", 1);
+        late.insert("choice", QJsonArray{1});
+        QCOMPARE(post(used, "/api/answer", late).status, 410);
+        window.show();
+        window.close();
+        QVERIFY(!window.serving());
+        QCOMPARE(post(used, "/api/result", token).status, 0);
         QCOMPARE(folder.journal().size(), size_t(1));
         QVERIFY(boxes.errors().isEmpty());
     }

@@ -2,6 +2,8 @@
 
 // Every window of the program, so that a test may use what the fixture's program gives.
 #include "app/main_window.h"
+#include "classroom/class_gate.h"
+#include "classroom/class_window.h"
 #include "content/name_dialog.h"
 #include "content/topics_gate.h"
 #include "content/topics_window.h"

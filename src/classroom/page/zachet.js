@@ -65,6 +65,13 @@
   function handle(reply) {
     if (reply.status === 200) {
       render(reply.body);
+    } else if (reply.body.kind === 'ended') {
+      // The class has ended: the result and its review are still there to see.
+      var text = reply.body.error;
+      call('state', withToken()).then(function (state) {
+        handle(state);
+        notice(text);
+      });
     } else if (reply.body.kind === 'unknown-token') {
       keepToken(null);
       show('join');
@@ -208,6 +215,8 @@
   function join(confirmed) {
     var body = { code: el('code').value.trim(), name: el('name').value };
     if (confirmed) body.confirmUnstorable = true;
+    // A run of this name in the class is taken up again only with its own token.
+    if (token()) body.token = token();
     el('enter').disabled = true;
     call('join', body).then(function (reply) {
       el('enter').disabled = false;
