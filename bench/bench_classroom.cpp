@@ -83,27 +83,30 @@ class TimedService : public ClassService
 public:
     explicit TimedService(ClassService& service) : service_(service) {}
 
-    ClassReply join(const QJsonObject& request, const QString& address) override
+    ClassReply joinClass(const QJsonObject& request, const QString& address) override
     {
-        return timed(longestRequestMs, [&] { return service_.join(request, address); });
+        return timed(longestRequestMs, [&] { return service_.joinClass(request, address); });
     }
     ClassReply state(const QJsonObject& request) override
     {
         return timed(longestRequestMs, [&] { return service_.state(request); });
     }
-    ClassReply answer(const QJsonObject& request) override
+    ClassReply answerQuestion(const QJsonObject& request) override
     {
-        return timed(longestRequestMs, [&] { return service_.answer(request); });
+        return timed(longestRequestMs, [&] { return service_.answerQuestion(request); });
     }
-    ClassReply next(const QJsonObject& request) override
+    ClassReply nextQuestion(const QJsonObject& request) override
     {
-        return timed(longestRequestMs, [&] { return service_.next(request); });
+        return timed(longestRequestMs, [&] { return service_.nextQuestion(request); });
     }
-    ClassReply result(const QJsonObject& request) override
+    ClassReply runResult(const QJsonObject& request) override
     {
-        return timed(longestRequestMs, [&] { return service_.result(request); });
+        return timed(longestRequestMs, [&] { return service_.runResult(request); });
     }
-    std::optional<QByteArray> picture(const QString& id) override { return service_.picture(id); }
+    std::optional<QByteArray> pictureBytes(const QString& id) override
+    {
+        return service_.pictureBytes(id);
+    }
     void tick() override
     {
         timed(longestTickMs, [&] {

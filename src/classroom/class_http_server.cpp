@@ -277,7 +277,7 @@ bool ClassHttpServer::handleRequest(const QHttpServerRequest& request, QTcpSocke
 
     static const QRegularExpression pictureRoute(QStringLiteral("^/api/picture/([0-9a-f]{32})$"));
     if (const auto match = pictureRoute.match(path); match.hasMatch()) {
-        const auto bytes = get ? service_.picture(match.captured(1)) : std::nullopt;
+        const auto bytes = get ? service_.pictureBytes(match.captured(1)) : std::nullopt;
         if (bytes)
             respond(makeResponder(request, socket), 200, "image/bmp", *bytes);
         else
@@ -289,9 +289,9 @@ bool ClassHttpServer::handleRequest(const QHttpServerRequest& request, QTcpSocke
     using Route = ClassReply (ClassService::*)(const QJsonObject&);
     static const std::pair<const char*, Route> Routes[] = {
         {"/api/state", &ClassService::state},
-        {"/api/answer", &ClassService::answer},
-        {"/api/next", &ClassService::next},
-        {"/api/result", &ClassService::result},
+        {"/api/answer", &ClassService::answerQuestion},
+        {"/api/next", &ClassService::nextQuestion},
+        {"/api/result", &ClassService::runResult},
     };
     const bool join = path == u"/api/join";
     const auto route = std::find_if(std::begin(Routes), std::end(Routes), [&](const auto& r) {
@@ -321,7 +321,7 @@ bool ClassHttpServer::handleRequest(const QHttpServerRequest& request, QTcpSocke
         respondJson(makeResponder(request, socket), 400, refusal);
         return true;
     }
-    const ClassReply reply = join ? service_.join(*fields, request.remoteAddress().toString())
+    const ClassReply reply = join ? service_.joinClass(*fields, request.remoteAddress().toString())
                                   : (service_.*(route->second))(*fields);
     if (reply.delayMs > 0) {
         QTimer::singleShot(reply.delayMs, this,

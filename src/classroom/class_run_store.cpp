@@ -375,7 +375,7 @@ void ClassRunStore::writeChangedRuns(const std::vector<std::unique_ptr<PupilRun>
             writeRunFiles(*pupil, {});
 }
 
-QStringList ClassRunStore::takeFailures()
+QStringList ClassRunStore::takeWriteFailures()
 {
     const std::lock_guard lock(mutex_);
     return std::exchange(failures_, {});

@@ -56,7 +56,7 @@ public:
     void waitForWrites();
 
     // Texts of the runs that could not be written since the last call, for the teacher.
-    QStringList takeFailures();
+    QStringList takeWriteFailures();
 
 private:
     struct FileWrite {
@@ -66,7 +66,7 @@ private:
     };
     void writeRunFiles(const PupilRun& pupil, const QJsonObject& questions);
     void queueWrites(std::vector<FileWrite> writes);
-    // Writes at once, in the calling thread; a failure is kept for takeFailures.
+    // Writes at once, in the calling thread; a failure is kept for takeWriteFailures.
     void writeFile(const FileWrite& write);
     void writeQueued();
 

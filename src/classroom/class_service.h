@@ -22,14 +22,14 @@ public:
     virtual ~ClassService() = default;
 
     // `address` is the pupil's network address, for the limit on wrong codes.
-    virtual ClassReply join(const QJsonObject& request, const QString& address) = 0;
+    virtual ClassReply joinClass(const QJsonObject& request, const QString& address) = 0;
     virtual ClassReply state(const QJsonObject& request) = 0;
-    virtual ClassReply answer(const QJsonObject& request) = 0;
-    virtual ClassReply next(const QJsonObject& request) = 0;
-    virtual ClassReply result(const QJsonObject& request) = 0;
+    virtual ClassReply answerQuestion(const QJsonObject& request) = 0;
+    virtual ClassReply nextQuestion(const QJsonObject& request) = 0;
+    virtual ClassReply runResult(const QJsonObject& request) = 0;
     // The bytes of a picture by the opaque id a pupil was given with a question already
     // shown; nothing for any other id.
-    virtual std::optional<QByteArray> picture(const QString& id) = 0;
+    virtual std::optional<QByteArray> pictureBytes(const QString& id) = 0;
     // Called once a second, so that runs out of time end even when no page asks.
     virtual void tick() = 0;
 };

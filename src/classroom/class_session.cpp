@@ -33,7 +33,7 @@ QString randomHex(int bytes)
     return QString::fromLatin1(raw.toHex());
 }
 
-QByteArray tokenHash(const QString& token)
+QByteArray hashOfToken(const QString& token)
 {
     return QCryptographicHash::hash(token.toUtf8(), QCryptographicHash::Sha256).toHex();
 }
@@ -121,7 +121,7 @@ bool ClassSession::resumeKept()
     for (auto& pupil : pupils_)
         if (pupil->run.Finished && !pupil->recorded) {
             pupil->run.Finished = false;
-            finish(*pupil);
+            finishRun(*pupil);
         }
     tick();
     notify();
@@ -138,7 +138,7 @@ void ClassSession::endClass()
             continue;
         pupil->endedByTeacher = true;
         pupil->run.QuestionIndex = pupil->run.QuestionsPerTest + 1;
-        finish(*pupil);
+        finishRun(*pupil);
     }
     running_ = false;
     store_.removeClass();
@@ -167,7 +167,7 @@ std::vector<PupilProgress> ClassSession::progress()
 QStringList ClassSession::takeFailures()
 {
     QStringList failures = std::exchange(failures_, {});
-    failures.append(store_.takeFailures());
+    failures.append(store_.takeWriteFailures());
     return failures;
 }
 
@@ -192,7 +192,7 @@ bool ClassSession::tooManyWrongCodes(const QString& address, qint64 now)
     return int(times.size()) >= options_.wrongCodesPerMinute;
 }
 
-ClassReply ClassSession::join(const QJsonObject& request, const QString& address)
+ClassReply ClassSession::joinClass(const QJsonObject& request, const QString& address)
 {
     const qint64 now = clock_.nowMs();
     if (!running_)
@@ -229,7 +229,7 @@ ClassReply ClassSession::join(const QJsonObject& request, const QString& address
     // a second run, and only the run's own token takes it up again.
     if (PupilRun* same = openRunNamed(shortText(typed, ocenka::NameCapacity))) {
         const QJsonValue token = request.value(QStringLiteral("token"));
-        if (!token.isString() || tokenHash(token.toString()) != same->tokenHash)
+        if (!token.isString() || hashOfToken(token.toString()) != same->tokenHash)
             return refusal(409,
                            QStringLiteral("Это имя уже занято в классе: %1. Продолжите тест на "
                                           "том устройстве, где начали, или введите имя полнее.")
@@ -265,7 +265,7 @@ ClassReply ClassSession::join(const QJsonObject& request, const QString& address
     run.JournalEntry.date = shortText(currentShortDate(), ocenka::DateCapacity);
     pupil->id = pupils_.empty() ? 1 : pupils_.back()->id + 1;
     const QString token = randomHex(16);
-    pupil->tokenHash = tokenHash(token);
+    pupil->tokenHash = hashOfToken(token);
     pupil->timed = startCountdown(pupil->countdown, settings_.limitMinutes);
     pupil->lastTickMs = now;
     takeUpQuestion(*pupil);
@@ -296,7 +296,7 @@ PupilRun* ClassSession::runOf(const QJsonObject& request, ClassReply& refused)
 {
     const QJsonValue token = request.value(QStringLiteral("token"));
     if (token.isString()) {
-        const auto found = byToken_.find(tokenHash(token.toString()));
+        const auto found = byToken_.find(hashOfToken(token.toString()));
         if (found != byToken_.end())
             return found->second;
     }
@@ -315,7 +315,7 @@ void ClassSession::stepCountdown(PupilRun& pupil)
         if (countdownTick(pupil.countdown).expired) {
             pupil.timeUp = true;
             pupil.run.QuestionIndex = pupil.run.QuestionsPerTest + 1;
-            finish(pupil);
+            finishRun(pupil);
             return;
         }
     }
@@ -339,7 +339,7 @@ QString ClassSession::pictureId(const QString& fileName)
     return id;
 }
 
-void ClassSession::finish(PupilRun& pupil)
+void ClassSession::finishRun(PupilRun& pupil)
 {
     if (!claimFinish(pupil.run))
         return;
@@ -466,7 +466,7 @@ ClassReply ClassSession::stepOnScreen(const QJsonObject& request,
     return ok(stateOf(*pupil));
 }
 
-ClassReply ClassSession::answer(const QJsonObject& request)
+ClassReply ClassSession::answerQuestion(const QJsonObject& request)
 {
     const auto chosen = choiceOf(request.value(QStringLiteral("choice")));
     std::optional<ClassReply> malformed;
@@ -497,7 +497,7 @@ ClassReply ClassSession::answer(const QJsonObject& request)
     });
 }
 
-ClassReply ClassSession::next(const QJsonObject& request)
+ClassReply ClassSession::nextQuestion(const QJsonObject& request)
 {
     return stepOnScreen(request, std::nullopt, [&](PupilRun& pupil) -> std::optional<ClassReply> {
         if (!pupil.answered)
@@ -508,12 +508,12 @@ ClassReply ClassSession::next(const QJsonObject& request)
         if (run.questionOnScreen())
             takeUpQuestion(pupil);
         else
-            finish(pupil);
+            finishRun(pupil);
         return std::nullopt;
     });
 }
 
-ClassReply ClassSession::result(const QJsonObject& request)
+ClassReply ClassSession::runResult(const QJsonObject& request)
 {
     ClassReply refused;
     PupilRun* pupil = runOf(request, refused);
@@ -556,7 +556,7 @@ ClassReply ClassSession::result(const QJsonObject& request)
     return ok(body);
 }
 
-std::optional<QByteArray> ClassSession::picture(const QString& id)
+std::optional<QByteArray> ClassSession::pictureBytes(const QString& id)
 {
     const auto found = pictureFiles_.find(id);
     if (found == pictureFiles_.end() || !plainFileName(found->second))

@@ -68,12 +68,12 @@ public:
     // and the answers log), so the teacher sees it at once.
     std::function<void(const PupilRun&)> runRecorded;
 
-    ClassReply join(const QJsonObject& request, const QString& address) override;
+    ClassReply joinClass(const QJsonObject& request, const QString& address) override;
     ClassReply state(const QJsonObject& request) override;
-    ClassReply answer(const QJsonObject& request) override;
-    ClassReply next(const QJsonObject& request) override;
-    ClassReply result(const QJsonObject& request) override;
-    std::optional<QByteArray> picture(const QString& id) override;
+    ClassReply answerQuestion(const QJsonObject& request) override;
+    ClassReply nextQuestion(const QJsonObject& request) override;
+    ClassReply runResult(const QJsonObject& request) override;
+    std::optional<QByteArray> pictureBytes(const QString& id) override;
     void tick() override;
 
 private:
@@ -82,7 +82,7 @@ private:
     PupilRun* runOf(const QJsonObject& request, ClassReply& refusal);
     void stepCountdown(PupilRun& pupil);
     void takeUpQuestion(PupilRun& pupil);
-    void finish(PupilRun& pupil);
+    void finishRun(PupilRun& pupil);
     QString pictureId(const QString& fileName);
     QJsonObject stateOf(PupilRun& pupil);
     bool tooManyWrongCodes(const QString& address, qint64 now);

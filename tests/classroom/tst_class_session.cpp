@@ -25,7 +25,7 @@ class TestClassSession : public QObject
     static QJsonObject joined(ClassSession& session, const QString& name,
                               const QString& address = QStringLiteral("10.0.0.2"))
     {
-        const ClassReply reply = session.join(
+        const ClassReply reply = session.joinClass(
             {{QStringLiteral("code"), session.code()}, {QStringLiteral("name"), name}}, address);
         if (reply.status != 200)
             qWarning() << reply.body;
@@ -43,14 +43,15 @@ class TestClassSession : public QObject
         QJsonObject request = token;
         request.insert(QStringLiteral("number"), state.value(QStringLiteral("number")));
         request.insert(QStringLiteral("choice"), choice);
-        return session.answer(request).body;
+        return session.answerQuestion(request).body;
     }
 
     static QJsonObject next(ClassSession& session, const QJsonObject& token,
                             const QJsonObject& state)
     {
         return session
-            .next(with(token, QStringLiteral("number"), state.value(QStringLiteral("number"))))
+            .nextQuestion(
+                with(token, QStringLiteral("number"), state.value(QStringLiteral("number"))))
             .body;
     }
 
@@ -98,7 +99,7 @@ private Q_SLOTS:
         session.start();
         if (request.value("code").toString() == QStringLiteral("CODE"))
             request.insert("code", session.code());
-        const ClassReply reply = session.join(request, QStringLiteral("10.0.0.2"));
+        const ClassReply reply = session.joinClass(request, QStringLiteral("10.0.0.2"));
         QCOMPARE(reply.status, status);
         QCOMPARE(reply.body.value("kind").toString(), kind);
         QVERIFY(!reply.body.contains("token"));
@@ -106,8 +107,8 @@ private Q_SLOTS:
         if (kind == u"unstorable-name") {
             // The characters are named; the pupil may keep the name all the same.
             QCOMPARE(reply.body.value("unstorable").toString(), QStringLiteral("Ω😀"));
-            const ClassReply confirmed =
-                session.join(with(request, "confirmUnstorable", true), QStringLiteral("10.0.0.2"));
+            const ClassReply confirmed = session.joinClass(with(request, "confirmUnstorable", true),
+                                                           QStringLiteral("10.0.0.2"));
             QCOMPARE(confirmed.status, 200);
             QCOMPARE(confirmed.body.value("name").toString(), QStringLiteral("Ивано?в ?"));
         }
@@ -137,18 +138,19 @@ private Q_SLOTS:
         session.start();
         const QJsonObject wrong{{"code", "999999x"}, {"name", "Петров"}};
         for (int i = 0; i < 5; ++i) {
-            const ClassReply reply = session.join(wrong, "10.0.0.9");
+            const ClassReply reply = session.joinClass(wrong, "10.0.0.9");
             QCOMPARE(reply.status, 403);
             QVERIFY(reply.delayMs >= 1000);
         }
         // Even the right code is refused now from that address, not from another.
         const QJsonObject right{{"code", session.code()}, {"name", "Петров"}};
-        QCOMPARE(session.join(right, "10.0.0.9").status, 429);
-        QCOMPARE(session.join(right, "10.0.0.10").status, 200);
+        QCOMPARE(session.joinClass(right, "10.0.0.9").status, 429);
+        QCOMPARE(session.joinClass(right, "10.0.0.10").status, 200);
         clock.advanceSeconds(61);
         // Another pupil at that address, as the name has its run in the class now.
-        QCOMPARE(session.join(with(right, "name", QStringLiteral("Петрова")), "10.0.0.9").status,
-                 200);
+        QCOMPARE(
+            session.joinClass(with(right, "name", QStringLiteral("Петрова")), "10.0.0.9").status,
+            200);
     }
 
     void fullRun_recordsTheMarkOnce_data()
@@ -186,7 +188,7 @@ private Q_SLOTS:
         QCOMPARE(journal[0].mark, mark);
         QCOMPARE(folder.statisticsCount(), 4);
 
-        const QJsonObject result = session.result(token).body;
+        const QJsonObject result = session.runResult(token).body;
         QCOMPARE(result.value("correct").toInt(), 4 - wrong);
         // As the test window: the wrong answers are reviewed unless the mark is 5.
         QCOMPARE(result.value("review").toArray().size(), mark == u"5" ? 0 : wrong);
@@ -207,7 +209,7 @@ private Q_SLOTS:
         const QJsonObject token = tokenOf(joined(session, QStringLiteral("Сидоров")));
         QJsonObject first = session.state(token).body;
         // "Дальше" before any answer is refused, as the button is disabled.
-        QCOMPARE(session.next(with(token, "number", 1)).status, 409);
+        QCOMPARE(session.nextQuestion(with(token, "number", 1)).status, 409);
         // Wrong, then right, then the same again: one right answer.
         QJsonObject state = choose(session, token, first, {wrongSlot(first)});
         QCOMPARE(state.value("chosen").toArray(), QJsonArray{wrongSlot(first)});
@@ -222,7 +224,8 @@ private Q_SLOTS:
         // Malformed choices are refused.
         for (const QJsonArray& bad :
              {QJsonArray{}, QJsonArray{1, 2}, QJsonArray{5}, QJsonArray{1, 1}, QJsonArray{"1"}})
-            QCOMPARE(session.answer(with(with(token, "number", 2), "choice", bad)).status, 400);
+            QCOMPARE(session.answerQuestion(with(with(token, "number", 2), "choice", bad)).status,
+                     400);
         const QJsonObject last = answerAll(session, token, 0);
         QCOMPARE(last.value("mark").toString(), QStringLiteral("5"));
         QCOMPARE(folder.journal().size(), size_t(1));
@@ -251,7 +254,7 @@ private Q_SLOTS:
         choose(session, token, state, tooFew);
         state = next(session, token, state);
         QCOMPARE(state.value("status").toString(), QStringLiteral("finished"));
-        const QJsonObject result = session.result(token).body;
+        const QJsonObject result = session.runResult(token).body;
         QCOMPARE(result.value("correct").toInt(), 1);
         QCOMPARE(result.value("review").toArray().size(), 1);
     }
@@ -350,8 +353,9 @@ private Q_SLOTS:
         QCOMPARE(journal[1].mark, QStringLiteral("2"));
         state = session.state(open).body;
         QVERIFY(state.value("classEnded").toBool());
-        QCOMPARE(session.join({{"code", session.code()}, {"name", "Третий"}}, "10.0.0.3").status,
-                 410);
+        QCOMPARE(
+            session.joinClass({{"code", session.code()}, {"name", "Третий"}}, "10.0.0.3").status,
+            410);
         const auto progress = session.progress();
         QCOMPARE(progress.size(), size_t(2));
         QVERIFY(progress[0].finished && progress[1].finished);
@@ -370,14 +374,14 @@ private Q_SLOTS:
         session.endClass();
 
         // The page still loads the mark and the review of the run the class ended.
-        const ClassReply result = session.result(token);
+        const ClassReply result = session.runResult(token);
         QCOMPARE(result.status, 200);
         QCOMPARE(result.body.value("mark").toString(), QStringLiteral("2"));
         QCOMPARE(result.body.value("review").toArray().size(), 1);
         // An answer or a "Дальше" still in flight is refused, saying why.
         for (const ClassReply& refused :
-             {session.answer(with(with(token, "number", 2), "choice", QJsonArray{1})),
-              session.next(with(token, "number", 2))}) {
+             {session.answerQuestion(with(with(token, "number", 2), "choice", QJsonArray{1})),
+              session.nextQuestion(with(token, "number", 2))}) {
             QCOMPARE(refused.status, 410);
             QCOMPARE(refused.body.value("kind").toString(), QStringLiteral("ended"));
             QVERIFY(refused.body.value("error").toString().contains(QStringLiteral("завершено")));
@@ -385,7 +389,7 @@ private Q_SLOTS:
         QCOMPARE(folder.journal().size(), size_t(1));
         // A new class forgets the pupils of the last one.
         session.start();
-        QCOMPARE(session.result(token).status, 403);
+        QCOMPARE(session.runResult(token).status, 403);
     }
 
     void sameName_takesUpItsRunOnlyWithItsToken_data()
@@ -429,7 +433,7 @@ private Q_SLOTS:
             request.insert("token", own.value("token"));
         else if (sends == u"other")
             request.insert("token", other.value("token"));
-        const ClassReply reply = session.join(request, QStringLiteral("10.0.0.7"));
+        const ClassReply reply = session.joinClass(request, QStringLiteral("10.0.0.7"));
         QCOMPARE(reply.status, status);
         if (status == 409) {
             QCOMPARE(reply.body.value("kind").toString(), QStringLiteral("name-taken"));
@@ -536,10 +540,11 @@ private Q_SLOTS:
         for (const QJsonObject& request :
              {token, QJsonObject{}, QJsonObject{{"token", 5}}, QJsonObject{{"token", ""}}}) {
             QCOMPARE(two.state(request).status, 403);
-            QCOMPARE(two.answer(with(with(request, "number", 1), "choice", QJsonArray{1})).status,
+            QCOMPARE(two.answerQuestion(with(with(request, "number", 1), "choice", QJsonArray{1}))
+                         .status,
                      403);
-            QCOMPARE(two.next(with(request, "number", 1)).status, 403);
-            QCOMPARE(two.result(request).status, 403);
+            QCOMPARE(two.nextQuestion(with(request, "number", 1)).status, 403);
+            QCOMPARE(two.runResult(request).status, 403);
         }
         QCOMPARE(one.state(token).status, 200);
     }
@@ -560,12 +565,12 @@ private Q_SLOTS:
         QCOMPARE(id.size(), 32);
         const QByteArray expected =
             state.value("question").toString() == QStringLiteral("Вопрос 1") ? "BM-one" : "BM-two";
-        QCOMPARE(session.picture(id).value_or(QByteArray()), expected);
+        QCOMPARE(session.pictureBytes(id).value_or(QByteArray()), expected);
         // The id stays the same on a reload and names nothing of the file system.
         QCOMPARE(session.state(token).body.value("picture").toString(), id);
         for (const QString& bad :
              {QStringLiteral("one.bmp"), QStringLiteral("../one.bmp"), QString(), id.toUpper()})
-            QVERIFY(!session.picture(bad));
+            QVERIFY(!session.pictureBytes(bad));
     }
 };
 
