@@ -66,7 +66,7 @@ QByteArray readWholeFile(const QString& fileName)
     QFile file(fileName);
     errno = 0;
     if (!file.open(QIODevice::ReadOnly))
-        throw ioErrorFromErrno(errno ? errno : ENOENT);
+        throw ioErrorFromErrno(errno ? errno : ENOENT, fileName);
     if (file.size() > MaxOpenedBytes)
         throw AppError(
             QStringLiteral("Файл \"%1\" слишком велик (%2 МБ): редактор открывает "
@@ -77,7 +77,7 @@ QByteArray readWholeFile(const QString& fileName)
                 .arg(MaxOpenedBytes / (1024 * 1024)));
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw ioErrorFromErrno(errno ? errno : EIO);
+        throw ioErrorFromErrno(errno ? errno : EIO, fileName);
     return bytes;
 }
 
