@@ -10,24 +10,6 @@
 namespace
 {
 
-QStringList splitLines(const QString& text)
-{
-    QStringList lines;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c != u'\n' && c != u'\r')
-            continue;
-        lines.append(text.mid(start, i - start));
-        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < text.size())
-        lines.append(text.mid(start));
-    return lines;
-}
-
 // Tabs, line ends and the form feeds of old printouts occur in texts; the DOS end-of-file
 // mark is dropped. Any other control character means the file holds something else.
 bool isForeignControl(QChar c)
@@ -36,14 +18,20 @@ bool isForeignControl(QChar c)
     return u < 0x20 && u != u'\t' && u != u'\v' && u != u'\f' && u != 0x1A;
 }
 
-bool isAikenAnswerLine(const QString& trimmed)
+// "ANSWER", any blanks, then ":"; without a regular expression, which would want a string
+// of its own for every line of a large file.
+bool isAikenAnswerLine(QStringView trimmed)
 {
-    static const QRegularExpression answer(QStringLiteral("^ANSWER\\s*:"),
-                                           QRegularExpression::CaseInsensitiveOption);
-    return answer.match(trimmed).hasMatch();
+    constexpr QStringView Word = u"ANSWER";
+    if (!trimmed.startsWith(Word, Qt::CaseInsensitive))
+        return false;
+    QStringView rest = trimmed.sliced(Word.size());
+    while (!rest.isEmpty() && rest.front().isSpace())
+        rest = rest.sliced(1);
+    return rest.startsWith(u':');
 }
 
-bool hasUnescapedBrace(const QString& line)
+bool hasUnescapedBrace(QStringView line)
 {
     for (qsizetype i = 0; i < line.size(); ++i) {
         if (line[i] == u'\\')
@@ -116,10 +104,36 @@ QString exchangeFormatName(ExchangeFormat format)
     return format == ExchangeFormat::Aiken ? QStringLiteral("Aiken") : QStringLiteral("GIFT");
 }
 
+bool TextLines::next(QStringView& line, int& number)
+{
+    if (position_ >= text_.size())
+        return false;
+    qsizetype end = position_;
+    while (end < text_.size() && text_[end] != u'\n' && text_[end] != u'\r')
+        ++end;
+    line = text_.sliced(position_, end - position_);
+    number = ++number_;
+    if (end < text_.size() && text_[end] == u'\r' && end + 1 < text_.size() &&
+        text_[end + 1] == u'\n')
+        ++end;
+    position_ = end + 1;
+    return true;
+}
+
+bool ReadQuestions::stopsAt(int line)
+{
+    if (qsizetype(skipped.size()) > MaxQuestionsRead && failure.isEmpty())
+        failure = QStringLiteral("Строка %1: в файле больше %2 вопросов, которые нельзя "
+                                 "импортировать; это не похоже на файл вопросов.")
+                      .arg(line)
+                      .arg(MaxQuestionsRead);
+    return failed() || qsizetype(questions.size()) > MaxQuestionsRead;
+}
+
 DecodedText decodeQuestionFile(QByteArrayView bytes)
 {
     DecodedText out;
-    QString text;
+    QString& text = out.text;
     if (bytes.startsWith("\xEF\xBB\xBF")) {
         text = QString::fromUtf8(bytes.sliced(3));
     } else if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
@@ -133,6 +147,8 @@ DecodedText decodeQuestionFile(QByteArrayView bytes)
         QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         text = utf8(bytes);
         if (utf8.hasError()) {
+            // Let go before the other reading, so that the two texts are never held at once.
+            text = QString();
             // Mostly good UTF-8 with a stray byte, or a last letter cut in half, is a
             // damaged UTF-8 file: read as Windows-1251 it would be stored as gibberish.
             const Utf8Damage damage = utf8Damage(bytes);
@@ -147,28 +163,34 @@ DecodedText decodeQuestionFile(QByteArrayView bytes)
             text = fromCp1251(bytes);
         }
     }
-    out.lines = splitLines(text);
-    for (qsizetype i = 0; i < out.lines.size(); ++i) {
-        QString& line = out.lines[i];
+    TextLines lines(text);
+    QStringView line;
+    int number = 0;
+    while (lines.next(line, number)) {
         for (const QChar c : line) {
             if (isForeignControl(c)) {
                 out.failure = QStringLiteral("Строка %1: это не текстовый файл (в нём есть "
                                              "двоичные данные, например байт %2). Сохраните "
                                              "вопросы как обычный текст.")
-                                  .arg(i + 1)
+                                  .arg(number)
                                   .arg(int(c.unicode()));
-                out.lines.clear();
+                text = QString();
                 return out;
             }
         }
-        line.remove(QChar(0x1A));
     }
+    // Removed in place: the mark is no line end, so no line changes its number.
+    text.remove(QChar(0x1A));
     return out;
 }
 
 ReadQuestions readQuestionFile(QByteArrayView bytes)
 {
-    const DecodedText decoded = decodeQuestionFile(bytes);
+    return readQuestionText(decodeQuestionFile(bytes));
+}
+
+ReadQuestions readQuestionText(const DecodedText& decoded)
+{
     if (!decoded.failure.isEmpty()) {
         ReadQuestions failed;
         failed.failure = decoded.failure;
@@ -177,12 +199,15 @@ ReadQuestions readQuestionFile(QByteArrayView bytes)
     int firstTextLine = 0;
     int giftMarks = 0;
     int aikenMarks = 0;
-    for (qsizetype i = 0; i < decoded.lines.size(); ++i) {
-        const QString t = decoded.lines[i].trimmed();
+    TextLines lines(decoded.text);
+    QStringView line;
+    int number = 0;
+    while (lines.next(line, number)) {
+        const QStringView t = line.trimmed();
         if (t.isEmpty())
             continue;
         if (firstTextLine == 0)
-            firstTextLine = int(i + 1);
+            firstTextLine = number;
         if (t.startsWith(u"//"))
             continue;
         if (isAikenAnswerLine(t))
@@ -204,13 +229,13 @@ ReadQuestions readQuestionFile(QByteArrayView bytes)
         return result;
     }
     if (aikenMarks == 0)
-        return readGiftLines(decoded.lines);
+        return readGiftLines(decoded.text);
     if (giftMarks == 0)
-        return readAikenLines(decoded.lines);
+        return readAikenLines(decoded.text);
     // Braces occur in the texts of Aiken questions and "ANSWER:" in those of GIFT ones:
     // the format that makes more questions of the file is the file's format.
-    ReadQuestions gift = readGiftLines(decoded.lines);
-    ReadQuestions aiken = readAikenLines(decoded.lines);
+    ReadQuestions gift = readGiftLines(decoded.text);
+    ReadQuestions aiken = readAikenLines(decoded.text);
     const auto score = [](const ReadQuestions& r) {
         return r.failed() ? -1 : qsizetype(r.questions.size());
     };
@@ -227,7 +252,7 @@ ReadQuestions readGift(QByteArrayView bytes)
         failed.failure = decoded.failure;
         return failed;
     }
-    return readGiftLines(decoded.lines);
+    return readGiftLines(decoded.text);
 }
 
 ReadQuestions readAiken(QByteArrayView bytes)
@@ -239,7 +264,7 @@ ReadQuestions readAiken(QByteArrayView bytes)
         failed.failure = decoded.failure;
         return failed;
     }
-    return readAikenLines(decoded.lines);
+    return readAikenLines(decoded.text);
 }
 
 void acceptChoice(const ParsedChoice& choice, ReadQuestions& into)

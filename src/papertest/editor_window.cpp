@@ -59,6 +59,8 @@ QByteArray readWholeFile(const QString& fileName)
     // A pipe would keep the editor waiting for a writer, and a device such as /dev/zero
     // never ends: only a regular file is opened.
     const QFileInfo info(fileName);
+    if (!info.exists() && isUnreadableName(fileName))
+        throw AppError(unreadableNameMessage(fileName));
     if (info.exists() && !info.isFile())
         throw AppError(QStringLiteral("Файл «%1» не открыт: это не обычный файл (папка, канал "
                                       "или устройство).")
