@@ -130,6 +130,7 @@ private Q_SLOTS:
     void malformedImportChangesNoFile();
     void importRefusalNamesTheFileAndTheCause_data();
     void importRefusalNamesTheFileAndTheCause();
+    void anOversizedFileIsRefusedBeforeItIsRead();
     void exportChoosesFormatAndReportsPictures();
     void exportRefusesDataFilesAndUnwritableTopics();
     void commandsReportAndExitCodes();
@@ -672,6 +673,24 @@ void TestExchange::importRefusalNamesTheFileAndTheCause()
                                  : failure;
     QVERIFY2(error.startsWith(expected), qPrintable(error));
     QCOMPARE(snapshot(QDir()), before);
+}
+
+// A file larger than any question bank is refused by its size, with the limit named: its
+// reading would cost memory and time before any refusal.
+void TestExchange::anOversizedFileIsRefusedBeforeItIsRead()
+{
+    QFile big(QStringLiteral("big.gift"));
+    QVERIFY(big.open(QIODevice::WriteOnly));
+    // Sparse: the size without the disk space.
+    QVERIFY(big.resize(MaxImportFileSize + 1));
+    big.close();
+    QCOMPARE(errorOf([] { readImportFile(QStringLiteral("big.gift")); }),
+             QStringLiteral("Файл «big.gift» слишком велик для файла вопросов (больше 64 МБ)."));
+    QVERIFY(big.resize(MaxImportFileSize));
+    // At the limit the file is read: these zero bytes are no text.
+    QVERIFY(errorOf([] {
+                readImportFile(QStringLiteral("big.gift"));
+            }).contains(QStringLiteral("это не текстовый файл")));
 }
 
 void TestExchange::exportChoosesFormatAndReportsPictures()
