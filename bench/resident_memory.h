@@ -23,3 +23,23 @@ inline double peakResidentMegabytes()
     getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_maxrss) / 1024.0;
 }
+
+// Starts the peak over from the resident set now, so that one program can measure the
+// peaks of several pieces of work in turn. False where the kernel does not offer it.
+inline bool resetPeakResident()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+}
+
+// The largest resident set since the start or the last resetPeakResident().
+inline double peakResidentMegabytesSinceReset()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return peakResidentMegabytes();
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return peakResidentMegabytes();
+}

@@ -3,6 +3,7 @@
 #include "classroom/class_serve.h"
 #include "common/data_folder.h"
 #include "common/errors.h"
+#include "common/export_target.h"
 #include "common/file_names.h"
 #include "content/topic_exchange.h"
 #include "password/password_store.h"
@@ -13,6 +14,7 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QStringList>
@@ -285,6 +287,15 @@ std::optional<int> runCommandLine(int argc, char* argv[], const std::optional<QS
         app = std::make_unique<QGuiApplication>(argc, argv);
     } else {
         app = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    // A word whose bytes are no UTF-8 text comes out of the decoding with replacement
+    // characters: read so, a file's name would name no file, or another one.
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray word(argv[i]);
+        if (QFile::encodeName(QFile::decodeName(word)) != word) {
+            err << unreadableNameMessage(QFile::decodeName(word)) << '\n';
+            return 1;
+        }
     }
     QStringList arguments = QCoreApplication::arguments().mid(1);
     QTextStream out(stdout);

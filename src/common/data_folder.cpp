@@ -1,6 +1,7 @@
 #include "common/data_folder.h"
 
 #include "common/errors.h"
+#include "common/export_target.h"
 #include "common/file_names.h"
 
 #include <QCoreApplication>
@@ -62,6 +63,9 @@ QString makeFolder(const QString& path, const QString& templateFolder,
                    const QStringList& templatePlaces)
 {
     const QFileInfo info(path);
+    // Made anyway, the folder would be another one, named with the replacement characters.
+    if (!info.exists() && isUnreadableName(path))
+        throw AppError(unreadableNameMessage(path));
     if (info.exists() && !info.isDir())
         throw AppError(
             QStringLiteral("«%1» — не папка, а файл. Папка данных не выбрана.").arg(path));

@@ -11,11 +11,21 @@
 class AppError : public std::exception
 {
 public:
-    explicit AppError(QString text);
+    // `file`, when known, is the file the operation failed on: the box keeps the designed
+    // text on its first line and names the file on a second, so that a teacher with several
+    // data folders knows which one to look in.
+    explicit AppError(QString reason, const QString& file = {});
+    // What the box and the command line show: the reason, then the file when there is one.
     const QString& text() const { return text_; }
+    // The designed text alone.
+    const QString& reason() const { return reason_; }
+    // The file's absolute path in the system's own form; empty when no file is known.
+    const QString& file() const { return file_; }
     const char* what() const noexcept override { return utf8_.constData(); }
 
 private:
+    QString reason_;
+    QString file_;
     QString text_;
     QByteArray utf8_;
 };
@@ -29,7 +39,10 @@ inline const QString AccessDenied = QStringLiteral("File access denied");
 inline const QString DiskFull = QStringLiteral("Disk full");
 } // namespace IoText
 
-// Builds the input/output error for a failed system call from its errno value.
-AppError ioErrorFromErrno(int err);
+// The box text of a failure on `file`: the reason, and the file on a line of its own.
+QString fileErrorText(const QString& reason, const QString& file);
 
-[[noreturn]] void throwIo(const QString& text);
+// Builds the input/output error for a failed system call from its errno value.
+AppError ioErrorFromErrno(int err, const QString& file = {});
+
+[[noreturn]] void throwIo(const QString& text, const QString& file = {});

@@ -32,6 +32,20 @@ QString shownFileName(const QString& path)
     return shown;
 }
 
+bool isUnreadableName(const QString& path)
+{
+    return path.contains(QChar::ReplacementCharacter);
+}
+
+QString unreadableNameMessage(const QString& path)
+{
+    return QStringLiteral("Имя «%1» нельзя прочитать: в нём есть байты, которые не составляют "
+                          "знаков в кодировке UTF-8 (здесь они показаны знаком «%2»).\n\r"
+                          "Переименуйте файл или папку, например в файловом менеджере, и "
+                          "повторите.")
+        .arg(shownFileName(path), QChar(QChar::ReplacementCharacter));
+}
+
 QString fileFailureCause(int err)
 {
     switch (err) {
@@ -77,6 +91,8 @@ void requireExportTarget(const QString& target)
 {
     if (target.isEmpty())
         refuse(target, QStringLiteral("не указано имя файла."));
+    if (isUnreadableName(target))
+        throw AppError(unreadableNameMessage(target));
     const QFileInfo info(target);
     if (info.fileName().toLocal8Bit().size() > MaxNameBytes)
         refuse(target, fileFailureCause(ENAMETOOLONG));

@@ -11,6 +11,14 @@
 // the terminal that echoes them, are shown as "?".
 QString shownFileName(const QString& path);
 
+// True for a name whose bytes on the disk are not UTF-8 text: the system gave it to the
+// program with a replacement character in place of each bad byte, so it names no file
+// there is, and a file written under it would be another one.
+bool isUnreadableName(const QString& path);
+
+// The box that refuses such a name: it shows the name as far as it can be read.
+QString unreadableNameMessage(const QString& path);
+
 // What went wrong with a file, in Russian, from the errno value of the failed call.
 QString fileFailureCause(int err);
 

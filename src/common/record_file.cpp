@@ -22,7 +22,7 @@ RecordFile::~RecordFile()
 void RecordFile::requireOpen() const
 {
     if (!file_.isOpen())
-        throw AppError(QStringLiteral("File not open"));
+        throw AppError(QStringLiteral("File not open"), file_.fileName());
 }
 
 void RecordFile::open()
@@ -31,12 +31,12 @@ void RecordFile::open()
     requireRegularFile(file_.fileName());
     errno = 0;
     if (!QFile::exists(file_.fileName()))
-        throw AppError(IoText::FileNotFound);
+        throw AppError(IoText::FileNotFound, file_.fileName());
     if (!file_.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
         const int err = errno;
         // A file that may be read but not written is still good for the readers.
         if (!file_.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-            throw ioErrorFromErrno(err ? err : EACCES);
+            throw ioErrorFromErrno(err ? err : EACCES, file_.fileName());
     }
     position_ = 0;
 }
@@ -63,7 +63,7 @@ void RecordFile::seek(qint64 index)
 {
     requireOpen();
     if (index < 0 || !file_.seek(index * recordSize_))
-        throw AppError(QStringLiteral("I/O error 131"));
+        throw AppError(QStringLiteral("I/O error 131"), file_.fileName());
     position_ = index;
 }
 
@@ -78,9 +78,9 @@ void RecordFile::read(char* record)
 {
     requireOpen();
     if (!file_.seek(position_ * recordSize_))
-        throw AppError(IoText::ReadBeyondEnd);
+        throw AppError(IoText::ReadBeyondEnd, file_.fileName());
     if (file_.read(record, recordSize_) != recordSize_)
-        throw AppError(IoText::ReadBeyondEnd);
+        throw AppError(IoText::ReadBeyondEnd, file_.fileName());
     ++position_;
 }
 
@@ -91,11 +91,11 @@ QByteArray RecordFile::readAll()
     if (records <= 0)
         return {};
     if (!file_.seek(position_ * recordSize_))
-        throw AppError(IoText::ReadBeyondEnd);
+        throw AppError(IoText::ReadBeyondEnd, file_.fileName());
     const qint64 size = records * recordSize_;
     QByteArray bytes = file_.read(size);
     if (bytes.size() != size)
-        throw AppError(IoText::ReadBeyondEnd);
+        throw AppError(IoText::ReadBeyondEnd, file_.fileName());
     position_ += records;
     return bytes;
 }
@@ -108,9 +108,9 @@ qint64 RecordFile::readRecords(QByteArray& buffer, qint64 maxCount)
     if (records == 0)
         return 0;
     if (!file_.seek(position_ * recordSize_))
-        throw AppError(IoText::ReadBeyondEnd);
+        throw AppError(IoText::ReadBeyondEnd, file_.fileName());
     if (file_.read(buffer.data(), buffer.size()) != buffer.size())
-        throw AppError(IoText::ReadBeyondEnd);
+        throw AppError(IoText::ReadBeyondEnd, file_.fileName());
     position_ += records;
     return records;
 }
@@ -120,12 +120,12 @@ void RecordFile::write(const char* record)
     requireOpen();
     errno = 0;
     if (!file_.isWritable())
-        throw AppError(IoText::AccessDenied);
+        throw AppError(IoText::AccessDenied, file_.fileName());
     if (!file_.isSequential() && !file_.seek(position_ * recordSize_))
-        throw AppError(QStringLiteral("I/O error 131"));
+        throw AppError(QStringLiteral("I/O error 131"), file_.fileName());
     errno = 0;
     if (file_.write(record, recordSize_) != recordSize_)
-        throw ioErrorFromErrno(errno ? errno : ENOSPC);
+        throw ioErrorFromErrno(errno ? errno : ENOSPC, file_.fileName());
     ++position_;
 }
 
@@ -195,20 +195,20 @@ void replaceFileContents(const QString& fileName, const QByteArray& contents)
         // refuses new files refuses every save, however writable the file itself is.
         if (const auto problem = readOnlyFolderProblem(fileName))
             throw AppError(*problem);
-        throw ioErrorFromErrno(err ? err : EACCES);
+        throw ioErrorFromErrno(err ? err : EACCES, fileName);
     }
     if (file.write(contents) != contents.size()) {
         const int err = errno;
         file.cancelWriting();
-        throw ioErrorFromErrno(err ? err : ENOSPC);
+        throw ioErrorFromErrno(err ? err : ENOSPC, fileName);
     }
     // A disk that fills up takes part of the buffered bytes; commit() alone would then put
     // the cut file in place of the old one, so the flush is checked first.
     if (!file.flush()) {
         const int err = errno;
         file.cancelWriting();
-        throw ioErrorFromErrno(err ? err : ENOSPC);
+        throw ioErrorFromErrno(err ? err : ENOSPC, fileName);
     }
     if (!file.commit())
-        throw ioErrorFromErrno(errno ? errno : ENOSPC);
+        throw ioErrorFromErrno(errno ? errno : ENOSPC, fileName);
 }

@@ -71,7 +71,7 @@ void finish(const Pending& p, const QString& answerValue, ReadQuestions& into)
 
 } // namespace
 
-ReadQuestions readAikenLines(const QStringList& lines)
+ReadQuestions readAikenLines(QStringView text)
 {
     ReadQuestions result;
     result.format = ExchangeFormat::Aiken;
@@ -81,11 +81,13 @@ ReadQuestions readAikenLines(const QStringList& lines)
             {pending->line, QStringLiteral("нет строки «ANSWER:» с буквой верного ответа")});
         pending.reset();
     };
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QString t = lines[i].trimmed();
+    TextLines lines(text);
+    QStringView line;
+    int lineNumber = 0;
+    while (!result.stopsAt(lineNumber) && lines.next(line, lineNumber)) {
+        const QString t = line.trimmed().toString();
         if (t.isEmpty())
             continue;
-        const int lineNumber = int(i + 1);
         if (pending && ++pending->lineCount > MaxQuestionLines) {
             result.failure = QStringLiteral("Строка %1: вопрос, который начинается в этой строке, "
                                             "длиннее %2 строк. После вариантов ответа каждого "
@@ -117,8 +119,9 @@ ReadQuestions readAikenLines(const QStringList& lines)
             pending = Pending{lineNumber, 1, {}, {}, {}};
         pending->text.append(t);
     }
-    if (pending)
+    if (pending && !result.stopsAt(lineNumber))
         unfinished();
+    result.stopsAt(lineNumber);
     return result;
 }
 

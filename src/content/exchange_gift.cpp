@@ -337,7 +337,7 @@ QString weightText(int correctCount)
 
 } // namespace
 
-ReadQuestions readGiftLines(const QStringList& lines)
+ReadQuestions readGiftLines(QStringView text)
 {
     ReadQuestions result;
     result.format = ExchangeFormat::Gift;
@@ -347,8 +347,11 @@ ReadQuestions readGiftLines(const QStringList& lines)
             readBlock(block, result);
         block = Block();
     };
-    for (qsizetype i = 0; i < lines.size() && !result.failed(); ++i) {
-        const QString t = lines[i].trimmed();
+    TextLines lines(text);
+    QStringView line;
+    int number = 0;
+    while (!result.stopsAt(number) && lines.next(line, number)) {
+        const QStringView t = line.trimmed();
         if (t.startsWith(u"//"))
             continue;
         if (t.isEmpty() || t.startsWith(u"$CATEGORY:", Qt::CaseInsensitive)) {
@@ -357,11 +360,11 @@ ReadQuestions readGiftLines(const QStringList& lines)
         }
         if (!block.lineOf.empty())
             block.text += u'\n';
-        block.text += lines[i];
-        block.lineOf.push_back(int(i + 1));
+        block.text += line;
+        block.lineOf.push_back(number);
         // Hand-written files often lack the blank line between questions: a line that ends
         // by closing the answers ends the question too.
-        if (closesAnswers(lines[i], block.depth, block.opened)) {
+        if (closesAnswers(line, block.depth, block.opened)) {
             flush();
             continue;
         }
@@ -372,8 +375,9 @@ ReadQuestions readGiftLines(const QStringList& lines)
                                  .arg(block.firstLine())
                                  .arg(MaxQuestionLines);
     }
-    if (!result.failed())
+    if (!result.stopsAt(number))
         flush();
+    result.stopsAt(number);
     return result;
 }
 

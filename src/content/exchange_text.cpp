@@ -10,24 +10,6 @@
 namespace
 {
 
-QStringList splitLines(const QString& text)
-{
-    QStringList lines;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c != u'\n' && c != u'\r')
-            continue;
-        lines.append(text.mid(start, i - start));
-        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < text.size())
-        lines.append(text.mid(start));
-    return lines;
-}
-
 // Tabs, line ends and the form feeds of old printouts occur in texts; the DOS end-of-file
 // mark is dropped. Any other control character means the file holds something else.
 bool isForeignControl(QChar c)
@@ -98,10 +80,36 @@ QString exchangeFormatName(ExchangeFormat format)
     return format == ExchangeFormat::Aiken ? QStringLiteral("Aiken") : QStringLiteral("GIFT");
 }
 
+bool TextLines::next(QStringView& line, int& number)
+{
+    if (position_ >= text_.size())
+        return false;
+    qsizetype end = position_;
+    while (end < text_.size() && text_[end] != u'\n' && text_[end] != u'\r')
+        ++end;
+    line = text_.sliced(position_, end - position_);
+    number = ++number_;
+    if (end < text_.size() && text_[end] == u'\r' && end + 1 < text_.size() &&
+        text_[end + 1] == u'\n')
+        ++end;
+    position_ = end + 1;
+    return true;
+}
+
+bool ReadQuestions::stopsAt(int line)
+{
+    if (qsizetype(skipped.size()) > MaxQuestionsRead && failure.isEmpty())
+        failure = QStringLiteral("Строка %1: в файле больше %2 вопросов, которые нельзя "
+                                 "импортировать; это не похоже на файл вопросов.")
+                      .arg(line)
+                      .arg(MaxQuestionsRead);
+    return failed() || qsizetype(questions.size()) > MaxQuestionsRead;
+}
+
 DecodedText decodeQuestionFile(QByteArrayView bytes)
 {
     DecodedText out;
-    QString text;
+    QString& text = out.text;
     if (bytes.startsWith("\xEF\xBB\xBF")) {
         text = QString::fromUtf8(bytes.sliced(3));
     } else if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
@@ -115,6 +123,8 @@ DecodedText decodeQuestionFile(QByteArrayView bytes)
         QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         text = utf8(bytes);
         if (utf8.hasError()) {
+            // Let go before the other reading, so that the two texts are never held at once.
+            text = QString();
             // Mostly good UTF-8 with a stray byte, or a last letter cut in half, is a
             // damaged UTF-8 file: read as Windows-1251 it would be stored as gibberish.
             const Utf8Damage damage = utf8Damage(bytes);
@@ -129,22 +139,24 @@ DecodedText decodeQuestionFile(QByteArrayView bytes)
             text = fromCp1251(bytes);
         }
     }
-    out.lines = splitLines(text);
-    for (qsizetype i = 0; i < out.lines.size(); ++i) {
-        QString& line = out.lines[i];
+    TextLines lines(text);
+    QStringView line;
+    int number = 0;
+    while (lines.next(line, number)) {
         for (const QChar c : line) {
             if (isForeignControl(c)) {
                 out.failure = QStringLiteral("Строка %1: это не текстовый файл (в нём есть "
                                              "двоичные данные, например байт %2). Сохраните "
                                              "вопросы как обычный текст.")
-                                  .arg(i + 1)
+                                  .arg(number)
                                   .arg(int(c.unicode()));
-                out.lines.clear();
+                text = QString();
                 return out;
             }
         }
-        line.remove(QChar(0x1A));
     }
+    // Removed in place: the mark is no line end, so no line changes its number.
+    text.remove(QChar(0x1A));
     return out;
 }
 

@@ -25,6 +25,11 @@ struct ExchangeNote {
     bool operator==(const ExchangeNote&) const = default;
 };
 
+// A reader stops after this many accepted questions, or this many skipped ones: one more
+// is already more than a topic holds, and a file of millions of tiny questions would
+// otherwise take many times its size in memory before its refusal.
+inline constexpr qsizetype MaxQuestionsRead = 100000;
+
 struct ReadQuestions {
     ExchangeFormat format = ExchangeFormat::Gift;
     std::vector<vopros> questions;
@@ -35,6 +40,10 @@ struct ReadQuestions {
     QString failure;
 
     bool failed() const { return !failure.isEmpty(); }
+    // Ends the reading once it holds more questions than are read: more accepted ones are
+    // refused by the import for their number; more skipped ones fail the file here, at
+    // `line`. True when the reader is to stop.
+    bool stopsAt(int line);
 };
 
 // A question block longer than this is not a question but a file that lacks the blank
@@ -43,11 +52,28 @@ inline constexpr int MaxQuestionLines = 1000;
 
 // The text of a question file: UTF-8 with or without a byte-order mark, UTF-16 with one,
 // otherwise Windows-1251. A file with control characters that no text holds is refused.
+// The text is kept whole and walked line by line (TextLines): a list of the lines, one
+// string each, takes many times a file of short lines.
 struct DecodedText {
-    QStringList lines;
+    QString text;
     QString failure;
 };
 DecodedText decodeQuestionFile(QByteArrayView bytes);
+
+// The lines of a decoded text in order, each without its line end (CR LF, CR or LF), as
+// views into the text; a text that ends with a line end has no empty last line.
+class TextLines
+{
+public:
+    explicit TextLines(QStringView text) : text_(text) {}
+    // The next line and its number (from 1); false after the last one.
+    bool next(QStringView& line, int& number);
+
+private:
+    QStringView text_;
+    qsizetype position_ = 0;
+    int number_ = 0;
+};
 
 struct WrittenQuestions {
     QByteArray bytes; // UTF-8, CR LF line ends

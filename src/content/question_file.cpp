@@ -4,19 +4,23 @@
 #include "content/exchange_aiken.h"
 #include "content/exchange_gift.h"
 
-#include <QRegularExpression>
-
 namespace
 {
 
-bool isAikenAnswerLine(const QString& trimmed)
+// "ANSWER", any blanks, then ":"; without a regular expression, which would want a string
+// of its own for every line of a large file.
+bool isAikenAnswerLine(QStringView trimmed)
 {
-    static const QRegularExpression answer(QStringLiteral("^ANSWER\\s*:"),
-                                           QRegularExpression::CaseInsensitiveOption);
-    return answer.match(trimmed).hasMatch();
+    constexpr QStringView Word = u"ANSWER";
+    if (!trimmed.startsWith(Word, Qt::CaseInsensitive))
+        return false;
+    QStringView rest = trimmed.sliced(Word.size());
+    while (!rest.isEmpty() && rest.front().isSpace())
+        rest = rest.sliced(1);
+    return rest.startsWith(u':');
 }
 
-bool hasUnescapedBrace(const QString& line)
+bool hasUnescapedBrace(QStringView line)
 {
     for (qsizetype i = 0; i < line.size(); ++i) {
         if (line[i] == u'\\')
@@ -31,7 +35,11 @@ bool hasUnescapedBrace(const QString& line)
 
 ReadQuestions readQuestionFile(QByteArrayView bytes)
 {
-    const DecodedText decoded = decodeQuestionFile(bytes);
+    return readQuestionText(decodeQuestionFile(bytes));
+}
+
+ReadQuestions readQuestionText(const DecodedText& decoded)
+{
     if (!decoded.failure.isEmpty()) {
         ReadQuestions failed;
         failed.failure = decoded.failure;
@@ -40,12 +48,15 @@ ReadQuestions readQuestionFile(QByteArrayView bytes)
     int firstTextLine = 0;
     int giftMarks = 0;
     int aikenMarks = 0;
-    for (qsizetype i = 0; i < decoded.lines.size(); ++i) {
-        const QString t = decoded.lines[i].trimmed();
+    TextLines lines(decoded.text);
+    QStringView line;
+    int number = 0;
+    while (lines.next(line, number)) {
+        const QStringView t = line.trimmed();
         if (t.isEmpty())
             continue;
         if (firstTextLine == 0)
-            firstTextLine = int(i + 1);
+            firstTextLine = number;
         if (t.startsWith(u"//"))
             continue;
         if (isAikenAnswerLine(t))
@@ -67,13 +78,13 @@ ReadQuestions readQuestionFile(QByteArrayView bytes)
         return result;
     }
     if (aikenMarks == 0)
-        return readGiftLines(decoded.lines);
+        return readGiftLines(decoded.text);
     if (giftMarks == 0)
-        return readAikenLines(decoded.lines);
+        return readAikenLines(decoded.text);
     // Braces occur in the texts of Aiken questions and "ANSWER:" in those of GIFT ones:
     // the format that makes more questions of the file is the file's format.
-    ReadQuestions gift = readGiftLines(decoded.lines);
-    ReadQuestions aiken = readAikenLines(decoded.lines);
+    ReadQuestions gift = readGiftLines(decoded.text);
+    ReadQuestions aiken = readAikenLines(decoded.text);
     const auto score = [](const ReadQuestions& r) {
         return r.failed() ? -1 : qsizetype(r.questions.size());
     };
@@ -90,7 +101,7 @@ ReadQuestions readGift(QByteArrayView bytes)
         failed.failure = decoded.failure;
         return failed;
     }
-    return readGiftLines(decoded.lines);
+    return readGiftLines(decoded.text);
 }
 
 ReadQuestions readAiken(QByteArrayView bytes)
@@ -102,5 +113,5 @@ ReadQuestions readAiken(QByteArrayView bytes)
         failed.failure = decoded.failure;
         return failed;
     }
-    return readAikenLines(decoded.lines);
+    return readAikenLines(decoded.text);
 }

@@ -157,7 +157,8 @@ ReadQuestions readImportFile(const QString& path)
     const QString shown = shownFileName(path);
     const QFileInfo info(path);
     if (!info.exists())
-        throw AppError(QStringLiteral("Файл «%1» не найден.").arg(shown));
+        throw AppError(isUnreadableName(path) ? unreadableNameMessage(path)
+                                              : QStringLiteral("Файл «%1» не найден.").arg(shown));
     if (!info.isFile())
         throw AppError(QStringLiteral("«%1» — не файл.").arg(shown));
     if (info.size() > MaxImportFileSize)
@@ -167,11 +168,18 @@ ReadQuestions readImportFile(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw AppError(QStringLiteral("Не удалось открыть файл «%1».").arg(shown));
-    const QByteArray bytes = file.read(MaxImportFileSize + 1);
+    QByteArray bytes = file.read(MaxImportFileSize + 1);
     if (bytes.size() > MaxImportFileSize)
-        throw AppError(QStringLiteral("Файл «%1» слишком велик для файла вопросов.").arg(shown));
+        throw AppError(QStringLiteral("Файл «%1» слишком велик для файла вопросов (больше %2 МБ).")
+                           .arg(shown)
+                           .arg(MaxImportFileSize / (1024 * 1024)));
+    file.close();
 
-    ReadQuestions read = readQuestionFile(bytes);
+    // The bytes go as soon as they are text, so that the reading holds the file once.
+    DecodedText decoded = decodeQuestionFile(bytes);
+    bytes = QByteArray();
+    ReadQuestions read = readQuestionText(decoded);
+    decoded = DecodedText();
     if (read.failed())
         throw AppError(
             QStringLiteral("Файл «%1» нельзя импортировать.\n%2").arg(shown, read.failure));
@@ -205,6 +213,13 @@ ImportReport importAsNewTopic(const ReadQuestions& read, const QString& topicNam
                            .arg(tema::TextCapacity)
                            .arg(topicName.size()));
     requireTopicList();
+    // Refused before the topic's file is made, with the cause: the write that finds it out
+    // has only the runtime's "File access denied" to say.
+    if (!QFileInfo(Files::Topics).isWritable())
+        throw AppError(
+            QStringLiteral("Файл «%1» открыт только для чтения: новая тема не "
+                           "записана.\n\rРазрешите запись в этот файл и повторите.")
+                .arg(QDir::toNativeSeparators(QFileInfo(Files::Topics).absoluteFilePath())));
     const FileLock lock(Files::Topics, TopicListLockWaitMs);
     if (firstTopicIndexNamed(readTopics(), topicName))
         throw AppError(QStringLiteral("Тема «%1» уже есть. Выберите для новой темы другое имя.")

@@ -266,14 +266,14 @@ void activateTopic(ActiveTopic& active, const QString& name)
 {
     const QString source = topicFileOf(readTopics(), name);
     if (!QFileInfo(source).isFile())
-        throw AppError(IoText::FileNotFound);
+        throw AppError(IoText::FileNotFound, source);
     // The copy would make a bank that no test start and no correction reads.
     if (countRecords(source, vopros::Size) > MaxBankQuestions)
         throw AppError(tooLargeFileMessage(source, MaxBankQuestions, QuestionsWord));
     if (!fileOps().copyOver(source, Files::Bank)) {
         if (const auto problem = readOnlyFolderProblem(Files::Bank))
             throw AppError(*problem);
-        throw AppError(IoText::AccessDenied);
+        throw AppError(IoText::AccessDenied, Files::Bank);
     }
 
     active.BankUnnamed = false;

@@ -59,6 +59,8 @@ QByteArray readWholeFile(const QString& fileName)
     // A pipe would keep the editor waiting for a writer, and a device such as /dev/zero
     // never ends: only a regular file is opened.
     const QFileInfo info(fileName);
+    if (!info.exists() && isUnreadableName(fileName))
+        throw AppError(unreadableNameMessage(fileName));
     if (info.exists() && !info.isFile())
         throw AppError(QStringLiteral("Файл «%1» не открыт: это не обычный файл (папка, канал "
                                       "или устройство).")
@@ -66,7 +68,7 @@ QByteArray readWholeFile(const QString& fileName)
     QFile file(fileName);
     errno = 0;
     if (!file.open(QIODevice::ReadOnly))
-        throw ioErrorFromErrno(errno ? errno : ENOENT);
+        throw ioErrorFromErrno(errno ? errno : ENOENT, fileName);
     if (file.size() > MaxOpenedBytes)
         throw AppError(
             QStringLiteral("Файл \"%1\" слишком велик (%2 МБ): редактор открывает "
@@ -77,7 +79,7 @@ QByteArray readWholeFile(const QString& fileName)
                 .arg(MaxOpenedBytes / (1024 * 1024)));
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw ioErrorFromErrno(errno ? errno : EIO);
+        throw ioErrorFromErrno(errno ? errno : EIO, fileName);
     return bytes;
 }
 

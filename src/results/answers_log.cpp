@@ -296,9 +296,9 @@ void writeIndex(const QString& indexFile, QFile& log,
 }
 
 // The runtime's texts, as the other result files report them.
-[[noreturn]] void failOn(int err, int otherwise)
+[[noreturn]] void failOn(int err, int otherwise, const QString& fileName)
 {
-    throw ioErrorFromErrno(err ? err : otherwise);
+    throw ioErrorFromErrno(err ? err : otherwise, fileName);
 }
 
 } // namespace
@@ -365,7 +365,7 @@ void appendAnswersLog(const RunRecord& run, const QString& fileName)
         QFile file(fileName);
         errno = 0;
         if (!file.open(QIODevice::ReadWrite))
-            failOn(errno, EACCES);
+            failOn(errno, EACCES, fileName);
         const QString indexFile = indexFileFor(fileName);
         auto indexed = indexedQuestions(indexFile, file);
         std::unordered_set<QuestionIdentity> known =
@@ -379,7 +379,7 @@ void appendAnswersLog(const RunRecord& run, const QString& fileName)
         bytes += encodeRunRecord(run);
         errno = 0;
         if (!file.seek(file.size()) || file.write(bytes) != bytes.size() || !file.flush())
-            failOn(errno, ENOSPC);
+            failOn(errno, ENOSPC, fileName);
         // The run is in the log; an index that cannot be written only costs the next append
         // a reading of the log.
         try {
@@ -472,6 +472,6 @@ AnswersLog readAnswersLog(const QString& fileName)
         return {};
     errno = 0;
     if (!file.open(QIODevice::ReadOnly))
-        failOn(errno, EACCES);
+        failOn(errno, EACCES, fileName);
     return parseAnswersLog(file.readAll());
 }

@@ -87,13 +87,13 @@ void TFormDiagram::savePicture(QWidget* place, const QString& suggested)
         const QImage picture = place->grab().toImage();
         QSaveFile file(name);
         if (!file.open(QIODevice::WriteOnly))
-            throw AppError(IoText::AccessDenied);
+            throw AppError(IoText::AccessDenied, name);
         QImageWriter writer(&file, "png");
         if (!writer.write(picture)) {
             file.cancelWriting();
-            throw AppError(IoText::DiskFull);
+            throw AppError(IoText::DiskFull, name);
         }
         if (!file.commit())
-            throw AppError(IoText::DiskFull);
+            throw AppError(IoText::DiskFull, name);
     });
 }

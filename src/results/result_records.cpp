@@ -37,7 +37,7 @@ public:
         waited.start();
         while (!lock_.tryLock(0)) {
             if (lock_.error() == QLockFile::PermissionError)
-                throw AppError(IoText::AccessDenied);
+                throw AppError(IoText::AccessDenied, fileName + QStringLiteral(".lock"));
             if (lock_.error() != QLockFile::LockFailedError || waited.elapsed() >= LockWaitMs)
                 throw AppError(lockRefusal(fileName));
             QThread::msleep(LockPollMs);

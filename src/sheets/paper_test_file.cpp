@@ -173,7 +173,7 @@ std::vector<PaperTest> readPaperTests(const QString& fileName)
     if (file.size() > MaxFileSize)
         throw AppError(QStringLiteral("Файл %1 больше, чем бывает: он не прочитан.").arg(fileName));
     if (!file.open(QIODevice::ReadOnly))
-        throwIo(IoText::AccessDenied);
+        throwIo(IoText::AccessDenied, fileName);
     return decodePaperTests(file.readAll());
 }
 

@@ -13,10 +13,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdio>
 #include <memory>
 #include <vector>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -58,6 +60,8 @@ private Q_SLOTS:
     void topicsImportedAtOnceAreAllKept();
     void resetPasswordEndsOnALineWithoutEnd();
     void aPipeInPlaceOfARecordFileIsRefused();
+    void namesThatAreNotUtf8AreRefused_data();
+    void namesThatAreNotUtf8AreRefused();
 
 private:
     struct Result {
@@ -436,6 +440,55 @@ void TestCommandLine::aPipeInPlaceOfARecordFileIsRefused()
     QVERIFY2(result.err.contains(QStringLiteral("\"temy.dat\" в папке данных — не обычный файл")),
              qPrintable(result.err));
     QVERIFY(!QFile::exists(dir_->filePath(QStringLiteral("o.gift"))));
+}
+
+// Linux allows any bytes in a name. Such a name on the command line is refused and named
+// as far as it can be read: taken with replacement characters it would be called missing
+// although it exists, or make another folder.
+void TestCommandLine::namesThatAreNotUtf8AreRefused_data()
+{
+    QTest::addColumn<QString>("words"); // for the shell: printf spells the bad byte
+    QTest::addColumn<QString>("named");
+
+    QTest::newRow("imported file")
+        << QStringLiteral("--import \"$(printf 'bank\\377.txt')\" --topic Новая")
+        << QStringLiteral("bank\uFFFD.txt");
+    QTest::newRow("data folder")
+        << QStringLiteral("--data \"$(printf 'data\\377')\" --export-topic Оптика out.gift")
+        << QStringLiteral("data\uFFFD");
+}
+
+void TestCommandLine::namesThatAreNotUtf8AreRefused()
+{
+    QFETCH(QString, words);
+    QFETCH(QString, named);
+    const QByteArray badFile = QFile::encodeName(dir_->path()) + "/bank\xFF.txt";
+    {
+        std::FILE* made = std::fopen(badFile.constData(), "wb");
+        QVERIFY(made);
+        std::fputs("Сколько? {=1 ~2 ~3 ~4}\n", made);
+        std::fclose(made);
+    }
+    const QByteArray topics = readFile(dir_->filePath(Files::Topics));
+
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("ZACHET_DATA"));
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    process.setProcessEnvironment(env);
+    process.setWorkingDirectory(dir_->path());
+    process.start(QStringLiteral("/bin/sh"),
+                  {QStringLiteral("-c"), QStringLiteral("exec \"$0\" ") + words,
+                   QStringLiteral(ZACHET_PROGRAM)});
+    QVERIFY(process.waitForFinished(30000));
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    std::remove(badFile.constData());
+    QCOMPARE(process.exitCode(), 1);
+    QVERIFY2(err.contains(named + QStringLiteral("» нельзя прочитать")), qPrintable(err));
+    QCOMPARE(readFile(dir_->filePath(Files::Topics)), topics);
+    QVERIFY(!QFile::exists(dir_->filePath(QStringLiteral("out.gift"))));
+    QVERIFY(!QFile::exists(dir_->filePath(QStringLiteral("data\uFFFD"))));
+    QCOMPARE(::access((QFile::encodeName(dir_->path()) + "/data\xFF").constData(), F_OK), -1);
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

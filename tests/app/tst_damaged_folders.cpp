@@ -16,6 +16,7 @@
 #include "settings/settings_records.h"
 #include "support/app_fixture.h"
 #include "support/controls.h"
+#include "support/ordinary_user.h"
 #include "support/sample_questions.h"
 #include "testing/test_window.h"
 
@@ -122,89 +123,6 @@ private:
     bool armed_ = false;
     bool quit_ = false;
     std::thread thread_;
-};
-
-// Run as root, as in CI, no permission stops the test; then the actions run with the file
-// rights of an ordinary user, so that a folder or a file without rights is what a teacher
-// would meet.
-class OrdinaryUser
-{
-public:
-    static constexpr unsigned Nobody = 65534;
-
-    // Root that may take the ordinary user's rights and give them back (a container may
-    // forbid it; then the rows that need rights to bite are skipped).
-    static bool needed()
-    {
-#ifdef Q_OS_LINUX
-        static const bool switchable = ::geteuid() == 0 && switchAndBack();
-        return switchable;
-#else
-        return false;
-#endif
-    }
-
-    // Hands the folder and everything in it to the ordinary user.
-    static void giveFolder(const QString& folder)
-    {
-#ifdef Q_OS_LINUX
-        if (!needed())
-            return;
-        QVERIFY(::lchown(QFile::encodeName(folder).constData(), Nobody, Nobody) == 0);
-        QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext())
-            QVERIFY(::lchown(QFile::encodeName(it.next()).constData(), Nobody, Nobody) == 0);
-#else
-        Q_UNUSED(folder);
-#endif
-    }
-
-    // The real user changes too, since the program asks access() whether it may write; the
-    // saved user stays root, so that the rights come back afterwards.
-    OrdinaryUser()
-    {
-        if (needed())
-            changed_ = become(Nobody);
-    }
-    ~OrdinaryUser()
-    {
-        if (changed_ && !become(0))
-            qFatal("the test could not take its rights back");
-    }
-    OrdinaryUser(const OrdinaryUser&) = delete;
-    OrdinaryUser& operator=(const OrdinaryUser&) = delete;
-
-private:
-    static bool become(unsigned user)
-    {
-#ifdef Q_OS_LINUX
-        // The group goes first while the process may still choose it, and comes back last.
-        if (user == 0)
-            return ::setresuid(0, 0, 0) == 0 && ::setresgid(0, 0, 0) == 0;
-        if (::setresgid(user, user, 0) != 0)
-            return false;
-        if (::setresuid(user, user, 0) != 0) {
-            if (::setresgid(0, 0, 0) != 0)
-                qFatal("the test could not take its group back");
-            return false;
-        }
-        return true;
-#else
-        Q_UNUSED(user);
-        return false;
-#endif
-    }
-    static bool switchAndBack()
-    {
-        if (!become(Nobody))
-            return false;
-        if (!become(0))
-            qFatal("the test could not take its rights back");
-        return true;
-    }
-
-    bool changed_ = false;
 };
 
 // The files of a folder, by name relative to it; a subfolder's files under its name. Pipes
@@ -807,9 +725,13 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("kind");
-        // Texts that must each be found in some error box.
+        // Texts that must each be found in some error box; DATA stands for the data folder.
         QTest::addColumn<QStringList>("boxes");
 
+        // An input/output failure names the damaged file on the line after its text.
+        const auto naming = [](const QString& text, const QString& file) {
+            return text + QStringLiteral("\nDATA/") + file;
+        };
         const QString notFound = QStringLiteral("File not found");
         const QString denied = QStringLiteral("File access denied");
         const QString beyondEnd = QStringLiteral("Read beyond end of file");
@@ -824,19 +746,19 @@ private Q_SLOTS:
                     continue;
                 QStringList boxes;
                 if (kind == u"missing")
-                    boxes << notFound;
+                    boxes << naming(notFound, file);
                 else if (kind == u"unreadable")
-                    boxes << denied;
+                    boxes << naming(denied, file);
                 else if (kind == u"a folder")
                     // A topic's file is looked for as a file before it is copied; a record
                     // file's place taken by a folder is named.
                     boxes << (isTopicFileName(file)
-                                  ? notFound
+                                  ? naming(notFound, file)
                                   : QStringLiteral("\"%1\" в папке данных — не обычный файл")
                                         .arg(file));
                 else if (kind == u"empty" || kind == u"cut by a byte") {
                     if (oneRecordFiles.contains(file))
-                        boxes << beyondEnd;
+                        boxes << naming(beyondEnd, file);
                     else if (file == Files::BankLines)
                         boxes << kvDamaged;
                 } else if (kind == u"length over capacity") {
@@ -920,11 +842,13 @@ private Q_SLOTS:
             QVERIFY2(!text.startsWith(QStringLiteral("Внутренняя ошибка")), qPrintable(text));
             QVERIFY2(!text.startsWith(QStringLiteral("Не хватило памяти")), qPrintable(text));
         }
-        for (const QString& wanted : boxes)
+        for (QString wanted : boxes) {
+            wanted.replace(QStringLiteral("DATA/"), fx->dir.path() + u'/');
             QVERIFY2(std::any_of(errors.begin(), errors.end(),
                                  [&wanted](const QString& e) { return e.contains(wanted); }),
                      qPrintable(QStringLiteral("no box with \"%1\" among: %2")
                                     .arg(wanted, errors.join(QStringLiteral(" | ")))));
+        }
         verifyChanges(before, snapshot(fx->dir.path()));
         if (QTest::currentTestFailed())
             return;

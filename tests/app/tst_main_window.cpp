@@ -80,7 +80,8 @@ private Q_SLOTS:
         writeActiveTopicName(QStringLiteral("Физика"));
         fx->removeFile(QStringLiteral("danye.dat"));
         fx->start();
-        QCOMPARE(fx->boxes.errors(), QStringList{QStringLiteral("File not found")});
+        QCOMPARE(fx->boxes.errors(), QStringList{fileError(IoText::FileNotFound,
+                                                           fx->path(QStringLiteral("danye.dat")))});
         QCOMPARE(fx->program.activeTopic().BankQuestionCount, 0);
         QCOMPARE(enabledPanels(), QStringLiteral("1,2,4,5,6,7,8,9,10,12,13"));
         QCOMPARE(control<QLabel>(fx->program.Form1(), QStringLiteral("Label13"))->text(),
@@ -92,7 +93,8 @@ private Q_SLOTS:
         fx->writeBank(makeQuestions(3));
         fx->removeFile(QStringLiteral("fat.dat"));
         fx->start();
-        QCOMPARE(fx->boxes.errors(), QStringList{QStringLiteral("File not found")});
+        QCOMPARE(fx->boxes.errors(),
+                 QStringList{fileError(IoText::FileNotFound, fx->path(QStringLiteral("fat.dat")))});
         QCOMPARE(enabledPanels(), QStringLiteral("1,2,4,5,6,7,8,9,10,11,12,13"));
         QCOMPARE(control<QLabel>(fx->program.Form1(), QStringLiteral("Label13"))->text(),
                  QString());
@@ -304,8 +306,9 @@ private Q_SLOTS:
         fx->removeFile(u"timdat.dat"_s);
         fx->start();
         QCOMPARE(fx->boxes.errors(),
-                 (QStringList{u"File not found"_s, u"Bitmap image is not valid"_s,
-                              u"File not found"_s}));
+                 (QStringList{fileError(u"File not found"_s, fx->path(u"danye.dat"_s)),
+                              fileError(u"Bitmap image is not valid"_s, fx->path(u"sholl.bmp"_s)),
+                              fileError(u"File not found"_s, fx->path(u"timdat.dat"_s))}));
         for (const QString& name : all) {
             QWidget* window = createdProgramWindow(name);
             QVERIFY2(bool(window) == atStart.contains(name), qPrintable(name));

@@ -1,9 +1,13 @@
 // The handler boundary: whatever a handler throws ends that handler with an error box and
 // nothing else; the next handler runs as usual.
 
+#include "common/convert.h"
 #include "common/handler.h"
+#include "common/record_file.h"
 
+#include <QDir>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
@@ -38,9 +42,12 @@ private Q_SLOTS:
 
     void anyFailure_showsOneBox_abandonsTheRest_data();
     void anyFailure_showsOneBox_abandonsTheRest();
+    void fileFailure_namesTheFileOnASecondLine_data();
+    void fileFailure_namesTheFileOnASecondLine();
 
 private:
     RecordedBoxes boxes_;
+    QTemporaryDir folder_;
 };
 
 void TestHandler::anyFailure_showsOneBox_abandonsTheRest_data()
@@ -84,6 +91,46 @@ void TestHandler::anyFailure_showsOneBox_abandonsTheRest()
     QVERIFY(guarded([&] { after = true; }));
     QVERIFY(after);
     QCOMPARE(boxes_.errors.size(), 1);
+}
+
+void TestHandler::fileFailure_namesTheFileOnASecondLine_data()
+{
+    QTest::addColumn<std::function<void()>>("fail");
+    QTest::addColumn<QString>("box");
+
+    const QString folder = folder_.path();
+    const QString current = QDir(folder).canonicalPath();
+    QTest::newRow("missing, by its path")
+        << std::function<void()>([folder] { countRecords(folder + "/danye.dat", 4); })
+        << QStringLiteral("File not found\n%1/danye.dat").arg(folder);
+    // A record file is named by its bare name in the data folder, the current directory:
+    // the box gives the whole path, which tells one data folder from another.
+    QTest::newRow("missing, by its bare name")
+        << std::function<void()>([] { countRecords(QStringLiteral("kv.dat"), 4); })
+        << QStringLiteral("File not found\n%1/kv.dat").arg(current);
+    QTest::newRow("short") << std::function<void()>([folder] {
+        QFile file(folder + "/fat.dat");
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("abc");
+        file.close();
+        readFirstRecord(QStringLiteral("fat.dat"), 4);
+    }) << QStringLiteral("Read beyond end of file\n%1/fat.dat").arg(current);
+    QTest::newRow("a number, no file")
+        << std::function<void()>([] { strToInt(QStringLiteral("1x")); })
+        << QStringLiteral("'1x' is not a valid integer value");
+}
+
+void TestHandler::fileFailure_namesTheFileOnASecondLine()
+{
+    QFETCH(std::function<void()>, fail);
+    QFETCH(QString, box);
+
+    QVERIFY(folder_.isValid());
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(folder_.path()));
+    QVERIFY(!guarded(fail));
+    QVERIFY(QDir::setCurrent(before));
+    QCOMPARE(boxes_.errors, QStringList{box});
 }
 
 QTEST_GUILESS_MAIN(TestHandler)

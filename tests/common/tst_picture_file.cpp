@@ -49,7 +49,8 @@ private Q_SLOTS:
         file.write(bytes);
         file.close();
         QImage picture;
-        QCOMPARE(errorOf([&] { picture = loadPicture(name); }), error);
+        QCOMPARE(errorOf([&] { picture = loadPicture(name); }),
+                 error.isEmpty() ? QString() : fileError(error, name));
         if (error.isEmpty()) {
             QCOMPARE(picture.size(), QSize(7, 5));
             QCOMPARE(picture.pixelColor(3, 2), QColor(Qt::red));
@@ -58,8 +59,8 @@ private Q_SLOTS:
 
     void aMissingPictureIsNotFound()
     {
-        QCOMPARE(errorOf([&] { loadPicture(dir.filePath(QStringLiteral("none.bmp"))); }),
-                 QStringLiteral("File not found"));
+        const QString none = dir.filePath(QStringLiteral("none.bmp"));
+        QCOMPARE(errorOf([&] { loadPicture(none); }), fileError(IoText::FileNotFound, none));
     }
 };
 

@@ -36,17 +36,16 @@ private Q_SLOTS:
         for (int i = 0; i < 3; ++i)
             QCOMPARE(f.read(), QByteArray(4, 'a'));
         QVERIFY(f.atEnd());
-        QCOMPARE(errorOf([&] { f.read(); }), QStringLiteral("Read beyond end of file"));
+        QCOMPARE(errorOf([&] { f.read(); }), fileError(IoText::ReadBeyondEnd, file("f.dat")));
     }
 
     void aMissingFileIsNotFound()
     {
         RecordFile f(file("missing.dat"), 4);
-        QCOMPARE(errorOf([&] { f.open(); }), QStringLiteral("File not found"));
-        QCOMPARE(errorOf([&] { countRecords(file("missing.dat"), 4); }),
-                 QStringLiteral("File not found"));
-        QCOMPARE(errorOf([&] { readFirstRecord(file("missing.dat"), 4); }),
-                 QStringLiteral("File not found"));
+        const QString missing = fileError(IoText::FileNotFound, file("missing.dat"));
+        QCOMPARE(errorOf([&] { f.open(); }), missing);
+        QCOMPARE(errorOf([&] { countRecords(file("missing.dat"), 4); }), missing);
+        QCOMPARE(errorOf([&] { readFirstRecord(file("missing.dat"), 4); }), missing);
     }
 
     void anEmptyFileHasNoFirstRecord()
@@ -54,7 +53,7 @@ private Q_SLOTS:
         write("empty.dat", {});
         QCOMPARE(countRecords(file("empty.dat"), 4), 0);
         QCOMPARE(errorOf([&] { readFirstRecord(file("empty.dat"), 4); }),
-                 QStringLiteral("Read beyond end of file"));
+                 fileError(IoText::ReadBeyondEnd, file("empty.dat")));
     }
 
     // Records are written in place at the position, and past the end they extend the file.
@@ -86,7 +85,7 @@ private Q_SLOTS:
             f.write(QByteArray("abcd"));
             error = errorOf([&] { f.write(QByteArray("efgh")); });
         }
-        QCOMPARE(error, QStringLiteral("Disk full"));
+        QCOMPARE(error, fileError(IoText::DiskFull, file("full.dat")));
     }
 
     void replacingAFileIsAllOrNothing()
@@ -98,7 +97,8 @@ private Q_SLOTS:
         QCOMPARE(check.readAll(), QByteArray("new contents"));
 
         // A target that cannot be written leaves nothing half done.
-        QVERIFY(!errorOf([&] { replaceFileContents(file("no/such/dir.dat"), "x"); }).isEmpty());
+        QCOMPARE(errorOf([&] { replaceFileContents(file("no/such/dir.dat"), "x"); }),
+                 fileError(IoText::FileNotFound, file("no/such/dir.dat")));
         QVERIFY(!QFile::exists(file("no/such/dir.dat")));
 
         // A disk that fills up half-way: the old file stays whole.
@@ -107,7 +107,7 @@ private Q_SLOTS:
             const FullDisk full(4);
             error = errorOf([&] { replaceFileContents(file("r.dat"), "longer than four"); });
         }
-        QCOMPARE(error, QStringLiteral("Disk full"));
+        QCOMPARE(error, fileError(IoText::DiskFull, file("r.dat")));
         QFile after(file("r.dat"));
         QVERIFY(after.open(QIODevice::ReadOnly));
         QCOMPARE(after.readAll(), QByteArray("new contents"));

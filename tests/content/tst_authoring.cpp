@@ -251,7 +251,8 @@ private Q_SLOTS:
         fx->modals.expectGate(QStringLiteral("PasswordDlg1"), QString());
         press(fx->program.Form1(), QStringLiteral("Panel2"));
         QVERIFY(fx->modalsAsScripted());
-        QCOMPARE(fx->boxes.errors(), QStringList{QStringLiteral("File not found")});
+        QCOMPARE(fx->boxes.errors(), QStringList{fileError(IoText::FileNotFound,
+                                                           fx->path(QStringLiteral("danye.dat")))});
         QVERIFY(control<QPlainTextEdit>(fx->program.Form1(), QStringLiteral("Memo1"))->isEnabled());
         QVERIFY(control<QPlainTextEdit>(fx->program.Form1(), QStringLiteral("Memo1"))
                     ->toPlainText()

@@ -7,14 +7,18 @@
 #include "content/question_file.h"
 #include "content/topic_exchange.h"
 #include "content/topics.h"
+#include "support/ordinary_user.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
+
+#include <cstdio>
 
 using Codes = QList<qint32>;
 
@@ -126,6 +130,9 @@ private Q_SLOTS:
     void importNeverWritesOverAStrayTopicFile();
     void malformedImportChangesNoFile_data();
     void malformedImportChangesNoFile();
+    void importRefusalNamesTheFileAndTheCause_data();
+    void importRefusalNamesTheFileAndTheCause();
+    void anOversizedFileIsRefusedBeforeItIsRead();
     void exportChoosesFormatAndReportsPictures();
     void exportRefusesDataFilesAndUnwritableTopics();
     void commandsReportAndExitCodes();
@@ -334,6 +341,16 @@ void TestExchange::badFiles_data()
     QTest::newRow("10000-line Aiken question")
         << longAiken
         << QStringLiteral("Строка 8: вопрос, который начинается в этой строке, длиннее 1000 строк");
+
+    // Skipped questions are kept to be listed: past the number a topic holds, the file is
+    // refused where the reading stopped, before the list outgrows the file many times.
+    QByteArray trueFalse;
+    for (qsizetype i = 0; i <= MaxQuestionsRead; ++i)
+        trueFalse += "Yes? {T}\n";
+    QTest::newRow("more skipped questions than a topic holds")
+        << trueFalse
+        << QStringLiteral("Строка 100001: в файле больше 100000 вопросов, которые нельзя "
+                          "импортировать");
 }
 
 void TestExchange::badFiles()
@@ -595,6 +612,87 @@ void TestExchange::malformedImportChangesNoFile()
         errorOf([&] { importAsNewTopic(readImportFile(QStringLiteral("bank.txt")), name); });
     QVERIFY2(error.contains(failure), qPrintable(error));
     QCOMPARE(snapshot(QDir()), before);
+}
+
+void TestExchange::importRefusalNamesTheFileAndTheCause_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("failure"); // %1: the absolute path of "temy.dat"
+
+    QTest::newRow("read-only temy.dat")
+        << "read-only"
+        << QStringLiteral("Файл «%1» открыт только для чтения: новая тема не записана.");
+    // Linux allows any bytes in a name; the system hands such a name to the program with
+    // a replacement character for the byte, and the file must not be called missing.
+    QTest::newRow("name not UTF-8")
+        << "bad name"
+        << QStringLiteral("Имя «bank\uFFFD.txt» нельзя прочитать: в нём есть "
+                          "байты, которые не составляют знаков в кодировке UTF-8");
+}
+
+void TestExchange::importRefusalNamesTheFileAndTheCause()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, failure);
+    writeFile(Files::Topics, tema{QStringLiteral("Старая"), topicFileName(1), 1}.encode());
+    writeFile(topicFileName(1), question(QStringLiteral("Старый"), 1).encode());
+    const QByteArray bank = utf8(QStringLiteral("Сколько? {=1 ~2 ~3 ~4}\n"));
+    QString source = QStringLiteral("bank.txt");
+    const QByteArray raw("bank\xFF.txt");
+    const auto removeRaw = qScopeGuard([&raw] { std::remove(raw.constData()); });
+    if (kind == u"bad name") {
+        {
+            // Made through the raw bytes: Qt's own names are always UTF-8.
+            std::FILE* made = std::fopen(raw.constData(), "wb");
+            QVERIFY(made);
+            QCOMPARE(std::fwrite(bank.constData(), 1, size_t(bank.size()), made),
+                     size_t(bank.size()));
+            std::fclose(made);
+        }
+        QVERIFY(!QFile::exists(QStringLiteral("bank.txt")));
+        source = QFile::decodeName(raw);
+        QVERIFY(source.contains(QChar::ReplacementCharacter));
+    } else {
+        writeFile(source, bank);
+        QVERIFY(QFile(Files::Topics)
+                    .setPermissions(QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    }
+    const auto before = snapshot(QDir());
+
+    QString error;
+    if (kind == u"read-only") {
+        OrdinaryUser::giveFolder(dir_.path());
+        const OrdinaryUser user;
+        if (QFileInfo(Files::Topics).isWritable())
+            QSKIP("file permissions do not stop this user");
+        error = errorOf([&] { importAsNewTopic(readImportFile(source), QStringLiteral("Новая")); });
+    } else {
+        error = errorOf([&] { importAsNewTopic(readImportFile(source), QStringLiteral("Новая")); });
+    }
+    QFile(Files::Topics).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    const QString expected = failure.contains(u"%1")
+                                 ? failure.arg(QDir::current().absoluteFilePath(Files::Topics))
+                                 : failure;
+    QVERIFY2(error.startsWith(expected), qPrintable(error));
+    QCOMPARE(snapshot(QDir()), before);
+}
+
+// A file larger than any question bank is refused by its size, with the limit named: its
+// reading would cost memory and time before any refusal.
+void TestExchange::anOversizedFileIsRefusedBeforeItIsRead()
+{
+    QFile big(QStringLiteral("big.gift"));
+    QVERIFY(big.open(QIODevice::WriteOnly));
+    // Sparse: the size without the disk space.
+    QVERIFY(big.resize(MaxImportFileSize + 1));
+    big.close();
+    QCOMPARE(errorOf([] { readImportFile(QStringLiteral("big.gift")); }),
+             QStringLiteral("Файл «big.gift» слишком велик для файла вопросов (больше 64 МБ)."));
+    QVERIFY(big.resize(MaxImportFileSize));
+    // At the limit the file is read: these zero bytes are no text.
+    QVERIFY(errorOf([] {
+                readImportFile(QStringLiteral("big.gift"));
+            }).contains(QStringLiteral("это не текстовый файл")));
 }
 
 void TestExchange::exportChoosesFormatAndReportsPictures()

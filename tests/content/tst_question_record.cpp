@@ -2,6 +2,7 @@
 #include "common/short_text.h"
 #include "content/bank_files.h"
 #include "support/data_folder.h"
+#include "support/error_of.h"
 #include "support/sample_questions.h"
 
 #include <QTest>
@@ -123,14 +124,17 @@ private Q_SLOTS:
     void missingFilesFailWithTheStandardText()
     {
         DataFolder fx;
-        for (const auto& action : std::vector<std::function<void()>>{
-                 [] { countBankQuestions(QStringLiteral("danye.dat")); },
-                 [] { readBankLineCount(); }, [] { readActiveTopicName(); }}) {
+        const std::vector<std::pair<std::function<void()>, QString>> reads = {
+            {[] { countBankQuestions(QStringLiteral("danye.dat")); }, "danye.dat"},
+            {[] { readBankLineCount(); }, "kv.dat"},
+            {[] { readActiveTopicName(); }, "fat.dat"}};
+        for (const auto& [action, file] : reads) {
             try {
                 action();
                 QFAIL("no error");
             } catch (const AppError& e) {
-                QCOMPARE(e.text(), QStringLiteral("File not found"));
+                QCOMPARE(e.reason(), IoText::FileNotFound);
+                QCOMPARE(e.text(), fileError(IoText::FileNotFound, fx.path(file)));
             }
         }
     }

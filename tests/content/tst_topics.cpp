@@ -297,7 +297,8 @@ private Q_SLOTS:
         fx->boxes.clear();
         createTest(*fx, QStringLiteral("Новая"), 2);
         QVERIFY(fx->modalsAsScripted());
-        QCOMPARE(fx->boxes.errors(), QStringList{QStringLiteral("File not found")});
+        QCOMPARE(fx->boxes.errors(),
+                 QStringList{fileError(IoText::FileNotFound, fx->path(Files::Topics))});
         QCOMPARE(fx->readFile(Files::ActiveTopic), active);
         QCOMPARE(fx->program.activeTopic().name(), QStringLiteral("Прежняя"));
         QVERIFY(!fx->exists(Files::Topics));
@@ -601,9 +602,12 @@ private Q_SLOTS:
                     ->text()
                     .isEmpty());
         QCOMPARE(fx->tone.count, 0);
-        QCOMPARE(fx->boxes.errors(), way.startsWith(u"no ")
-                                         ? QStringList{QStringLiteral("File not found")}
-                                         : QStringList{});
+        // Each missing file is the one named.
+        const QString missing = way == u"no password file" ? Files::Password : Files::Topics;
+        QCOMPARE(fx->boxes.errors(),
+                 way.startsWith(u"no ")
+                     ? QStringList{fileError(IoText::FileNotFound, fx->path(missing))}
+                     : QStringList{});
     }
 
     void activatingATopicWithFewerQuestionsThanConfigured()
@@ -644,7 +648,9 @@ private Q_SLOTS:
         openTopics(*fx);
         select(QStringLiteral("Пропавшая"));
         press(fx->program.FormTemy8(), QStringLiteral("Button3"));
-        QCOMPARE(fx->boxes.errors(), QStringList{QStringLiteral("File not found")});
+        QCOMPARE(
+            fx->boxes.errors(),
+            QStringList{fileError(IoText::FileNotFound, fx->path(QStringLiteral("dannye2.dat")))});
         QCOMPARE(fx->readFile(Files::Bank), bank);
         QCOMPARE(fx->readFile(Files::ActiveTopic), active);
         QCOMPARE(readBankLineCount(), 14);
@@ -694,7 +700,8 @@ private Q_SLOTS:
         fx->boxes.clear();
         press(fx->program.Form1(), QStringLiteral("Panel3"));
         QVERIFY(fx->modalsAsScripted());
-        QCOMPARE(fx->boxes.errors(), QStringList{QStringLiteral("File not found")});
+        QCOMPARE(fx->boxes.errors(),
+                 QStringList{fileError(IoText::FileNotFound, fx->path(Files::Bank))});
         QCOMPARE(fx->readFile(QStringLiteral("dannye1.dat")), topicFile);
 
         // "Добавить" of a topic whose file is missing leaves the bank as it was.
@@ -703,7 +710,9 @@ private Q_SLOTS:
         openTopics(*fx);
         select(QStringLiteral("Пропавшая"));
         press(fx->program.FormTemy8(), QStringLiteral("Button4"));
-        QCOMPARE(fx->boxes.errors(), QStringList{QStringLiteral("File not found")});
+        QCOMPARE(
+            fx->boxes.errors(),
+            QStringList{fileError(IoText::FileNotFound, fx->path(QStringLiteral("dannye2.dat")))});
         QCOMPARE(fx->readFile(Files::Bank), bank);
     }
 
@@ -882,7 +891,8 @@ private Q_SLOTS:
         fx->boxes.clear();
         press(fx->program.FormTemy8(), QStringLiteral("Button5"));
         QVERIFY(fx->modalsAsScripted());
-        QCOMPARE(fx->boxes.errors(), QStringList{QStringLiteral("File not found")});
+        QCOMPARE(fx->boxes.errors(),
+                 QStringList{fileError(IoText::FileNotFound, fx->path(Files::Bank))});
         QCOMPARE(fx->readFile(Files::Topics), temy);
         QCOMPARE(fx->readFile(Files::ActiveTopic), active);
         QCOMPARE(fx->program.activeTopic().name(), QStringLiteral("Активная"));

@@ -148,7 +148,8 @@ private Q_SLOTS:
         QFETCH(QByteArray, bytes);
         QFETCH(QString, error);
         startWith(present ? &bytes : nullptr);
-        QCOMPARE(fx->boxes.errors(), QStringList{error});
+        QCOMPARE(fx->boxes.errors(),
+                 QStringList{fileError(error, fx->path(QStringLiteral("sholl.bmp")))});
 
         clickPanel(mainWindow(), QStringLiteral("Panel9"));
         QWidget* about = topLevel(QStringLiteral("Form3"));
@@ -373,14 +374,16 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("fullDisk");
-        QTest::addColumn<QStringList>("errors");
+        QTest::addColumn<QStringList>("errors"); // each names the file below
+        QTest::addColumn<QString>("named");
         QTest::addColumn<QStringList>("notices");
         QTest::newRow("wrong password") << QStringLiteral("x") << false << QStringList{}
-                                        << QStringList{QStringLiteral("OKRightDlg1")};
-        QTest::newRow("disk full")
-            << QString() << true << QStringList{QStringLiteral("Disk full")} << QStringList{};
+                                        << QString() << QStringList{QStringLiteral("OKRightDlg1")};
+        QTest::newRow("disk full") << QString() << true << QStringList{QStringLiteral("Disk full")}
+                                   << QStringLiteral("danavt.dat") << QStringList{};
         QTest::newRow("no password file")
-            << QString() << false << QStringList{QStringLiteral("File not found")} << QStringList{};
+            << QString() << false << QStringList{QStringLiteral("File not found")}
+            << QStringLiteral("par.dat") << QStringList{};
     }
 
     void theAuthorDialogKeepsTheOldRecordWhenItCannotWrite()
@@ -388,6 +391,7 @@ private Q_SLOTS:
         QFETCH(QString, typed);
         QFETCH(bool, fullDisk);
         QFETCH(QStringList, errors);
+        QFETCH(QString, named);
         QFETCH(QStringList, notices);
         startWith(nullptr);
         fx->boxes.clear();
@@ -408,7 +412,10 @@ private Q_SLOTS:
             QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("OKBtn")),
                               Qt::LeftButton);
         }
-        QCOMPARE(fx->boxes.errors(), errors);
+        QStringList expected;
+        for (const QString& error : errors)
+            expected.append(fileError(error, fx->path(named)));
+        QCOMPARE(fx->boxes.errors(), expected);
         QCOMPARE(fx->modals.shown, notices);
         QCOMPARE(fx->tone.count, 0);
         QCOMPARE(fx->readFile(QStringLiteral("danavt.dat")), old);

@@ -289,7 +289,7 @@ private Q_SLOTS:
         const QString missing = fx->path(QStringLiteral("нет.rtf"));
         fx->fileDialogs.openNames.append(missing);
         trigger(QStringLiteral("Load"));
-        QCOMPARE(fx->boxes.errors(), QStringList({"File not found"}));
+        QCOMPARE(fx->boxes.errors(), QStringList{fileError(IoText::FileNotFound, missing)});
         QCOMPARE(editor->editorFileName(), missing);
         QVERIFY(wordEnabled());
         QCOMPARE(text()->toPlainText(), QStringLiteral("Вариант  1\nЗадача 1  Вопрос\n     "));

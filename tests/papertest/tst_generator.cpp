@@ -361,7 +361,10 @@ private Q_SLOTS:
         else
             fx->writeBank({makeQuestion(1, 1), makeQuestion(2, -3)});
         pressGenerator();
-        QCOMPARE(fx->boxes.errors(), QStringList({error}));
+        // The missing bank is named; a number that is no number is one line.
+        QCOMPARE(
+            fx->boxes.errors(),
+            QStringList{missing ? fileError(error, fx->path(QStringLiteral("danye.dat"))) : error});
         QVERIFY(fx->modals.shown.isEmpty());
     }
 

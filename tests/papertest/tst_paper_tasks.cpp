@@ -167,7 +167,8 @@ private Q_SLOTS:
         if (!missing)
             file = writeBank({question(QStringLiteral("А"), 2), question(QStringLiteral("Б"), -3)});
         RandomSource random;
-        QCOMPARE(errorOf([&] { buildPaperTasks(file, random); }), error);
+        QCOMPARE(errorOf([&] { buildPaperTasks(file, random); }),
+                 missing ? fileError(error, file) : error);
     }
 
     void build_negativeCodeOfAPictureQuestion_isNotRead()

@@ -249,7 +249,8 @@ private Q_SLOTS:
             const FullDisk full(8);
             change(QStringLiteral("old"), QStringLiteral("new"), QStringLiteral("new"));
         }
-        QCOMPARE(fx->boxes.errors().size(), 1);
+        QCOMPARE(fx->boxes.errors(),
+                 QStringList{fileError(IoText::DiskFull, fx->path(QStringLiteral("par.dat")))});
         QCOMPARE(fx->readFile(QStringLiteral("par.dat")), before);
         QCOMPARE(fx->tone.count, 0);
         QVERIFY(fieldsEmpty());
@@ -267,7 +268,8 @@ private Q_SLOTS:
     {
         fx->removeFile(QStringLiteral("par.dat"));
         change(QString(), QStringLiteral("new"), QStringLiteral("other"));
-        QCOMPARE(fx->boxes.errors(), QStringList{QStringLiteral("File not found")});
+        QCOMPARE(fx->boxes.errors(),
+                 QStringList{fileError(IoText::FileNotFound, fx->path(QStringLiteral("par.dat")))});
         QVERIFY(!fx->exists(QStringLiteral("par.dat")));
         QCOMPARE(fx->tone.count, 0);
         QCOMPARE(fx->modals.shown, QStringList{Dialog});

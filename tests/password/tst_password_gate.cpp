@@ -153,7 +153,8 @@ private Q_SLOTS:
     {
         fx->removeFile(QStringLiteral("par.dat"));
         QVERIFY(!enter(QString(), false));
-        QCOMPARE(fx->boxes.errors(), QStringList{QStringLiteral("File not found")});
+        QCOMPARE(fx->boxes.errors(),
+                 QStringList{fileError(IoText::FileNotFound, fx->path(QStringLiteral("par.dat")))});
         QCOMPARE(fx->tone.count, 0);
     }
 

@@ -264,7 +264,7 @@ private Q_SLOTS:
                      appendAnswersLog(run(QStringLiteral("1"),
                                           {answered(question(QStringLiteral("Q")), 1, true, 3)}));
                  }),
-                 QStringLiteral("File access denied"));
+                 fileError(IoText::AccessDenied, log));
         QFile::setPermissions(log, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
 };

@@ -144,16 +144,15 @@ private Q_SLOTS:
                 appendJournalEntry(ocenka{});
         };
         // The entry waits in the pending file for the next append.
-        QCOMPARE(
-            errorOf(append),
-            QStringLiteral("File not found\n\rРезультат сохранён в файле \"%1.pending\" и будет "
-                           "дописан в \"%1\" при следующем тестировании.")
-                .arg(file));
+        QCOMPARE(errorOf(append),
+                 QStringLiteral("%1\n\rРезультат сохранён в файле \"%2.pending\" и будет "
+                                "дописан в \"%2\" при следующем тестировании.")
+                     .arg(fileError(IoText::FileNotFound, file), file));
         QVERIFY(!QFile::exists(file));
         QVERIFY(!QFile::exists(file + QStringLiteral(".lock")));
         QVERIFY(QFile::remove(file + QStringLiteral(".pending")));
         QCOMPARE(errorOf([] { readJournal(QStringLiteral("ocenka2.dat")); }),
-                 file.startsWith(u'o') ? QStringLiteral("File not found") : QString());
+                 file.startsWith(u'o') ? fileError(IoText::FileNotFound, file) : QString());
     }
 
     // A clearing empties the file, creates it when it is missing, and leaves no lock behind.

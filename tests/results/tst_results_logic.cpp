@@ -259,7 +259,7 @@ private Q_SLOTS:
             << journalFile({"5", "x"}) << true << "'x' is not a valid integer value";
         QTest::newRow("an empty mark")
             << journalFile({""}) << true << "'' is not a valid integer value";
-        QTest::newRow("missing") << QByteArray() << false << "File not found";
+        QTest::newRow("missing") << QByteArray() << false << IoText::FileNotFound;
     }
     void journalFailures()
     {
@@ -270,7 +270,9 @@ private Q_SLOTS:
             writeFile(journal, file);
         else
             QFile::remove(journal);
-        QCOMPARE(errorOf([&] { summarizeJournal(journal); }), error);
+        // A missing file is named; a number that is no number stays one line.
+        QCOMPARE(errorOf([&] { summarizeJournal(journal); }),
+                 present ? error : fileError(error, journal));
     }
 
     // ---- Statistics ----------------------------------------------------------------------
@@ -346,7 +348,8 @@ private Q_SLOTS:
         QCOMPARE(report.entryCount, qint64(1));
         QCOMPARE(report.results.size(), size_t(1));
         QFile::remove(stats);
-        QCOMPARE(errorOf([&] { computeStatistics(stats); }), QStringLiteral("File not found"));
+        QCOMPARE(errorOf([&] { computeStatistics(stats); }),
+                 fileError(IoText::FileNotFound, stats));
     }
 
     // Far more entries than one read takes: the counts carry across the steps.
@@ -519,7 +522,7 @@ private Q_SLOTS:
             !errorOf([] { exportJournalCsv(QStringLiteral("no/such/folder/x.csv")); }).isEmpty());
         QFile::remove(stats);
         QCOMPARE(errorOf([] { exportStatisticsCsv(QStringLiteral("s.csv")); }),
-                 QStringLiteral("File not found"));
+                 fileError(IoText::FileNotFound, stats));
         QVERIFY(!QFile::exists(QStringLiteral("s.csv")));
     }
 

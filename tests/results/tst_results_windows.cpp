@@ -154,7 +154,8 @@ private Q_SLOTS:
     {
         fx->removeFile(Journal);
         clickPanel(fx->program.Form1(), "Panel5");
-        QCOMPARE(fx->boxes.errors(), QStringList{QStringLiteral("File not found")});
+        QCOMPARE(fx->boxes.errors(),
+                 QStringList{fileError(IoText::FileNotFound, fx->path(Journal))});
         QVERIFY(fx->modals.shown.isEmpty());
     }
 
@@ -506,8 +507,9 @@ private Q_SLOTS:
         program.start(QStringLiteral(ZACHET_PROGRAM), {option, QStringLiteral("again.csv")});
         QVERIFY(program.waitForFinished(60000));
         QCOMPARE(program.exitCode(), 1);
+        // The same two lines as the box: the text, then the file in the data folder.
         QCOMPARE(QString::fromUtf8(program.readAllStandardError()).trimmed(),
-                 QStringLiteral("File not found"));
+                 fileError(IoText::FileNotFound, fx->path(file)));
         QVERIFY(!fx->exists(QStringLiteral("again.csv")));
     }
 };

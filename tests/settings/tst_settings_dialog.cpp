@@ -284,7 +284,8 @@ private Q_SLOTS:
         fx.program.OkRightDlg2()->openFromMainWindow(20);
         type(*fx.program.OkRightDlg2(), {"20", "18-20", "13-17", "8-12", "0-7"});
         clickButton(*fx.program.OkRightDlg2(), "OKBtn");
-        QCOMPARE(fx.boxes.errors(), QStringList{"File not found"});
+        QCOMPARE(fx.boxes.errors(),
+                 QStringList{fileError(IoText::FileNotFound, fx.path("danye.dat"))});
         QCOMPARE(fx.readFile("fn.dat"), OldSettings.encode());
         QCOMPARE(fx.program.OkRightDlg2()->settings(), OldSettings);
         QCOMPARE(fx.program.OkRightDlg2()->result(), int(QDialog::Accepted));
@@ -488,7 +489,8 @@ private Q_SLOTS:
         press(fx.program.Form1(), QStringLiteral("Panel11"));
         QVERIFY(fx.modalsAsScripted());
         QVERIFY(fx.modals.shown.isEmpty());
-        QCOMPARE(fx.boxes.errors(), QStringList{error});
+        // The box names the file that is missing, not another one the opening reads.
+        QCOMPARE(fx.boxes.errors(), QStringList{fileError(error, fx.path(missing))});
         QCOMPARE(control<QPlainTextEdit>(fx.program.OkRightDlg2(), QStringLiteral("Memo1"))
                      ->toPlainText(),
                  memo);

@@ -287,13 +287,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("missing");
         QTest::addColumn<QByteArray>("timeLimit");
         QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("named"); // the file the box names
         QTest::addColumn<bool>("picture");
-        QTest::newRow("no clock picture")
-            << "clock.bmp" << record(7, 1, 1, 1, Fill) << "File not found" << false;
-        QTest::newRow("no time-limit file")
-            << "timdat.dat" << record(7, 1, 1, 1, Fill) << "File not found" << true;
+        QTest::newRow("no clock picture") << "clock.bmp" << record(7, 1, 1, 1, Fill)
+                                          << IoText::FileNotFound << "clock.bmp" << false;
+        QTest::newRow("no time-limit file") << "timdat.dat" << record(7, 1, 1, 1, Fill)
+                                            << IoText::FileNotFound << "timdat.dat" << true;
         QTest::newRow("time-limit file without a record")
-            << "" << QByteArray(5, '\1') << "Read beyond end of file" << true;
+            << "" << QByteArray(5, '\1') << IoText::ReadBeyondEnd << "timdat.dat" << true;
     }
 
     void startUpWithoutItsFiles()
@@ -301,12 +302,13 @@ private Q_SLOTS:
         QFETCH(QString, missing);
         QFETCH(QByteArray, timeLimit);
         QFETCH(QString, error);
+        QFETCH(QString, named);
         QFETCH(bool, picture);
         fx->writeFile("timdat.dat", timeLimit);
         if (!missing.isEmpty())
             fx->removeFile(missing);
         fx->start();
-        QCOMPARE(fx->boxes.errors(), QStringList{error});
+        QCOMPARE(fx->boxes.errors(), QStringList{fileError(error, fx->path(named))});
         QVERIFY(fx->program.OkRightDlg2() && fx->program.OKRightDlg12() &&
                 fx->program.PasswordDlg1234());
         QCOMPARE(!control<QLabel>(fx->program.OkRightDlg2(), QStringLiteral("Image1"))

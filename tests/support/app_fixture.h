@@ -3,6 +3,7 @@
 #include "app/program.h"
 #include "common/platform.h"
 #include "content/question_record.h"
+#include "support/error_of.h"
 #include "support/fakes.h"
 #include "support/modal_script.h"
 #include "support/program_windows.h"

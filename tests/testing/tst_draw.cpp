@@ -238,7 +238,7 @@ private Q_SLOTS:
         QCOMPARE(read[2].question, QStringLiteral("Вопрос 5"));
         // The bank changed under the start (another computer saved a shorter one).
         QCOMPARE(errorOf([] { readQuestionsAt(QStringLiteral("danye.dat"), {10}); }),
-                 QStringLiteral("Read beyond end of file"));
+                 fileError(IoText::ReadBeyondEnd, QStringLiteral("danye.dat")));
     }
 
     void aNewDrawResetsTheCountersButNotTheWrongList()
@@ -297,7 +297,7 @@ private Q_SLOTS:
         QFETCH(QString, missing);
         writeBank(3, 21);
         QFile::remove(missing);
-        QCOMPARE(errorOf([] { readTestBank(); }), QStringLiteral("File not found"));
+        QCOMPARE(errorOf([] { readTestBank(); }), fileError(IoText::FileNotFound, missing));
     }
 
     void aTrailingFragmentIsNoQuestion()

@@ -304,9 +304,9 @@ private Q_SLOTS:
         run.Mark = QStringLiteral("5");
         QCOMPARE(
             errorOf([&] { file.startsWith(u's') ? appendStatistics(run) : appendJournal(run); }),
-            QStringLiteral("File not found\n\rРезультат сохранён в файле \"%1.pending\" и будет "
-                           "дописан в \"%1\" при следующем тестировании.")
-                .arg(file));
+            QStringLiteral("%1\n\rРезультат сохранён в файле \"%2.pending\" и будет "
+                           "дописан в \"%2\" при следующем тестировании.")
+                .arg(fileError(IoText::FileNotFound, file), file));
         QVERIFY(!QFile::exists(file));
         QVERIFY(!QFile::exists(file + QStringLiteral(".lock")));
         QVERIFY(QFile::remove(file + QStringLiteral(".pending")));

@@ -678,13 +678,13 @@ private Q_SLOTS:
         QTest::newRow("statistika2.dat removed")
             << "statistika2.dat"
             << QStringLiteral("Статистика теста не записана в файл \"statistika2.dat\":\n\r"
-                              "File not found") +
+                              "File not found\nDATA/statistika2.dat") +
                    kept(QStringLiteral("statistika2.dat"))
             << "" << 1;
         QTest::newRow("ocenka2.dat removed")
             << "ocenka2.dat"
             << QStringLiteral("Оценка \"2\" не записана в журнал, файл \"ocenka2.dat\":\n\r"
-                              "File not found") +
+                              "File not found\nDATA/ocenka2.dat") +
                    kept(QStringLiteral("ocenka2.dat"))
             << "n" << 0;
         QTest::newRow("a held lock")
@@ -717,6 +717,9 @@ private Q_SLOTS:
         answer(false);
         QVERIFY2(clock.elapsed() < 3000, "the window waited for the lock");
 
+        // DATA: the data folder, where the missing file was looked for.
+        box.replace(QStringLiteral("DATA/"),
+                    QDir::toNativeSeparators(fx->dir.path() + QStringLiteral("/")));
         QCOMPARE(fx->boxes.errors(), QStringList{box});
         QCOMPARE(
             control<QPlainTextEdit>(fx->program.Form2(), QStringLiteral("Memo6"))->toPlainText(),
@@ -741,7 +744,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("picture");
         QTest::addColumn<bool>("visible");
-        QTest::addColumn<QStringList>("errors");
+        QTest::addColumn<QStringList>("errors"); // each names the picture's file
         QTest::newRow("none") << "n" << false << QStringList{};
         QTest::newRow("a file") << "pic.bmp" << true << QStringList{};
         QTest::newRow("a missing file") << "N" << true << QStringList{"File not found"};
@@ -772,7 +775,10 @@ private Q_SLOTS:
         startRun();
         QCOMPARE(control<QLabel>(fx->program.Form2(), QStringLiteral("Image1"))->isVisible(),
                  visible);
-        QCOMPARE(fx->boxes.errors(), errors);
+        QStringList named;
+        for (const QString& error : errors)
+            named.append(fileError(error, fx->path(picture)));
+        QCOMPARE(fx->boxes.errors(), named);
         QVERIFY(lineOf(control<QPlainTextEdit>(fx->program.Form2(), QStringLiteral("Memo1")), 1)
                     .startsWith(QStringLiteral("Вопрос ")));
         answer(true);
@@ -789,7 +795,9 @@ private Q_SLOTS:
         fx->removeFile(QStringLiteral("clock.bmp"));
         QCOMPARE(::mkfifo(qPrintable(fx->path(QStringLiteral("clock.bmp"))), 0600), 0);
         fx->start();
-        QCOMPARE(fx->boxes.errors(), QStringList{QStringLiteral("Bitmap image is not valid")});
+        QCOMPARE(fx->boxes.errors(),
+                 QStringList{fileError(QStringLiteral("Bitmap image is not valid"),
+                                       fx->path(QStringLiteral("clock.bmp")))});
         QVERIFY(fx->program.Form1() && fx->program.Form2() && fx->program.OkRightDlg2());
     }
 #endif
