@@ -33,15 +33,15 @@ struct ShareChartData {
 };
 ShareChartData shareChartData(const std::vector<QuestionResult>& results);
 
-// The height of the question chart with `bars` bars, each `pitch` pixels high: room for the
-// title and the axis of shares above and below the bars. A pitch of a line and a half of
-// the labels' font keeps the labels whole and the percentages of neighbours apart.
+// The height of the question chart with `bars` bars: room for the title and the axis of
+// shares, and a pitch per bar of a line and a half of the labels' font, which keeps the
+// labels whole (the chart cuts a label to "…" when its row is lower than the text) and the
+// percentages of neighbours apart. On paper as on the screen.
 inline constexpr int ShareChartChrome = 110;
-inline constexpr int ShareScreenPitch = 24;
-inline constexpr int SharePrintPitch = 18;
-constexpr int shareChartHeight(qsizetype bars, int pitch)
+inline constexpr int ShareBarPitch = 24;
+constexpr int shareChartHeight(qsizetype bars)
 {
-    return ShareChartChrome + int(bars) * pitch;
+    return ShareChartChrome + int(bars) * ShareBarPitch;
 }
 
 // One point per question of the item analysis: facility (x, %) against discrimination

@@ -6,7 +6,6 @@
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
-#include <QCursor>
 #include <QGraphicsLayout>
 #include <QGraphicsScene>
 #include <QGraphicsSimpleTextItem>
@@ -141,7 +140,7 @@ public:
         sharesData_ = data;
         QChart* chart = sharesChart(data);
         putChart(shares_, chart);
-        shares_->setMinimumHeight(shareChartHeight(data.percents.size(), ShareScreenPitch));
+        shares_->setMinimumHeight(shareChartHeight(data.percents.size()));
         sharesTooltips_.tooltips = data.tooltips;
         sharesTooltips_.series = static_cast<QAbstractBarSeries*>(chart->series().value(0));
     }
@@ -164,7 +163,7 @@ public:
             break;
         case DiagramChart::Shares:
             chart = sharesChart(sharesData_);
-            pageHeight = shareChartHeight(sharesData_.percents.size(), SharePrintPitch);
+            pageHeight = shareChartHeight(sharesData_.percents.size());
             break;
         case DiagramChart::Items:
             chart = itemsChart(itemsData_);
