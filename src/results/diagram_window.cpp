@@ -14,6 +14,7 @@
 
 #include <QImageWriter>
 #include <QSaveFile>
+#include <QScrollBar>
 
 TFormDiagram::TFormDiagram(QWidget* parent)
     : QDialog(parent), ui(std::make_unique<Ui::DiagramWindow>())
@@ -49,6 +50,8 @@ void TFormDiagram::showQuestionResults(const std::vector<QuestionResult>& result
 {
     if (charts_)
         charts_->showShares(shareChartData(results));
+    // A new computation is read from its top, where the least known questions are.
+    ui->SharesScroll->verticalScrollBar()->setValue(0);
 }
 
 void TFormDiagram::showQuestionAnalysis(const QuestionAnalysis& analysis)

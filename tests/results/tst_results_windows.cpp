@@ -11,6 +11,7 @@
 #include "support/app_fixture.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QBarCategoryAxis>
 #include <QBarSet>
 #include <QChart>
@@ -29,10 +30,12 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
+#include <QSpontaneKeyEvent>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 #include <QToolTip>
+#include <QWheelEvent>
 
 namespace
 {
@@ -529,6 +532,18 @@ private Q_SLOTS:
         QVERIFY(view->height() >= count * 24);
         QVERIFY(scroll->viewport()->height() < view->height());
         QVERIFY(scroll->verticalScrollBar()->maximum() > 0);
+        // Opened at the top, where the least known questions are; the wheel over the chart
+        // scrolls it.
+        QCOMPARE(scroll->verticalScrollBar()->value(), 0);
+        const QPoint middle =
+            view->viewport()->mapFrom(scroll->viewport(), scroll->viewport()->rect().center());
+        QWheelEvent wheel(middle, view->viewport()->mapToGlobal(middle), QPoint(), QPoint(0, -120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        // As from the system, as QTest's mouse does: only such a wheel event goes on to the
+        // parents.
+        QSpontaneKeyEvent::setSpontaneous(&wheel);
+        QApplication::instance()->notify(view->viewport(), &wheel);
+        QVERIFY(scroll->verticalScrollBar()->value() > 0);
 
         QChart* chart = view->chart();
         auto* axis = qobject_cast<QBarCategoryAxis*>(chart->axes(Qt::Vertical).value(0));
