@@ -30,7 +30,7 @@ QString questionStart(const QString& text, int length)
     return line.left(length - 1).trimmed() + u'…';
 }
 
-ShareChartData shareChartData(const std::vector<QuestionResult>& results, int maxBars)
+ShareChartData shareChartData(const std::vector<QuestionResult>& results)
 {
     std::vector<size_t> order(results.size());
     std::iota(order.begin(), order.end(), size_t(0));
@@ -38,22 +38,22 @@ ShareChartData shareChartData(const std::vector<QuestionResult>& results, int ma
                      [&](size_t a, size_t b) { return results[a].percent < results[b].percent; });
     ShareChartData data;
     data.questionCount = qsizetype(results.size());
-    const size_t shown = std::min(order.size(), size_t(std::max(maxBars, 0)));
-    for (size_t place = 0; place < shown; ++place) {
+    for (size_t place = 0; place < order.size(); ++place) {
         const QuestionResult& result = results[order[place]];
         // The place keeps labels apart when two questions start alike.
         data.labels.append(QString::number(place + 1) + QStringLiteral(". ") +
                            questionStart(result.questionText, LabelLength));
         data.percents.append(result.percent);
+        data.tooltips.append(QString::number(place + 1) + QStringLiteral(". ") +
+                             result.questionText.trimmed() +
+                             QStringLiteral("\nВерных ответов: %1%").arg(result.percent));
     }
     if (results.empty())
         data.title = QStringLiteral("Доля верных ответов: нет данных опроса");
-    else if (shown < results.size())
-        data.title = QStringLiteral("Доля верных ответов, %: %1 наименее усвоенных вопросов из %2")
-                         .arg(shown)
-                         .arg(results.size());
     else
-        data.title = QStringLiteral("Доля верных ответов, %: сначала наименее усвоенные");
+        data.title =
+            QStringLiteral("Доля верных ответов, %: сначала наименее усвоенные (вопросов: %1)")
+                .arg(results.size());
     return data;
 }
 

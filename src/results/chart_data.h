@@ -20,15 +20,29 @@ struct MarkChartData {
 MarkChartData markChartData(const JournalSummary& journal, const QString& decimalPoint);
 
 // The share of right answers per question, least known first, each bar labelled with its
-// place and the start of its question. At most `maxBars` bars: a chart of thousands of
-// bars shows nothing, and the least known are the ones a teacher looks for.
+// place and the start of its question. Every question gets its bar, however many there are:
+// the chart grows in height with them (see shareChartHeight) and is scrolled on the screen,
+// so that no label has to be cut to fit. The whole question and its share are the bar's
+// tooltip, since a label only holds the start.
 struct ShareChartData {
     QStringList labels;
     QList<qint32> percents;
+    QStringList tooltips;
     QString title;
-    qsizetype questionCount = 0; // all questions, also those beyond the bars
+    qsizetype questionCount = 0;
 };
-ShareChartData shareChartData(const std::vector<QuestionResult>& results, int maxBars = 30);
+ShareChartData shareChartData(const std::vector<QuestionResult>& results);
+
+// The height of the question chart with `bars` bars: room for the title and the axis of
+// shares, and a pitch per bar of a line and a half of the labels' font, which keeps the
+// labels whole (the chart cuts a label to "…" when its row is lower than the text) and the
+// percentages of neighbours apart. On paper as on the screen.
+inline constexpr int ShareChartChrome = 110;
+inline constexpr int ShareBarPitch = 24;
+constexpr int shareChartHeight(qsizetype bars)
+{
+    return ShareChartChrome + int(bars) * ShareBarPitch;
+}
 
 // One point per question of the item analysis: facility (x, %) against discrimination
 // (y), grouped by the revision flag so that the questions to rewrite stand out. Questions

@@ -14,12 +14,13 @@
 
 #include <QImageWriter>
 #include <QSaveFile>
+#include <QScrollBar>
 
 TFormDiagram::TFormDiagram(QWidget* parent)
     : QDialog(parent), ui(std::make_unique<Ui::DiagramWindow>())
 {
     ui->setupUi(this);
-    designDialog(this, QStringLiteral("FormDiagram"), QStringLiteral("Диаграмма"), 1000, 900);
+    designDialog(this, QStringLiteral("FormDiagram"), QStringLiteral("Диаграмма"), 980, 640);
     if (const auto create = reinterpret_cast<CreateDiagramCharts>(moduleFunction(
             programModuleFolders(), QStringLiteral("zachet_charts"), CreateDiagramChartsName))) {
         const QFont titleFont = tahoma(13, true);
@@ -49,6 +50,8 @@ void TFormDiagram::showQuestionResults(const std::vector<QuestionResult>& result
 {
     if (charts_)
         charts_->showShares(shareChartData(results));
+    // A new computation is read from its top, where the least known questions are.
+    ui->SharesScroll->verticalScrollBar()->setValue(0);
 }
 
 void TFormDiagram::showQuestionAnalysis(const QuestionAnalysis& analysis)
@@ -64,27 +67,29 @@ void TFormDiagram::openDiagram()
 
 void TFormDiagram::SaveMarksBtnClick()
 {
-    savePicture(ui->MarksPlace, QStringLiteral("Оценки.png"));
+    savePicture(DiagramChart::Marks, ui->MarksPlace, QStringLiteral("Оценки.png"));
 }
 
 void TFormDiagram::SaveSharesBtnClick()
 {
-    savePicture(ui->SharesPlace, QStringLiteral("Вопросы.png"));
+    savePicture(DiagramChart::Shares, ui->SharesPlace, QStringLiteral("Вопросы.png"));
 }
 
 void TFormDiagram::SaveItemsBtnClick()
 {
-    savePicture(ui->ItemsPlace, QStringLiteral("Анализ вопросов.png"));
+    savePicture(DiagramChart::Items, ui->ItemsPlace, QStringLiteral("Анализ вопросов.png"));
 }
 
-void TFormDiagram::savePicture(QWidget* place, const QString& suggested)
+void TFormDiagram::savePicture(DiagramChart which, QWidget* place, const QString& suggested)
 {
     guarded([&] {
         const QString name = askPngFileName(this, suggested);
         if (name.isEmpty())
             return;
         requireExportTarget(name);
-        const QImage picture = place->grab().toImage();
+        // Without the charts module the place is empty, and so is its picture.
+        const QImage picture =
+            charts_ ? charts_->picture(which, PictureDotsPerInch) : place->grab().toImage();
         QSaveFile file(name);
         if (!file.open(QIODevice::WriteOnly))
             throw AppError(IoText::AccessDenied, name);

@@ -10,16 +10,18 @@
 #include <vector>
 
 class DiagramCharts;
+enum class DiagramChart;
 
 namespace Ui
 {
 class DiagramWindow;
 }
 
-// Two charts of the last computation of the statistics window: the journal's marks, and
-// the share of right answers per question, least known first. Either can be saved as a
-// PNG picture. The charts come from the charts module, loaded when the window is made;
-// without it the places of the charts stay empty.
+// The charts of the last computation of the statistics window, one per tab: the journal's
+// marks, the share of right answers per question (least known first, scrolled when there
+// are many) and the item analysis. Each can be saved as a PNG picture drawn for paper. The
+// charts come from the charts module, loaded when the window is made; without it the places
+// of the charts stay empty.
 class TFormDiagram : public QDialog
 {
     Q_OBJECT
@@ -32,6 +34,8 @@ public:
     void showJournalSummary(const JournalSummary& journal);
     // The third chart: the item analysis last shown in "Анализ вопросов".
     void showQuestionAnalysis(const QuestionAnalysis& analysis);
+    // The resolution of a saved picture: a printer's, so that it is sharp on paper.
+    static constexpr int PictureDotsPerInch = 300;
     // Shows the window modally, over the statistics window it is opened from.
     void openDiagram();
 
@@ -39,7 +43,7 @@ private:
     void SaveMarksBtnClick();
     void SaveSharesBtnClick();
     void SaveItemsBtnClick();
-    void savePicture(QWidget* place, const QString& suggested);
+    void savePicture(DiagramChart which, QWidget* place, const QString& suggested);
 
     std::unique_ptr<Ui::DiagramWindow> ui;
     std::unique_ptr<DiagramCharts> charts_;

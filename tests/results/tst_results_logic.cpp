@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -557,9 +558,51 @@ private Q_SLOTS:
         QCOMPARE(data.labels[1], QStringLiteral("2. Первый"));
         QCOMPARE(data.labels[2], QStringLiteral("3. Четвёртый"));
         QCOMPARE(data.questionCount, 4);
-        const ShareChartData capped = shareChartData(results, 2);
-        QCOMPARE(capped.percents, (QList<qint32>{0, 50}));
-        QVERIFY(capped.title.contains(QStringLiteral("2 наименее усвоенных вопросов из 4")));
+        // The label holds the start, the tooltip the whole question and its share.
+        QCOMPARE(data.tooltips[0],
+                 QStringLiteral("1. Второй, очень длинный вопрос о законах Ньютона\n"
+                                "Верных ответов: 0%"));
+        QCOMPARE(data.tooltips[3], QStringLiteral("4. Третий\nВерных ответов: 100%"));
+    }
+
+    // However many questions, each has its bar with a distinct label and its whole text,
+    // and the chart grows to give every bar the same height.
+    void shareChartHasEveryQuestion_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::newRow("one") << 1;
+        QTest::newRow("a hundred") << 100;
+        QTest::newRow("three hundred") << 300;
+    }
+    void shareChartHasEveryQuestion()
+    {
+        QFETCH(int, count);
+        std::vector<QuestionResult> results;
+        for (int i = 0; i < count; ++i) {
+            // All start alike, as questions of one topic often do.
+            const QString text = QStringLiteral("Какой из приведённых ниже ответов верен для "
+                                                "задачи номер %1 о движении тела?")
+                                     .arg(i + 1);
+            results.push_back({text, i % 7, 7 - i % 7, 100 * (i % 7) / 7});
+        }
+        const ShareChartData data = shareChartData(results);
+        QCOMPARE(data.percents.size(), count);
+        QCOMPARE(data.labels.size(), count);
+        QCOMPARE(QSet<QString>(data.labels.cbegin(), data.labels.cend()).size(), count);
+        QSet<QString> wholeTexts;
+        for (const QuestionResult& result : results)
+            wholeTexts.insert(result.questionText);
+        for (qsizetype place = 0; place < count; ++place) {
+            QVERIFY(data.labels[place].startsWith(QString::number(place + 1) +
+                                                  QStringLiteral(". Какой из")));
+            const QString prefix = QString::number(place + 1) + QStringLiteral(". ");
+            const QString tooltip = data.tooltips[place];
+            QVERIFY(tooltip.startsWith(prefix));
+            const QString text = tooltip.mid(prefix.size()).section(u'\n', 0, 0);
+            QVERIFY2(wholeTexts.remove(text), qPrintable(tooltip));
+            QVERIFY(tooltip.endsWith(QStringLiteral("%1%").arg(data.percents[place])));
+        }
+        QVERIFY(data.title.contains(QStringLiteral("вопросов: %1").arg(count)));
     }
 };
 

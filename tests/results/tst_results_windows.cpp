@@ -11,19 +11,31 @@
 #include "support/app_fixture.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QBarCategoryAxis>
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
 #include <QDir>
+#include <QGraphicsSimpleTextItem>
+#include <QGraphicsTextItem>
+#include <QHelpEvent>
 #include <QHorizontalBarSeries>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSet>
+#include <QSpontaneKeyEvent>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QToolTip>
+#include <QWheelEvent>
 
 namespace
 {
@@ -470,11 +482,142 @@ private Q_SLOTS:
         QCOMPARE((QList<qreal>{shareSet->at(0), shareSet->at(1), shareSet->at(2)}),
                  (QList<qreal>{100, 50, 0}));
 
+        // Drawn for paper: an A4 page's width at 300 dpi, whatever the window's size.
         for (const QString& name : {QStringLiteral("оценки.png"), QStringLiteral("вопросы.png")}) {
             QImage picture;
             QVERIFY2(picture.load(fx->path(name), "PNG"), qPrintable(name));
-            QCOMPARE(picture.width(), 980);
+            QCOMPARE(picture.width(), 2480);
+            QCOMPARE(picture.dotsPerMeterX(), 11811);
+            QCOMPARE(picture.dotsPerMeterY(), 11811);
         }
+        QImage marksPicture(fx->path(QStringLiteral("оценки.png")), "PNG");
+        QCOMPARE(marksPicture.height(), 1754);
+    }
+
+    // Many questions: a bar of the same height for each in a scrolling area, labels whole
+    // and distinct, percentages apart, the whole question on hover, and a picture as tall
+    // as the bars need. The window still fits a 1366x768 screen with its frame.
+    void questionChartStaysReadable_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::newRow("100 questions") << 100;
+        QTest::newRow("300 questions") << 300;
+    }
+    void questionChartStaysReadable()
+    {
+        QFETCH(int, count);
+        QList<QPair<QString, QString>> entries;
+        QStringList texts;
+        for (int i = 0; i < count; ++i) {
+            texts.append(QStringLiteral("Вопрос о движении тела номер %1: какая сила действует "
+                                        "на тело, брошенное под углом к горизонту?")
+                             .arg(i + 1));
+            // Shares from 0 to 100% in steps, so that many bars have equal percentages.
+            for (int k = 0; k < 4; ++k)
+                entries.append({texts.last(), k < i % 5 ? "y" : "n"});
+        }
+        fx->writeFile(Statistics, statisticsEntries(entries));
+        withStatistics([&](QDialog& d) { clickPanel(&d, "Panel1"); });
+
+        TFormDiagram* diagram = fx->program.FormDiagram();
+        QVERIFY(diagram->width() <= 1000);
+        QVERIFY(diagram->height() <= 680 - 40); // the frame's title bar takes the rest
+        diagram->show();
+        auto* tabs = diagram->findChild<QTabWidget*>(QStringLiteral("Tabs"));
+        tabs->setCurrentWidget(diagram->findChild<QWidget*>(QStringLiteral("SharesTab")));
+        QVERIFY(QTest::qWaitForWindowExposed(diagram));
+        QCoreApplication::processEvents();
+
+        auto* view = diagram->findChild<QChartView*>(QStringLiteral("SharesChart"));
+        auto* scroll = diagram->findChild<QScrollArea*>(QStringLiteral("SharesScroll"));
+        QVERIFY(view->height() >= count * 24);
+        QVERIFY(scroll->viewport()->height() < view->height());
+        QVERIFY(scroll->verticalScrollBar()->maximum() > 0);
+        // Opened at the top, where the least known questions are; the wheel over the chart
+        // scrolls it.
+        QCOMPARE(scroll->verticalScrollBar()->value(), 0);
+        const QPoint middle =
+            view->viewport()->mapFrom(scroll->viewport(), scroll->viewport()->rect().center());
+        QWheelEvent wheel(middle, view->viewport()->mapToGlobal(middle), QPoint(), QPoint(0, -120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        // As from the system, as QTest's mouse does: only such a wheel event goes on to the
+        // parents.
+        QSpontaneKeyEvent::setSpontaneous(&wheel);
+        QApplication::instance()->notify(view->viewport(), &wheel);
+        QVERIFY(scroll->verticalScrollBar()->value() > 0);
+
+        QChart* chart = view->chart();
+        auto* axis = qobject_cast<QBarCategoryAxis*>(chart->axes(Qt::Vertical).value(0));
+        const QStringList categories = axis->categories();
+        QCOMPARE(categories.size(), count);
+        QCOMPARE(QSet<QString>(categories.cbegin(), categories.cend()).size(), count);
+
+        QSet<QString> shownTexts;
+        QList<QRectF> percentBoxes;
+        static const QRegularExpression percent(QStringLiteral("^\\d+%$"));
+        for (QGraphicsItem* item : view->scene()->items()) {
+            QString shown;
+            if (auto* text = dynamic_cast<QGraphicsTextItem*>(item))
+                shown = text->toPlainText();
+            else if (auto* simple = dynamic_cast<QGraphicsSimpleTextItem*>(item))
+                shown = simple->text();
+            if (!item->isVisible() || shown.isEmpty())
+                continue;
+            shownTexts.insert(shown);
+            if (percent.match(shown).hasMatch())
+                percentBoxes.append(item->sceneBoundingRect());
+        }
+        for (const QString& label : categories)
+            QVERIFY2(shownTexts.contains(label), qPrintable(label));
+        // Every bar, also one of 0%, has its percentage, none over another.
+        QCOMPARE(percentBoxes.size(), count);
+        std::sort(percentBoxes.begin(), percentBoxes.end(),
+                  [](const QRectF& a, const QRectF& b) { return a.top() < b.top(); });
+        for (qsizetype i = 1; i < percentBoxes.size(); ++i)
+            QVERIFY2(!percentBoxes[i - 1].intersects(percentBoxes[i]),
+                     qPrintable(QString::number(i)));
+
+        // The pointer resting on a row shows its whole question, also on a row of 0%.
+        QList<int> order; // least known first, in the statistics' order among equal shares
+        for (int share = 0; share < 5; ++share)
+            for (int i = share; i < count; i += 5)
+                order.append(i);
+        auto* series = qobject_cast<QHorizontalBarSeries*>(chart->series().value(0));
+        for (const int place : {1, count / 2, count}) {
+            const int category = count - place; // the bars run bottom up
+            const QPointF row = chart->mapToPosition(QPointF(50, category), series);
+            scroll->ensureVisible(0, int(row.y()));
+            QCoreApplication::processEvents();
+            const QPoint at = view->mapFromScene(chart->mapToScene(row));
+            QHelpEvent rest(QEvent::ToolTip, at, view->viewport()->mapToGlobal(at));
+            QCoreApplication::sendEvent(view->viewport(), &rest);
+            QTRY_VERIFY(QToolTip::isVisible());
+            const QString tooltip = QToolTip::text();
+            QVERIFY2(tooltip.contains(QString::number(place) + QStringLiteral(". ") +
+                                      texts[order[place - 1]]),
+                     qPrintable(tooltip));
+            const int share = 25 * (order[place - 1] % 5);
+            QVERIFY2(tooltip.contains(QStringLiteral("Верных ответов: %1%").arg(share)),
+                     qPrintable(tooltip));
+            QToolTip::hideText();
+        }
+
+        fx->fileDialogs.saveNames = {fx->path(QStringLiteral("вопросы.png"))};
+        clickButton(*diagram, QStringLiteral("SaveSharesBtn"));
+        diagram->hide();
+        QCOMPARE(fx->boxes.errors(), QStringList());
+        QImage picture;
+        QVERIFY(picture.load(fx->path(QStringLiteral("вопросы.png")), "PNG"));
+        // An A4 page's width at print resolution (300 dpi, or a little less where that
+        // would make a picture too large for image viewers), at least 4 mm for a bar.
+        const double dotsPerMm = picture.dotsPerMeterX() / 1000.0;
+        QCOMPARE(picture.dotsPerMeterY(), picture.dotsPerMeterX());
+        QVERIFY2(dotsPerMm >= 200 / 25.4 && dotsPerMm <= 11.811,
+                 qPrintable(QString::number(dotsPerMm)));
+        QVERIFY(qAbs(picture.width() / dotsPerMm - 210) < 0.5);
+        QVERIFY(picture.height() / dotsPerMm >= count * 4);
+        if (count == 100)
+            QCOMPARE(picture.dotsPerMeterX(), 11811);
     }
 
     // ---- Command line --------------------------------------------------------------------
