@@ -108,6 +108,15 @@ void BM_ReadAnswersLogFileOnly(benchmark::State& state)
 }
 BENCHMARK(BM_ReadAnswersLogFileOnly)->Unit(benchmark::kMillisecond);
 
+// The log read and decoded, without the analysis: where the analysis's time goes.
+void BM_ReadAnswersLogDecoded(benchmark::State& state)
+{
+    folder();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(readAnswersLog().answers.size());
+}
+BENCHMARK(BM_ReadAnswersLogDecoded)->Unit(benchmark::kMillisecond);
+
 void BM_AnalyseAnswersLog(benchmark::State& state)
 {
     folder();

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cerrno>
+#include <limits>
 #include <optional>
 #include <unordered_set>
 
@@ -113,12 +114,14 @@ public:
         at_ += qsizetype(sizeof(T));
         return value;
     }
-    QString text()
+    QString text() { return QString::fromUtf8(rawText()); }
+    // The UTF-8 bytes of a text, for a reader that decodes only texts it has not seen.
+    QByteArrayView rawText()
     {
         const quint16 length = get<quint16>();
         if (!need(length))
             return {};
-        const QString value = QString::fromUtf8(data_ + at_, length);
+        const QByteArrayView value(data_ + at_, length);
         at_ += length;
         return value;
     }
@@ -397,22 +400,64 @@ void clearAnswersLog(const QString& fileName)
     QFile::remove(indexFileFor(fileName));
 }
 
+namespace
+{
+
+// A free slot holds the index no question has.
+constexpr quint32 FreeSlot = std::numeric_limits<quint32>::max();
+
+// Spreads identities that share their low bits (a damaged or made-up log) over the table.
+size_t firstSlot(QuestionIdentity identity, size_t mask)
+{
+    return size_t((identity * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+}
+
+} // namespace
+
 quint32 AnswersLog::indexOf(QuestionIdentity identity)
 {
-    const auto [it, added] = index_.try_emplace(identity, quint32(questions.size()));
-    if (added) {
-        LoggedQuestion q;
-        q.identity = identity;
-        q.question.pictureFile = QStringLiteral("n");
-        questions.push_back(q);
+    // At most half full, so that a probe ends after a slot or two.
+    if (2 * (indexed_ + 1) > index_.size())
+        growIndex();
+    const size_t mask = index_.size() - 1;
+    for (size_t slot = firstSlot(identity, mask);; slot = (slot + 1) & mask) {
+        auto& [known, at] = index_[slot];
+        if (at == FreeSlot) {
+            known = identity;
+            at = quint32(questions.size());
+            ++indexed_;
+            LoggedQuestion q;
+            q.identity = identity;
+            q.question.pictureFile = QStringLiteral("n");
+            questions.push_back(q);
+            return at;
+        }
+        if (known == identity)
+            return at;
     }
-    return it->second;
+}
+
+void AnswersLog::growIndex()
+{
+    std::vector<std::pair<QuestionIdentity, quint32>> old(std::max<size_t>(64, 2 * index_.size()),
+                                                          {0, FreeSlot});
+    old.swap(index_);
+    const size_t mask = index_.size() - 1;
+    for (const auto& [identity, at] : old) {
+        if (at == FreeSlot)
+            continue;
+        size_t slot = firstSlot(identity, mask);
+        while (index_[slot].second != FreeSlot)
+            slot = (slot + 1) & mask;
+        index_[slot] = {identity, at};
+    }
 }
 
 AnswersLog parseAnswersLog(const QByteArray& bytes)
 {
     AnswersLog log;
     QString lastTopic;
+    QByteArrayView lastTopicBytes;
     const QString marks[] = {QStringLiteral("5"), QStringLiteral("4"), QStringLiteral("3"),
                              QStringLiteral("2")};
     // No answer takes fewer bytes than its own part of a run record.
@@ -434,17 +479,19 @@ AnswersLog parseAnswersLog(const QByteArray& bytes)
             LoggedRun run;
             run.finishedMs = in.get<qint64>();
             run.pupil = in.text();
-            run.topic = in.text();
-            // Runs of one topic share its name's text rather than hold a copy each.
-            if (run.topic == lastTopic)
-                run.topic = lastTopic;
-            else
-                lastTopic = run.topic;
-            run.mark = in.text();
+            // Runs of one topic share its name's text rather than decode a copy each.
+            const QByteArrayView topic = in.rawText();
+            if (topic != lastTopicBytes) {
+                lastTopic = QString::fromUtf8(topic);
+                lastTopicBytes = topic;
+            }
+            run.topic = lastTopic;
             // The four marks share four texts.
-            for (const QString& shared : marks)
-                if (run.mark == shared)
-                    run.mark = shared;
+            const QByteArrayView mark = in.rawText();
+            if (mark.size() == 1 && mark[0] >= '2' && mark[0] <= '5')
+                run.mark = marks['5' - mark[0]];
+            else
+                run.mark = QString::fromUtf8(mark);
             const quint16 count = in.get<quint16>();
             if (!in.need(qsizetype(count) * AnswerSize) ||
                 length - (in.here() - payload) != qsizetype(count) * AnswerSize)

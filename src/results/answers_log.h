@@ -8,7 +8,7 @@
 #include <QString>
 
 #include <array>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 // The answers log "otvety.dat": every answer of every finished test run, which the journal
@@ -96,7 +96,11 @@ struct AnswersLog {
     quint32 indexOf(QuestionIdentity identity);
 
 private:
-    std::unordered_map<QuestionIdentity, quint32> index_;
+    // An open table: each of a log's millions of answers finds its question in a slot or
+    // two, without a node to chase.
+    std::vector<std::pair<QuestionIdentity, quint32>> index_;
+    size_t indexed_ = 0;
+    void growIndex();
     friend AnswersLog parseAnswersLog(const QByteArray& bytes);
 };
 

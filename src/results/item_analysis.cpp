@@ -75,52 +75,39 @@ struct Spread {
     double deviation() const { return std::sqrt(variance()); }
 };
 
-} // namespace
-
-void ItemScores::addRun(const std::vector<std::pair<quint32, double>>& run)
-{
-    for (const auto& [item, score] : run) {
-        items.push_back(item);
-        scores.push_back(score);
-        itemCount = std::max(itemCount, item + 1);
-    }
-    runStarts.push_back(quint32(items.size()));
-}
-
-ItemAnalysis analyseItems(const ItemScores& data)
+// The figures of runs given by `runs`: its count(), and forEach(r, visit), which calls
+// visit(item, score) for each answer of run r. Both the generic scores and the answers log
+// come here, the log without a copy of its millions of answers.
+template <typename Runs> ItemAnalysis analyseRuns(quint32 itemCount, const Runs& runs)
 {
     ItemAnalysis result;
-    const size_t runs = data.runCount();
-    std::vector<Moments> moments(data.itemCount);
+    const size_t runCount = runs.count();
+    std::vector<Moments> moments(itemCount);
     Spread percent;
     Spread score;
     bool sameLength = true;
-    const quint32 firstLength = runs ? data.runStarts[1] - data.runStarts[0] : 0;
-    for (size_t r = 0; r < runs; ++r) {
-        const quint32 begin = data.runStarts[r];
-        const quint32 end = data.runStarts[r + 1];
-        const quint32 n = end - begin;
+    const size_t firstLength = runCount ? runs.length(0) : 0;
+    for (size_t r = 0; r < runCount; ++r) {
+        const size_t n = runs.length(r);
         sameLength = sameLength && n == firstLength;
         double total = 0;
-        for (quint32 i = begin; i < end; ++i)
-            total += data.scores[i];
+        runs.forEach(r, [&](quint32, double x) { total += x; });
         score.add(total);
         percent.add(n ? 100.0 * total / double(n) : 0.0);
-        for (quint32 i = begin; i < end; ++i) {
-            const double x = data.scores[i];
-            Moments& m = moments[data.items[i]];
+        runs.forEach(r, [&](quint32 item, double x) {
+            Moments& m = moments[item];
             m.add(x);
             // A run of one question has no rest to compare with.
             if (n > 1)
                 m.pair(x, (total - x) / double(n - 1));
-        }
+        });
     }
 
-    result.items.resize(data.itemCount);
+    result.items.resize(itemCount);
     qint64 fullItems = 0;
     qint64 drawnItems = 0;
     double itemVariances = 0;
-    for (quint32 k = 0; k < data.itemCount; ++k) {
+    for (quint32 k = 0; k < itemCount; ++k) {
         const Moments& m = moments[k];
         ItemFigures& f = result.items[k];
         f.runs = m.n;
@@ -130,22 +117,23 @@ ItemAnalysis analyseItems(const ItemScores& data)
         f.facility = 100.0 * m.sum / double(m.n);
         if (const auto c = m.correlation())
             f.discrimination = 100.0 * *c;
-        if (size_t(m.n) == runs) {
+        if (size_t(m.n) == runCount) {
             ++fullItems;
             itemVariances += m.variance();
         }
     }
 
     SelectionFigures& s = result.selection;
-    s.runs = qint64(runs);
+    s.runs = qint64(runCount);
     s.meanPercent = percent.mean();
     s.sdPercent = percent.deviation();
     s.meanScore = score.mean();
     s.sdScore = score.deviation();
     // Every run drew k questions and k questions were drawn by every run: the same set.
-    s.sameQuestions = runs > 0 && sameLength && fullItems == drawnItems && fullItems == firstLength;
+    s.sameQuestions =
+        runCount > 0 && sameLength && fullItems == drawnItems && size_t(fullItems) == firstLength;
     const qint64 k = fullItems;
-    if (s.sameQuestions && runs >= 2 && k >= 2 && score.variance() > 0) {
+    if (s.sameQuestions && runCount >= 2 && k >= 2 && score.variance() > 0) {
         const double alpha = double(k) / double(k - 1) * (1.0 - itemVariances / score.variance());
         s.reliability = alpha;
         const double unexplained = std::sqrt(std::max(0.0, 1.0 - alpha));
@@ -153,6 +141,50 @@ ItemAnalysis analyseItems(const ItemScores& data)
         s.semScore = s.sdScore * unexplained;
     }
     return result;
+}
+
+// The runs of the generic scores.
+struct ScoredRuns {
+    const ItemScores& data;
+    size_t count() const { return data.runCount(); }
+    size_t length(size_t r) const { return data.runStarts[r + 1] - data.runStarts[r]; }
+    template <typename Visit> void forEach(size_t r, Visit&& visit) const
+    {
+        for (quint32 i = data.runStarts[r]; i < data.runStarts[r + 1]; ++i)
+            visit(data.items[i], data.scores[i]);
+    }
+};
+
+// The selected runs of the answers log, right or wrong answers scoring 1 or 0.
+struct LoggedRuns {
+    const AnswersLog& log;
+    const std::vector<quint32>& selected;
+    size_t count() const { return selected.size(); }
+    size_t length(size_t r) const { return log.runs[selected[r]].answerCount; }
+    template <typename Visit> void forEach(size_t r, Visit&& visit) const
+    {
+        const LoggedRun& run = log.runs[selected[r]];
+        const LoggedAnswer* a = log.answers.data() + run.firstAnswer;
+        for (const LoggedAnswer* end = a + run.answerCount; a != end; ++a)
+            visit(a->question, a->right ? 1.0 : 0.0);
+    }
+};
+
+} // namespace
+
+ItemAnalysis analyseItems(const ItemScores& data)
+{
+    return analyseRuns(data.itemCount, ScoredRuns{data});
+}
+
+void ItemScores::addRun(const std::vector<std::pair<quint32, double>>& run)
+{
+    for (const auto& [item, score] : run) {
+        items.push_back(item);
+        scores.push_back(score);
+        itemCount = std::max(itemCount, item + 1);
+    }
+    runStarts.push_back(quint32(items.size()));
 }
 
 Revision revisionOf(const std::optional<double>& discrimination)
@@ -198,36 +230,33 @@ RunSelection::RunSelection(const RunFilter& filter)
 QuestionAnalysis analyseLog(const AnswersLog& log, const RunFilter& filter)
 {
     QuestionAnalysis result;
-    ItemScores scores;
-    scores.itemCount = quint32(log.questions.size());
-    scores.items.reserve(log.answers.size());
-    scores.scores.reserve(log.answers.size());
-    scores.runStarts.reserve(log.runs.size() + 1);
     std::vector<QuestionRow> rows(log.questions.size());
     std::vector<double> seconds(log.questions.size());
+    std::vector<quint32> selected;
+    selected.reserve(log.runs.size());
     const RunSelection selection(filter);
-    for (const LoggedRun& run : log.runs) {
+    for (quint32 r = 0; r < quint32(log.runs.size()); ++r) {
+        const LoggedRun& run = log.runs[r];
         if (!selection.accepts(run))
             continue;
-        for (quint32 i = run.firstAnswer; i < run.firstAnswer + run.answerCount; ++i) {
-            const LoggedAnswer& a = log.answers[i];
-            scores.items.push_back(a.question);
-            scores.scores.push_back(a.right ? 1.0 : 0.0);
-            QuestionRow& row = rows[a.question];
+        selected.push_back(r);
+        const LoggedAnswer* a = log.answers.data() + run.firstAnswer;
+        for (const LoggedAnswer* end = a + run.answerCount; a != end; ++a) {
+            QuestionRow& row = rows[a->question];
             for (int j = 0; j < 4; ++j)
-                if (a.chosen & (1u << j))
+                if (a->chosen & (1u << j))
                     ++row.chosen[size_t(j)];
-            if (a.chosen == 0)
+            if (a->chosen == 0)
                 ++row.none;
-            seconds[a.question] += a.seconds;
+            seconds[a->question] += a->seconds;
         }
-        scores.runStarts.push_back(quint32(scores.items.size()));
         const QString& mark = run.mark;
         if (mark.size() == 1 && mark[0] >= u'2' && mark[0] <= u'5')
             ++result.marks[size_t(u'5' - mark[0].unicode())];
     }
 
-    const ItemAnalysis analysis = analyseItems(scores);
+    const ItemAnalysis analysis =
+        analyseRuns(quint32(log.questions.size()), LoggedRuns{log, selected});
     result.selection = analysis.selection;
     for (quint32 k = 0; k < analysis.items.size(); ++k) {
         const ItemFigures& f = analysis.items[k];

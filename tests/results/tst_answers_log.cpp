@@ -115,6 +115,45 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(log + QStringLiteral(".lock")));
     }
 
+    // Enough questions to grow the reader's index several times, runs whose topics and marks
+    // change from one to the next: every answer still names its own question's text.
+    void manyQuestionsAndTopicsReadBackInPlace()
+    {
+        std::vector<vopros> bank;
+        for (int q = 0; q < 300; ++q)
+            bank.push_back(question(QStringLiteral("Вопрос %1").arg(q), 1 + q % 4));
+        const QString marks[] = {QStringLiteral("5"), QStringLiteral("2"), QStringLiteral("н/я"),
+                                 QString()};
+        QByteArray bytes;
+        for (const vopros& q : bank)
+            bytes += encodeQuestionRecord(q);
+        for (int r = 0; r < 40; ++r) {
+            std::vector<AnsweredQuestion> answers;
+            for (int i = 0; i < 15; ++i)
+                answers.push_back(answered(bank[size_t((r * 37 + i * 11) % 300)], 1, i % 2, i));
+            RunRecord next = run(QStringLiteral("Ученик %1").arg(r), std::move(answers));
+            next.topic = r % 3 ? QStringLiteral("Тема А") : QStringLiteral("Тема Б");
+            next.mark = marks[r % 4];
+            bytes += encodeRunRecord(next);
+        }
+        write(log, bytes);
+
+        const AnswersLog read = readAnswersLog();
+        QCOMPARE(read.damagedRecords, 0);
+        QCOMPARE(read.questions.size(), bank.size());
+        QCOMPARE(read.runs.size(), size_t(40));
+        for (int r = 0; r < 40; ++r) {
+            const LoggedRun& logged = read.runs[size_t(r)];
+            QCOMPARE(logged.topic, r % 3 ? QStringLiteral("Тема А") : QStringLiteral("Тема Б"));
+            QCOMPARE(logged.mark, marks[r % 4]);
+            for (quint32 i = 0; i < logged.answerCount; ++i) {
+                const LoggedAnswer& a = read.answers[logged.firstAnswer + i];
+                QCOMPARE(read.questions[a.question].question,
+                         bank[size_t((r * 37 + int(i) * 11) % 300)]);
+            }
+        }
+    }
+
     void identity_data()
     {
         QTest::addColumn<vopros>("edited");
