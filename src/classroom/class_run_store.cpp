@@ -246,18 +246,18 @@ void rewriteRunFile(const QString& fileName, const QByteArray& contents)
     QFile file(temporary);
     errno = 0;
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-        throw ioErrorFromErrno(errno ? errno : EACCES);
+        throw ioErrorFromErrno(errno ? errno : EACCES, fileName);
     if (file.write(contents) != contents.size()) {
         const int err = errno;
         file.remove();
-        throw ioErrorFromErrno(err ? err : ENOSPC);
+        throw ioErrorFromErrno(err ? err : ENOSPC, fileName);
     }
     file.close();
     if (std::rename(QFile::encodeName(temporary).constData(),
                     QFile::encodeName(fileName).constData()) != 0) {
         const int err = errno;
         QFile::remove(temporary);
-        throw ioErrorFromErrno(err);
+        throw ioErrorFromErrno(err, fileName);
     }
 }
 
@@ -289,7 +289,7 @@ ClassRunStore::~ClassRunStore()
 void ClassRunStore::writeClassFile(const QString& code, const ClassSettings& settings)
 {
     if (!QDir().mkpath(folder_))
-        throwIo(IoText::AccessDenied);
+        throwIo(IoText::AccessDenied, folder_);
     const QJsonObject kept{
         {QStringLiteral("code"), code},
         {QStringLiteral("count"), settings.questionsPerTest},
