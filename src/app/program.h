@@ -54,7 +54,8 @@ class QWidget;
     X(TFormDiagram, FormDiagram, ())                                                               \
     X(TFormAnalysis, FormAnalysis, ())                                                             \
     X(TPasswordDlgAnalysis, PasswordDlgAnalysis, ())                                               \
-    X(TPasswordDlgAnalysisClear, PasswordDlgAnalysisClear, ())
+    X(TPasswordDlgAnalysisClear, PasswordDlgAnalysisClear, ())                                     \
+    X(TFormBlanki, FormBlanki, ())
 
 #define ZACHET_DECLARE_WINDOW_CLASS(Type, Name, Inputs) class Type;
 ZACHET_PROGRAM_WINDOWS(ZACHET_DECLARE_WINDOW_CLASS)

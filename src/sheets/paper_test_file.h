@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -14,6 +15,9 @@ struct PaperTask {
     QString question;     // the bank's text, as the statistics name a question
     qint32 rightCode = 0; // the right answers' digits in the variant's own order, ascending
     QByteArray identity;  // the question's identity in the answers log
+    // The answers in the variant's own order; a file written before they were kept has none,
+    // and its sheets go into the answers log with empty answers.
+    QStringList answers;
     bool operator==(const PaperTask&) const = default;
 };
 

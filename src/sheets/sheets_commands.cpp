@@ -49,6 +49,8 @@ PaperTest makePaperTest(const std::vector<std::vector<vopros>>& drawn, const QSt
             PaperTask task;
             task.question = q.question;
             task.rightCode = q.rightAnswerCode;
+            for (int slot = 1; slot <= 4; ++slot)
+                task.answers.append(q.answer(slot));
             // The answers log's identity, so that a marked sheet's answers join the
             // answers given at the computer to the same question.
             task.identity = QByteArray::number(questionIdentity(q), 16).rightJustified(16, '0');
