@@ -1,3 +1,4 @@
+#include "results/csv.h"
 #include "results/result_records.h"
 #include "settings/settings_records.h"
 #include "sheets/paper_test_file.h"
@@ -144,6 +145,29 @@ private Q_SLOTS:
         QCOMPARE(journal[1].pupilName, QStringLiteral("Петров Пётр"));
         QCOMPARE(journal[1].mark, QStringLiteral("5"));
         QCOMPARE(table->item(0, 6)->text(), QStringLiteral("записан в журнал"));
+    }
+
+    // "Сохранить отчёт…": the report of the pages as the window shows them, a refused page
+    // with its reason; a cancelled dialog writes nothing.
+    void saveReport_thePagesAsShown()
+    {
+        PageReading refused;
+        refused.file = QStringLiteral("photo.jpg");
+        refused.refusal = QStringLiteral("не бланк ответов");
+        window->openForReadings(
+            {scannedPage({{F, E, E, E}, {E, F, F, E}, {E, E, E, F}, {E, F, E, E}}), refused});
+        auto* save = control<QPushButton>(window, "SaveReportBtn");
+        QTest::mouseClick(save, Qt::LeftButton);
+        QVERIFY(!fx->exists(QStringLiteral("blanki.csv")));
+        fx->fileDialogs.saveNames.append(fx->path(QStringLiteral("blanki.csv")));
+        QTest::mouseClick(save, Qt::LeftButton);
+        const CsvRows rows = parseCsv(fx->readFile(QStringLiteral("blanki.csv")));
+        QCOMPARE(rows.size(), 3);
+        QCOMPARE(rows[1].mid(2, 5),
+                 (QStringList{QStringLiteral("1"), QStringLiteral("1 23 4 2"), QStringLiteral("4"),
+                              QStringLiteral("4"), QStringLiteral("5")}));
+        QVERIFY(rows[2].last().contains(QStringLiteral("не бланк ответов")));
+        QVERIFY(fx->boxes.shown.isEmpty());
     }
 
     // Sheets typed by hand; an answer that is not one is refused in the error box and adds
