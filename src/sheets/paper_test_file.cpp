@@ -34,6 +34,8 @@ QByteArray encodeTest(const PaperTest& test)
             out << task.question << task.rightCode << task.identity << quint32(task.answers.size());
             for (const QString& answer : task.answers)
                 out << answer;
+            for (const qint8 circle : task.circles)
+                out << circle;
         }
     }
     return payload;
@@ -108,6 +110,15 @@ std::optional<PaperTest> decodeTest(const QByteArray& payload)
                     if (!readText(in, answer))
                         return std::nullopt;
                     task.answers.append(answer);
+                }
+                std::array<bool, 4> taken{};
+                for (qint8& circle : task.circles) {
+                    in >> circle;
+                    // Each circle once: anything else is a damaged block.
+                    if (in.status() != QDataStream::Ok || circle < 1 || circle > 4 ||
+                        taken[size_t(circle - 1)])
+                        return std::nullopt;
+                    taken[size_t(circle - 1)] = true;
                 }
             }
         }

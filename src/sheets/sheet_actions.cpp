@@ -3,6 +3,7 @@
 #include "common/dialog_seams.h"
 #include "common/errors.h"
 #include "common/export_target.h"
+#include "common/file_names.h"
 #include "common/handler.h"
 #include "common/messages.h"
 #include "content/bank_files.h"
@@ -32,7 +33,13 @@ std::optional<PaperTest> paperTestOf(const std::vector<std::vector<vopros>>& var
     } catch (const AppError&) {
         // Sheets of a bank without an active topic name no topic.
     }
-    return makePaperTest(variants, topic, QDate::currentDate(), readPaperTests());
+    std::vector<vopros> bank;
+    try {
+        bank = readQuestions(Files::Bank);
+    } catch (const AppError&) {
+        // Without the bank the answers log gets the variants' numbering.
+    }
+    return makePaperTest(variants, topic, QDate::currentDate(), readPaperTests(), bank);
 }
 
 } // namespace

@@ -309,21 +309,27 @@ SheetReview::Writing SheetReview::writeToJournal(const QDateTime& now, const QSt
                 const MarkedPage& part = marked_[size_t(r)];
                 for (size_t slot = 0; slot < part.reading.rows.size(); ++slot) {
                     const PaperTask& task = tasks[size_t(part.firstTask) + slot];
+                    // The log keeps the question and the choice in the question's own
+                    // numbering: answer j stands at circle task.circles[j - 1].
                     AnsweredQuestion answered;
                     answered.question.question = task.question;
-                    for (int a = 1; a <= 4 && a <= int(task.answers.size()); ++a)
-                        answered.question.setAnswer(a, task.answers[a - 1]);
-                    answered.question.rightAnswerCode = task.rightCode;
                     answered.question.pictureFile = QStringLiteral("n");
                     const auto right = rightCircles(task.rightCode);
-                    bool same = true;
-                    for (int a = 0; a < 4; ++a) {
-                        const bool filled =
-                            part.reading.rows[slot][size_t(a)] == CircleState::Filled;
-                        if (filled)
-                            answered.chosen |= AnswerSet(1u << a);
-                        same = same && filled == right[size_t(a)];
+                    const auto& circles = part.reading.rows[slot];
+                    QString ownCode;
+                    for (int j = 1; j <= 4; ++j) {
+                        const size_t circle = size_t(task.circles[size_t(j - 1)] - 1);
+                        if (j <= int(task.answers.size()))
+                            answered.question.setAnswer(j, task.answers[j - 1]);
+                        if (right[circle])
+                            ownCode += QChar(u'0' + j);
+                        if (circles[circle] == CircleState::Filled)
+                            answered.chosen |= AnswerSet(1u << (j - 1));
                     }
+                    answered.question.rightAnswerCode = ownCode.toInt();
+                    bool same = true;
+                    for (size_t a = 0; a < 4; ++a)
+                        same = same && (circles[a] == CircleState::Filled) == right[a];
                     answered.right = same;
                     run.answers.push_back(answered);
 

@@ -6,6 +6,7 @@
 #include "sheets/paper_test_file.h"
 #include "sheets/sheet_layout.h"
 #include "sheets/sheet_review.h"
+#include "sheets/sheets_commands.h"
 
 #include <QDir>
 #include <QFile>
@@ -76,6 +77,13 @@ const QString Id = QStringLiteral("11111111");
 PaperTest sample()
 {
     return paperTest(Id, {{1, 23, 4, 2}, {3, 3, 3, 3}});
+}
+
+// Another question with the same text: its answers differ, so it is not the task's own.
+vopros makeOther(vopros question)
+{
+    question.answer4 = QStringLiteral("иное");
+    return question;
 }
 
 QByteArray fileBytes(const QString& name)
@@ -289,6 +297,53 @@ private Q_SLOTS:
         QVERIFY(restarted.written(0));
         QCOMPARE(restarted.writeToJournal(at).already, 1);
         QCOMPARE(readJournal(Files::Journal).size(), size_t(2));
+    }
+
+    // The sheet shows a task's answers shuffled; the answers log keeps them, and the choice,
+    // in the question's own numbering, under the identity a run at the computer gives it.
+    void answersLog_inTheQuestionsOwnNumbering()
+    {
+        for (const QString& file : {Files::Journal, Files::Statistics})
+            replaceFileContents(file, {});
+        vopros own;
+        own.question = QStringLiteral("Какие из тел — жидкости?");
+        own.answer1 = QStringLiteral("вода");
+        own.answer2 = QStringLiteral("лёд");
+        own.answer3 = QStringLiteral("ртуть");
+        own.answer4 = QStringLiteral("пар");
+        own.rightAnswerCode = 13;
+        own.pictureFile = QStringLiteral("n");
+        // Answer 1 at circle 3, 2 at 1, 3 at 4, 4 at 2.
+        vopros shown = own;
+        shown.answer1 = own.answer2;
+        shown.answer2 = own.answer4;
+        shown.answer3 = own.answer1;
+        shown.answer4 = own.answer3;
+        shown.rightAnswerCode = 34;
+
+        const PaperTest test = makePaperTest({{shown}}, QStringLiteral("Физика"),
+                                             QDate(2026, 12, 16), {}, {makeOther(own), own});
+        addPaperTest(test);
+        const PaperTask& task = readPaperTests().at(0).variants.at(0).at(0);
+        QCOMPARE(task.rightCode, 34);
+        QCOMPARE(task.answers, (QStringList{own.answer1, own.answer2, own.answer3, own.answer4}));
+        QCOMPARE(task.identity,
+                 QByteArray::number(questionIdentity(own), 16).rightJustified(16, '0'));
+
+        SheetReview review(readPaperTests(), fourTasks());
+        review.addTyped(1, QStringLiteral("34"));
+        review.addTyped(1, QStringLiteral("3"));
+        review.setPupil(0, QStringLiteral("Иванов Иван"));
+        review.setPupil(1, QStringLiteral("Петров Пётр"));
+        QCOMPARE(review.writeToJournal(QDateTime::currentDateTime()).written, 2);
+        const AnswersLog log = readAnswersLog();
+        QCOMPARE(log.questions.size(), size_t(1));
+        QCOMPARE(log.questions[0].identity, questionIdentity(own));
+        QCOMPARE(log.questions[0].question.answer(3), own.answer3);
+        QCOMPARE(answerDigits(log.answers[0].chosen), QStringLiteral("13"));
+        QVERIFY(log.answers[0].right);
+        QCOMPARE(answerDigits(log.answers[1].chosen), QStringLiteral("1"));
+        QVERIFY(!log.answers[1].right);
     }
 
     // Without the journal's file the result has nowhere to go: nothing at all is written.
