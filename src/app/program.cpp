@@ -32,6 +32,8 @@
 #include "settings/settings_gate.h"
 #include "settings/settings_notice.h"
 #include "settings/settings_records.h"
+#include "sheets/review_window.h"
+#include "sheets/sheet_actions.h"
 #include "testing/count_notice.h"
 #include "testing/pupil_name_dialog.h"
 #include "testing/test_run.h"
@@ -312,8 +314,18 @@ void Program::wire(TOKRightDlg12*)
 {
 }
 
-void Program::wire(TForm6*)
+// The editor's menu "Бланки": the sheets are made and read by the sheets' own code.
+void Program::wire(TForm6* editor)
 {
+    QObject::connect(editor, &TForm6::answerSheetsRequested,
+                     [this](const std::vector<std::vector<vopros>>& variants) {
+                         makeAnswerSheets(Form6(), variants);
+                     });
+    QObject::connect(editor, &TForm6::answerSheetsPrintRequested,
+                     [this](const std::vector<std::vector<vopros>>& variants) {
+                         printAnswerSheets(Form6(), variants);
+                     });
+    QObject::connect(editor, &TForm6::checkSheetsRequested, [this] { FormBlanki()->checkScans(); });
 }
 
 void Program::wire(TOKRightDlg123*)
@@ -321,6 +333,10 @@ void Program::wire(TOKRightDlg123*)
 }
 
 void Program::wire(TForm7*)
+{
+}
+
+void Program::wire(TFormBlanki*)
 {
 }
 

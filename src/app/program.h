@@ -57,7 +57,8 @@ class QWidget;
     X(TPasswordDlgAnalysis, PasswordDlgAnalysis, ())                                               \
     X(TPasswordDlgAnalysisClear, PasswordDlgAnalysisClear, ())                                     \
     X(TPasswordDlgKlass, PasswordDlgKlass, ())                                                     \
-    X(ClassWindow, FormKlass, (classClock_))
+    X(ClassWindow, FormKlass, (classClock_))                                                       \
+    X(TFormBlanki, FormBlanki, ())
 
 #define ZACHET_DECLARE_WINDOW_CLASS(Type, Name, Inputs) class Type;
 ZACHET_PROGRAM_WINDOWS(ZACHET_DECLARE_WINDOW_CLASS)

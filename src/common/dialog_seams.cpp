@@ -21,6 +21,11 @@ public:
     {
         return QFileDialog::getOpenFileName(parent, caption, QString(), filter);
     }
+    QStringList openFileNames(QWidget* parent, const QString& caption,
+                              const QString& filter) override
+    {
+        return QFileDialog::getOpenFileNames(parent, caption, QString(), filter);
+    }
     QString saveFileName(QWidget* parent, const QString& caption, const QString& filter,
                          const QString& suggested) override
     {
@@ -40,7 +45,22 @@ public:
             programModuleFolders(), QStringLiteral("zachet_print"), "zachetPrintDocument"));
         if (!print)
             throw AppError(IoText::FileNotFound);
-        switch (print(parent, &document)) {
+        return answered(print(parent, &document));
+    }
+    bool printPages(QWidget* parent, const std::function<void(QPagedPaintDevice&)>& paint) override
+    {
+        using Print = int (*)(QWidget*, const std::function<void(QPagedPaintDevice&)>*);
+        const auto print = reinterpret_cast<Print>(moduleFunction(
+            programModuleFolders(), QStringLiteral("zachet_print"), "zachetPrintPages"));
+        if (!print)
+            throw AppError(IoText::FileNotFound);
+        return answered(print(parent, &paint));
+    }
+
+private:
+    static bool answered(int answer)
+    {
+        switch (answer) {
         case ZachetPrinted:
             return true;
         case ZachetPrintCancelled:

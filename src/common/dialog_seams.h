@@ -5,6 +5,7 @@
 
 #include <functional>
 
+class QPagedPaintDevice;
 class QTextDocument;
 class QWidget;
 
@@ -18,6 +19,9 @@ public:
     // The chosen file, or an empty text when the user cancelled.
     virtual QString openFileName(QWidget* parent, const QString& caption,
                                  const QString& filter) = 0;
+    // The files chosen together, in the order the dialog gave them; none when cancelled.
+    virtual QStringList openFileNames(QWidget* parent, const QString& caption,
+                                      const QString& filter) = 0;
     virtual QString saveFileName(QWidget* parent, const QString& caption, const QString& filter,
                                  const QString& suggested) = 0;
 };
@@ -29,6 +33,10 @@ public:
     // Shows the print dialog and prints the document to the printer or file chosen there.
     // False when the user cancelled; a print that failed throws AppError.
     virtual bool print(QWidget* parent, QTextDocument& document) = 0;
+    // The same for pages drawn by `paint` on a printer set to A4 portrait over the whole
+    // sheet of paper, without margins: drawings that place everything themselves.
+    virtual bool printPages(QWidget* parent,
+                            const std::function<void(QPagedPaintDevice&)>& paint) = 0;
 };
 
 FileDialogs& fileDialogs();

@@ -15,6 +15,8 @@ inline const QString Statistics = QStringLiteral("statistika2.dat");
 inline const QString AnswersLog = QStringLiteral("otvety.dat");
 // The paper tests whose answer sheets were printed, kept to mark the scans.
 inline const QString PaperTests = QStringLiteral("blanki.dat");
+// The answer sheets already written to the journal, so that none is written twice.
+inline const QString WrittenSheets = QStringLiteral("blankizap.dat");
 // The questions the answers log already holds, so that an append need not read the log.
 inline const QString AnswersIndex = QStringLiteral("otvety.idx");
 inline const QString Settings = QStringLiteral("fn.dat");
@@ -28,9 +30,9 @@ inline const QString SchoolPicture = QStringLiteral("sholl.bmp");
 // Compared without regard to case, as on the file systems of school computers.
 inline bool isProgramFile(const QString& fileName)
 {
-    for (const QString* name :
-         {&Bank, &BankLines, &ActiveTopic, &Topics, &Journal, &Statistics, &AnswersLog,
-          &AnswersIndex, &Settings, &TimeLimit, &Password, &Author, &ClockPicture, &SchoolPicture})
+    for (const QString* name : {&Bank, &BankLines, &ActiveTopic, &Topics, &Journal, &Statistics,
+                                &AnswersLog, &AnswersIndex, &PaperTests, &WrittenSheets, &Settings,
+                                &TimeLimit, &Password, &Author, &ClockPicture, &SchoolPicture})
         if (fileName.compare(*name, Qt::CaseInsensitive) == 0)
             return true;
     return false;

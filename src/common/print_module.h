@@ -6,7 +6,9 @@
 
 // The print module, loaded by name on the first print:
 //   extern "C" int zachetPrintDocument(QWidget* parent, QTextDocument* document)
-// shows the print dialog and prints; it answers one of these.
+//   extern "C" int zachetPrintPages(QWidget* parent,
+//                                   const std::function<void(QPagedPaintDevice&)>* paint)
+// show the print dialog and print; they answer one of these.
 enum PrintModuleAnswer : int {
     ZachetPrintCancelled = 0,
     ZachetPrinted = 1,

@@ -168,8 +168,11 @@ TForm6::TForm6(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
     on(ui->ToolButton3, &TForm6::PrintClick);
     on(ui->Print1, &TForm6::PrintClick);
     on(ui->Exit1, &TForm6::ExitClick);
-    on(ui->SheetsPdf1, &TForm6::SheetsPdf1Click);
-    on(ui->CheckSheets1, &TForm6::CheckSheets1Click);
+    connect(ui->SheetsPdf1, &QAction::triggered, this,
+            [this] { Q_EMIT answerSheetsRequested(drawnVariants_); });
+    connect(ui->PrintSheets1, &QAction::triggered, this,
+            [this] { Q_EMIT answerSheetsPrintRequested(drawnVariants_); });
+    connect(ui->CheckSheets1, &QAction::triggered, this, [this] { Q_EMIT checkSheetsRequested(); });
     on(ui->ToolButton5, &TForm6::VyrezatClick);
     on(ui->Cut1, &TForm6::VyrezatClick);
     on(ui->ToolButton6, &TForm6::CopyClick);
@@ -429,4 +432,9 @@ void TForm6::ExitClick()
 {
     messageBoxes().information(ExitText);
     close();
+}
+
+void TForm6::setDrawnVariants(std::vector<std::vector<vopros>> variants)
+{
+    drawnVariants_ = std::move(variants);
 }

@@ -40,6 +40,14 @@ public:
     // The name last chosen in the open or save dialog, as the dialog gave it.
     const QString& editorFileName() const { return EditorFileName; }
 
+Q_SIGNALS:
+    // "Бланки ответов…": the sheets of the last generation's variants (none before one).
+    void answerSheetsRequested(const std::vector<std::vector<vopros>>& variants);
+    // "Напечатать бланки…": the same sheets through the print dialog.
+    void answerSheetsPrintRequested(const std::vector<std::vector<vopros>>& variants);
+    // "Проверить бланки…": scanned sheets to be read and marked.
+    void checkSheetsRequested();
+
 private:
     void LoadClick();
     void SaveClick();
@@ -61,8 +69,6 @@ private:
     void Edit1Change();
     void Button1Click();
     void ExitClick();
-    void SheetsPdf1Click();
-    void CheckSheets1Click();
 
     // Runs the save dialog; a chosen name becomes EditorFileName and gets the document.
     void saveThroughDialog();

@@ -27,11 +27,16 @@ QByteArray encodeTest(const PaperTest& test)
     QDataStream out(&payload, QIODevice::WriteOnly);
     out.setVersion(QDataStream::Qt_6_0);
     out.setByteOrder(QDataStream::LittleEndian);
-    out << quint8(1) << test.id << test.made << test.topic << quint32(test.variants.size());
+    out << quint8(2) << test.id << test.made << test.topic << quint32(test.variants.size());
     for (const auto& variant : test.variants) {
         out << quint32(variant.size());
-        for (const PaperTask& task : variant)
-            out << task.question << task.rightCode << task.identity;
+        for (const PaperTask& task : variant) {
+            out << task.question << task.rightCode << task.identity << quint32(task.answers.size());
+            for (const QString& answer : task.answers)
+                out << answer;
+            for (const qint8 circle : task.circles)
+                out << circle;
+        }
     }
     return payload;
 }
@@ -74,7 +79,7 @@ std::optional<PaperTest> decodeTest(const QByteArray& payload)
     PaperTest test;
     quint32 variants = 0;
     in >> version;
-    if (version != 1 || !readText(in, test.id))
+    if ((version != 1 && version != 2) || !readText(in, test.id))
         return std::nullopt;
     in >> test.made;
     if (!readText(in, test.topic))
@@ -95,6 +100,27 @@ std::optional<PaperTest> decodeTest(const QByteArray& payload)
             in >> task.rightCode;
             if (!readBytes(in, task.identity))
                 return std::nullopt;
+            if (version >= 2) {
+                quint32 answers = 0;
+                in >> answers;
+                if (in.status() != QDataStream::Ok || answers > 4)
+                    return std::nullopt;
+                for (quint32 a = 0; a < answers; ++a) {
+                    QString answer;
+                    if (!readText(in, answer))
+                        return std::nullopt;
+                    task.answers.append(answer);
+                }
+                std::array<bool, 4> taken{};
+                for (qint8& circle : task.circles) {
+                    in >> circle;
+                    // Each circle once: anything else is a damaged block.
+                    if (in.status() != QDataStream::Ok || circle < 1 || circle > 4 ||
+                        taken[size_t(circle - 1)])
+                        return std::nullopt;
+                    taken[size_t(circle - 1)] = true;
+                }
+            }
         }
     }
     if (in.status() != QDataStream::Ok || !in.atEnd())

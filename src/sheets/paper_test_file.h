@@ -5,7 +5,9 @@
 #include <QByteArray>
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
+#include <array>
 #include <vector>
 
 // A paper test as its answer sheets were made: kept in a file of our own beside the
@@ -14,6 +16,12 @@ struct PaperTask {
     QString question;     // the bank's text, as the statistics name a question
     qint32 rightCode = 0; // the right answers' digits in the variant's own order, ascending
     QByteArray identity;  // the question's identity in the answers log
+    // The answers in the question's own numbering, as the bank holds them, and the circle
+    // each stands at on the sheet: answer j is circle circles[j - 1]. The answers log keeps
+    // a sheet's answers in the question's numbering, as a run at the computer. A file written
+    // before they were kept has no answers.
+    QStringList answers;
+    std::array<qint8, 4> circles = {1, 2, 3, 4};
     bool operator==(const PaperTask&) const = default;
 };
 

@@ -13,6 +13,10 @@ namespace SheetLayout
 inline constexpr double PageWidth = 210.0;
 inline constexpr double PageHeight = 297.0;
 
+// The straightened page kept for the review: enough to see the name and the circles, small
+// enough that a class's pile stays in memory (about a megabyte a page).
+inline constexpr double ReviewPxPerMm = 4.0;
+
 // Solid squares near the corners: the reader straightens the page by their centres.
 inline constexpr double MarkerSide = 8.0;
 inline constexpr std::array<QPointF, 4> MarkerCentres = {

@@ -363,6 +363,13 @@ PageReading readGray(const cv::Mat& original, const QString& file, int page)
     cv::resize(ink(cv::Rect(int(box.x()), int(box.y()), int(box.width()), int(box.height()))), name,
                cv::Size(48, 6), 0, 0, cv::INTER_AREA);
     reading.nameBox.assign(name.begin<float>(), name.end<float>());
+
+    cv::Mat small;
+    cv::resize(straight, small, cv::Size(), L::ReviewPxPerMm / CanonicalPxPerMm,
+               L::ReviewPxPerMm / CanonicalPxPerMm, cv::INTER_AREA);
+    reading.straightened =
+        QImage(small.data, small.cols, small.rows, int(small.step), QImage::Format_Grayscale8)
+            .copy();
     return reading;
 }
 

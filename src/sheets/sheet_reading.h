@@ -2,6 +2,7 @@
 
 #include "sheets/sheet_code.h"
 
+#include <QImage>
 #include <QString>
 
 #include <array>
@@ -22,6 +23,9 @@ struct PageReading {
     // The name box, small and grey, to tell the same sheet scanned twice from another
     // pupil's sheet with the same answers.
     std::vector<float> nameBox;
+    // The page straightened to the layout, grey, at SheetLayout::ReviewPxPerMm: the review
+    // shows it with the reading drawn over it, and the name box cut from it.
+    QImage straightened;
 
     bool read() const { return refusal.isEmpty(); }
 };

@@ -19,7 +19,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <optional>
 #include <thread>
+#include <utility>
 
 namespace
 {
@@ -36,8 +38,49 @@ nastroika settingsOrNone()
 
 } // namespace
 
+namespace
+{
+
+// The bank's question a task was made of, and the circle of each of its answers: the same
+// text and the same answers in another order, with the right answers moved with them.
+std::optional<std::pair<vopros, std::array<qint8, 4>>> ownNumbering(const vopros& task,
+                                                                    const std::vector<vopros>& bank)
+{
+    for (const vopros& own : bank) {
+        if (own.question != task.question)
+            continue;
+        std::array<qint8, 4> circles{};
+        std::array<bool, 4> taken{};
+        bool all = true;
+        for (int j = 1; j <= 4 && all; ++j) {
+            all = false;
+            for (int slot = 1; slot <= 4; ++slot) {
+                if (!taken[size_t(slot - 1)] && task.answer(slot) == own.answer(j)) {
+                    taken[size_t(slot - 1)] = true;
+                    circles[size_t(j - 1)] = qint8(slot);
+                    all = true;
+                    break;
+                }
+            }
+        }
+        if (!all)
+            continue;
+        const std::array<int, 4> positions = {circles[0], circles[1], circles[2], circles[3]};
+        try {
+            if (renumberedCode(own.rightAnswerCode, positions) == task.rightAnswerCode)
+                return std::pair{own, circles};
+        } catch (const AppError&) {
+            // A code that does not convert is no match.
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 PaperTest makePaperTest(const std::vector<std::vector<vopros>>& drawn, const QString& topic,
-                        const QDate& made, const std::vector<PaperTest>& known)
+                        const QDate& made, const std::vector<PaperTest>& known,
+                        const std::vector<vopros>& bank)
 {
     PaperTest test;
     test.id = newPaperTestId(known);
@@ -49,9 +92,16 @@ PaperTest makePaperTest(const std::vector<std::vector<vopros>>& drawn, const QSt
             PaperTask task;
             task.question = q.question;
             task.rightCode = q.rightAnswerCode;
+            vopros own = q;
+            if (const auto found = ownNumbering(q, bank)) {
+                own = found->first;
+                task.circles = found->second;
+            }
+            for (int j = 1; j <= 4; ++j)
+                task.answers.append(own.answer(j));
             // The answers log's identity, so that a marked sheet's answers join the
             // answers given at the computer to the same question.
-            task.identity = QByteArray::number(questionIdentity(q), 16).rightJustified(16, '0');
+            task.identity = QByteArray::number(questionIdentity(own), 16).rightJustified(16, '0');
             tasks.push_back(task);
         }
         test.variants.push_back(std::move(tasks));
@@ -93,8 +143,8 @@ int paperTestCommand(qint32 variants, qint32 tasks, bool withKey, const QString&
             } catch (const AppError&) {
                 // A bank without an active topic still makes sheets; they name no topic.
             }
-            const PaperTest test =
-                makePaperTest(drawn, topic, QDate::currentDate(), readPaperTests());
+            const PaperTest test = makePaperTest(drawn, topic, QDate::currentDate(),
+                                                 readPaperTests(), readQuestions(Files::Bank));
             writeAnswerSheetsPdf(sheetsPdf, test);
             addPaperTest(test);
             out << QStringLiteral("Бланки ответов записаны в %1 (контрольная %2).\n")

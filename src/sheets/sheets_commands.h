@@ -12,8 +12,11 @@ class QTextStream;
 
 // The paper test of the drawn variants (each variant's tasks in order), under a new
 // identity not used by `known`.
+// `bank`, the questions the tasks were drawn from, gives each task's answers back their own
+// numbering; a task not found there keeps the variant's.
 PaperTest makePaperTest(const std::vector<std::vector<vopros>>& drawn, const QString& topic,
-                        const QDate& made, const std::vector<PaperTest>& known);
+                        const QDate& made, const std::vector<PaperTest>& known,
+                        const std::vector<vopros>& bank = {});
 
 // Draws `variants` variants of `tasks` tasks from the working bank as the generator does,
 // writes their text as RTF (with the key when asked) and, when `sheetsPdf` is not empty, their

@@ -298,7 +298,8 @@ private Q_SLOTS:
                                  u"PasswordDlgAnalysis"_s,
                                  u"PasswordDlgAnalysisClear"_s,
                                  u"PasswordDlgKlass"_s,
-                                 u"FormKlass"_s};
+                                 u"FormKlass"_s,
+                                 u"FormBlanki"_s};
         const QStringList atStart = {u"Form1"_s};
         // Each file is reported in the order the windows were designed to be made.
         fx->removeFile(u"danye.dat"_s);

@@ -125,7 +125,8 @@ private Q_SLOTS:
                               "Правка:Вырезать Ctrl+X,Копировать Ctrl+C,Вставить Ctrl+V,|,"
                               "Выделить все Ctrl+A,Очистить все,Найти -,Заменить -,|,"
                               "Вставить разрыв страницы Ctrl+Return",
-                              "Формат:Шрифт,Цвет", "Бланки:Бланки ответов…,Проверить бланки…"}));
+                              "Формат:Шрифт,Цвет",
+                              "Бланки:Бланки ответов…,Напечатать бланки…,Проверить бланки…"}));
 
         QCOMPARE(control<QLineEdit>(QStringLiteral("Edit1"))->text(), QStringLiteral("8"));
         auto* word = control<QPushButton>(QStringLiteral("Button1"));

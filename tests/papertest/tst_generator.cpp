@@ -135,6 +135,40 @@ private Q_SLOTS:
         }
     }
 
+    // The same sheets through the print dialog: the paper test is kept once they are
+    // printed, not when the dialog was cancelled or the printer failed.
+    void answerSheetsPrinted_keptOnlyWhenPrinted_data()
+    {
+        QTest::addColumn<bool>("accept");
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<int>("kept");
+        QTest::newRow("printed") << true << QString() << 1;
+        QTest::newRow("cancelled") << false << QString() << 0;
+        QTest::newRow("printer failed") << true << QStringLiteral("Принтер не отвечает.") << 0;
+    }
+
+    void answerSheetsPrinted_keptOnlyWhenPrinted()
+    {
+        QFETCH(bool, accept);
+        QFETCH(QString, failure);
+        QFETCH(int, kept);
+        generate(QStringLiteral("2"), QStringLiteral("2"), false);
+        fx->printing.accept = accept;
+        fx->printing.failure = failure;
+        fx->printing.pdfFile = fx->path(QStringLiteral("printed.pdf"));
+        topLevel<TForm6>(QStringLiteral("Form6"))
+            ->findChild<QAction*>(QStringLiteral("PrintSheets1"))
+            ->trigger();
+        QCOMPARE(int(readPaperTests(fx->path(Files::PaperTests)).size()), kept);
+        QCOMPARE(fx->boxes.errors(), failure.isEmpty() ? QStringList() : QStringList{failure});
+        QCOMPARE(fx->printing.pagePrints, kept);
+        if (kept) {
+            QFile printed(fx->printing.pdfFile);
+            QVERIFY(printed.open(QIODevice::ReadOnly));
+            QVERIFY(printed.readAll().startsWith("%PDF"));
+        }
+    }
+
     // Only a picture field of exactly "n" makes a task; the answers are printed in their
     // new order and the key names the new places of the right answers.
     void generatedVariantMatchesItsKey()

@@ -82,6 +82,40 @@ private Q_SLOTS:
             QCOMPARE(statesText(reading.rows[t]), statesText(expected[t]));
     }
 
+    // The review shows the straightened page and draws the reading over it: on a page read
+    // upside down or askew, the layout's circles land on the pupil's marks.
+    void straightenedPage_circlesWhereTheLayoutPutsThem_data()
+    {
+        QTest::addColumn<double>("degrees");
+        QTest::newRow("upright") << 0.0;
+        QTest::newRow("askew") << 7.0;
+        QTest::newRow("upside down") << 180.0;
+    }
+    void straightenedPage_circlesWhereTheLayoutPutsThem()
+    {
+        QFETCH(double, degrees);
+        std::mt19937 random(3);
+        QImage page = pages_[0];
+        const auto expected = scans::fillAtRandom(page, Dpi, Tasks, {Stroke::Full}, random);
+        const PageReading reading =
+            readSheetPicture(scans::toImage(scans::rotated(scans::toMat(page), degrees)));
+        QVERIFY2(reading.read(), qPrintable(reading.refusal));
+        const QImage& straight = reading.straightened;
+        QCOMPARE(straight.size(), QSize(int(SheetLayout::PageWidth * SheetLayout::ReviewPxPerMm),
+                                        int(SheetLayout::PageHeight * SheetLayout::ReviewPxPerMm)));
+        for (int slot = 0; slot < Tasks; ++slot) {
+            for (int answer = 1; answer <= 4; ++answer) {
+                const QPoint at =
+                    (SheetLayout::circleCentre(slot, answer) * SheetLayout::ReviewPxPerMm)
+                        .toPoint();
+                const bool dark = qGray(straight.pixel(at)) < 128;
+                QVERIFY2(
+                    dark == (expected[size_t(slot)][size_t(answer - 1)] == CircleState::Filled),
+                    qPrintable(QStringLiteral("task %1, circle %2").arg(slot + 1).arg(answer)));
+            }
+        }
+    }
+
     void degradedScan_noCircleWrong_data()
     {
         QTest::addColumn<Spoil>("spoil");

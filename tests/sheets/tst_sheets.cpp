@@ -21,8 +21,10 @@ PaperTest paperTest(const QString& id, std::vector<std::vector<qint32>> codes)
     for (const auto& variant : codes) {
         std::vector<PaperTask> tasks;
         for (const qint32 code : variant)
-            tasks.push_back({QStringLiteral("Вопрос %1").arg(tasks.size() + 1), code,
-                             QByteArray::number(code)});
+            tasks.push_back({QStringLiteral("Вопрос %1").arg(tasks.size() + 1),
+                             code,
+                             QByteArray::number(code),
+                             {}});
         test.variants.push_back(tasks);
     }
     return test;

@@ -49,6 +49,12 @@ QString FakeFileDialogs::openFileName(QWidget*, const QString& caption, const QS
     return openNames.isEmpty() ? QString() : openNames.takeFirst();
 }
 
+QStringList FakeFileDialogs::openFileNames(QWidget*, const QString& caption, const QString&)
+{
+    captions.append(caption);
+    return openNameLists.isEmpty() ? QStringList() : openNameLists.takeFirst();
+}
+
 QString FakeFileDialogs::saveFileName(QWidget*, const QString& caption, const QString&,
                                       const QString&)
 {
@@ -67,6 +73,22 @@ bool FakePrintDialogs::print(QWidget*, QTextDocument& document)
         QPdfWriter writer(pdfFile);
         writer.setPageLayout(programPageLayout());
         document.print(&writer);
+    }
+    return true;
+}
+
+bool FakePrintDialogs::printPages(QWidget*, const std::function<void(QPagedPaintDevice&)>& paint)
+{
+    if (!accept)
+        return false;
+    if (!failure.isEmpty())
+        throw AppError(failure);
+    ++pagePrints;
+    if (!pdfFile.isEmpty()) {
+        QPdfWriter writer(pdfFile);
+        writer.setPageLayout(
+            QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+        paint(writer);
     }
     return true;
 }

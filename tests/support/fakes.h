@@ -52,10 +52,14 @@ class FakeFileDialogs : public FileDialogs
 {
 public:
     QString openFileName(QWidget* parent, const QString& caption, const QString& filter) override;
+    QStringList openFileNames(QWidget* parent, const QString& caption,
+                              const QString& filter) override;
     QString saveFileName(QWidget* parent, const QString& caption, const QString& filter,
                          const QString& suggested) override;
 
     QStringList openNames;
+    // Each answer of a dialog that takes several files; none left is a cancel.
+    QList<QStringList> openNameLists;
     QStringList saveNames;
     QStringList captions; // every dialog's caption, in order
 };
@@ -67,11 +71,13 @@ class FakePrintDialogs : public PrintDialogs
 {
 public:
     bool print(QWidget* parent, QTextDocument& document) override;
+    bool printPages(QWidget* parent, const std::function<void(QPagedPaintDevice&)>& paint) override;
 
     bool accept = true;
     QString failure;
     QString pdfFile;
     QStringList printed; // the plain text of every printed document
+    int pagePrints = 0;  // the drawings printed by printPages
 };
 
 // Finds only the programs listed in `installed` and records what it was asked to start.

@@ -25,6 +25,7 @@
 #include "settings/settings_dialog.h"
 #include "settings/settings_gate.h"
 #include "settings/settings_notice.h"
+#include "sheets/review_window.h"
 #include "testing/count_notice.h"
 #include "testing/pupil_name_dialog.h"
 #include "testing/test_window.h"

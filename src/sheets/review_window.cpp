@@ -1,0 +1,444 @@
+#include "sheets/review_window.h"
+#include "ui_review_window.h"
+
+#include "common/dialog_seams.h"
+#include "common/errors.h"
+#include "common/export_target.h"
+#include "common/handler.h"
+#include "common/messages.h"
+#include "common/module_loader.h"
+#include "common/platform.h"
+#include "common/widgets.h"
+#include "results/result_records.h"
+#include "sheets/sheet_layout.h"
+#include "sheets/sheets_commands.h"
+
+#include <QApplication>
+#include <QCompleter>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStringListModel>
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+
+enum Column {
+    NameBoxColumn,
+    PupilColumn,
+    VariantColumn,
+    AnswersColumn,
+    RightColumn,
+    MarkColumn,
+    NoteColumn,
+    ColumnCount
+};
+
+namespace L = SheetLayout;
+
+const QColor UnsureColour(255, 236, 150);
+const QColor RefusedColour(255, 214, 214);
+
+QPointF reviewPixels(QPointF mm)
+{
+    return mm * L::ReviewPxPerMm;
+}
+
+// The page as it was read, or a blank one for a sheet typed by hand.
+QImage pageImage(const PageReading& reading)
+{
+    if (!reading.straightened.isNull())
+        return reading.straightened.convertToFormat(QImage::Format_RGB32);
+    QImage blank(int(L::PageWidth * L::ReviewPxPerMm), int(L::PageHeight * L::ReviewPxPerMm),
+                 QImage::Format_RGB32);
+    blank.fill(Qt::white);
+    return blank;
+}
+
+nastroika settingsOrNone()
+{
+    try {
+        return readSettingsRecord();
+    } catch (const AppError&) {
+        // Without settings every variant is marked by the usual shares.
+        return {};
+    }
+}
+
+QStringList journalNames()
+{
+    QStringList names;
+    try {
+        for (const ocenka& entry : readJournal(Files::Journal))
+            if (!entry.pupilName.trimmed().isEmpty())
+                names.append(entry.pupilName.simplified());
+    } catch (const AppError&) {
+        // Without a journal the names are typed in full.
+    }
+    names.removeDuplicates();
+    names.sort(Qt::CaseInsensitive);
+    return names;
+}
+
+} // namespace
+
+TFormBlanki::TFormBlanki(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TFormBlanki>())
+{
+    ui->setupUi(this);
+    designDialog(this, QStringLiteral("FormBlanki"), QStringLiteral("Проверка бланков"), 1020, 700);
+    ui->Table->setColumnCount(ColumnCount);
+    ui->Table->setHorizontalHeaderLabels({QStringLiteral("Имя на листе"), QStringLiteral("Ученик"),
+                                          QStringLiteral("Вариант"), QStringLiteral("Ответы"),
+                                          QStringLiteral("Верно"), QStringLiteral("Оценка"),
+                                          QStringLiteral("Примечание")});
+    ui->Table->verticalHeader()->hide();
+    ui->Table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ui->Table->setIconSize(QSize(200, 24));
+    ui->Table->horizontalHeader()->setSectionResizeMode(NoteColumn, QHeaderView::Stretch);
+    ui->Table->setColumnWidth(NameBoxColumn, 210);
+    ui->Table->setColumnWidth(PupilColumn, 200);
+    ui->Table->setColumnWidth(AnswersColumn, 220);
+    ui->Splitter->setStretchFactor(0, 3);
+    ui->Splitter->setStretchFactor(1, 2);
+
+    names_ = new QCompleter(this);
+    names_->setCaseSensitivity(Qt::CaseInsensitive);
+    names_->setFilterMode(Qt::MatchContains);
+    names_->setModel(new QStringListModel(names_));
+
+    // Return in a field finishes the field; it presses no button of the window.
+    for (QPushButton* button : findChildren<QPushButton*>())
+        button->setAutoDefault(false);
+    ui->ScanView->installEventFilter(this);
+    connect(ui->Table, &QTableWidget::currentCellChanged, this,
+            [this](int row) { guarded([this, row] { showScan(row); }); });
+    for (QLineEdit* edit : {ui->Interval5, ui->Interval4, ui->Interval3, ui->Interval2})
+        connect(edit, &QLineEdit::editingFinished, this, [this] { IntervalChanged(); });
+    connect(ui->AddTypedBtn, &QPushButton::clicked, this, &TFormBlanki::AddTypedClick);
+    connect(ui->TypedAnswers, &QLineEdit::returnPressed, this, &TFormBlanki::AddTypedClick);
+    connect(ui->SaveReportBtn, &QPushButton::clicked, this, &TFormBlanki::SaveReportClick);
+    connect(ui->WriteJournalBtn, &QPushButton::clicked, this, &TFormBlanki::WriteJournalClick);
+    connect(ui->CloseBtn, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+TFormBlanki::~TFormBlanki() = default;
+
+void TFormBlanki::checkScans()
+{
+    guarded([this] {
+        const QStringList scans = fileDialogs().openFileNames(
+            this, QStringLiteral("Проверить бланки"),
+            QStringLiteral("Сканы (*.pdf *.png *.jpg *.jpeg *.tif *.tiff *.bmp)"));
+        if (scans.isEmpty())
+            return;
+        const auto reader = reinterpret_cast<ReadSheetFile>(moduleFunction(
+            programModuleFolders(), QStringLiteral("zachet_scan"), ReadSheetFileName));
+        if (!reader)
+            throwIo(IoText::FileNotFound);
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        std::vector<PageReading> pages;
+        try {
+            pages = readSheetPaths(scans, reader);
+        } catch (...) {
+            QApplication::restoreOverrideCursor();
+            throw;
+        }
+        QApplication::restoreOverrideCursor();
+        openForReadings(pages);
+    });
+}
+
+void TFormBlanki::openForReadings(const std::vector<PageReading>& pages)
+{
+    guarded([&] {
+        review_.emplace(readPaperTests(), settingsOrNone(), readWrittenSheets());
+        review_->addReadings(pages);
+        static_cast<QStringListModel*>(names_->model())->setStringList(journalNames());
+        shownRow_ = -1;
+        fillTable();
+        showIntervals();
+        show();
+        raise();
+        activateWindow();
+        if (review_->rowCount() > 0)
+            ui->Table->setCurrentCell(0, PupilColumn);
+    });
+}
+
+void TFormBlanki::fillTable()
+{
+    filling_ = true;
+    ui->Table->setRowCount(review_ ? review_->rowCount() : 0);
+    for (int row = 0; row < ui->Table->rowCount(); ++row)
+        fillRow(row);
+    filling_ = false;
+}
+
+void TFormBlanki::fillRow(int row)
+{
+    const bool wasFilling = filling_;
+    filling_ = true;
+    const MarkedPage& page = review_->marked(row);
+    const PageReading& reading = review_->reading(row);
+    const auto item = [&](int column, const QString& text) {
+        auto* cell = new QTableWidgetItem(text);
+        ui->Table->setItem(row, column, cell);
+        return cell;
+    };
+
+    QTableWidgetItem* nameBox =
+        item(NameBoxColumn, review_->typed(row) ? QStringLiteral("введён вручную") : QString());
+    if (!reading.straightened.isNull()) {
+        const QRectF box(reviewPixels(L::NameBox.topLeft()), L::NameBox.size() * L::ReviewPxPerMm);
+        nameBox->setData(Qt::DecorationRole,
+                         QPixmap::fromImage(reading.straightened.copy(box.toRect())
+                                                .scaled(ui->Table->iconSize(), Qt::KeepAspectRatio,
+                                                        Qt::SmoothTransformation)));
+    }
+
+    auto* pupil = qobject_cast<QLineEdit*>(ui->Table->cellWidget(row, PupilColumn));
+    if (!pupil) {
+        pupil = new QLineEdit(ui->Table);
+        pupil->setObjectName(QStringLiteral("Pupil%1").arg(row));
+        pupil->setCompleter(names_);
+        pupil->setMaxLength(50);
+        connect(pupil, &QLineEdit::textChanged, this, [this, row](const QString& text) {
+            if (filling_ || !review_)
+                return;
+            review_->setPupil(row, text);
+            // The other pages of the same sheet share the name.
+            for (int r = 0; r < review_->rowCount(); ++r) {
+                const auto* other = qobject_cast<QLineEdit*>(ui->Table->cellWidget(r, PupilColumn));
+                if (r != row && other && other->text() != review_->pupil(r))
+                    fillRow(r);
+            }
+            fillRow(row);
+        });
+        ui->Table->setCellWidget(row, PupilColumn, pupil);
+    }
+    const bool read = page.refusal.isEmpty();
+    pupil->setEnabled(read);
+    if (pupil->text() != review_->pupil(row))
+        pupil->setText(review_->pupil(row));
+
+    const bool variantKnown = reading.read() && reading.code.variant > 0;
+    item(VariantColumn, variantKnown ? QString::number(reading.code.variant) : QString());
+    if (!read) {
+        for (int column : {AnswersColumn, RightColumn, MarkColumn})
+            item(column, QString());
+        item(NoteColumn, QStringLiteral("не прочитан: ") + page.refusal)
+            ->setBackground(RefusedColour);
+        filling_ = wasFilling;
+        return;
+    }
+    QTableWidgetItem* answers = item(AnswersColumn, page.answers);
+    if (!page.unsure.isEmpty())
+        answers->setBackground(UnsureColour);
+    item(RightColumn, QStringLiteral("%1 из %2").arg(page.right).arg(page.asked));
+    item(MarkColumn, page.mark);
+    QString note;
+    if (!page.unsure.isEmpty())
+        note = QStringLiteral("проверьте кружки (задача: ответ): ") +
+               page.unsure.join(QStringLiteral("; "));
+    else if (!page.marked())
+        note = QStringLiteral("оценка на последнем листе варианта");
+    else if (review_->written(row))
+        note = QStringLiteral("записан в журнал");
+    if (reading.page > 0)
+        note = QStringLiteral("стр. %1 файла; ").arg(reading.page) + note;
+    QTableWidgetItem* noteItem = item(NoteColumn, note);
+    noteItem->setToolTip(reading.file);
+    if (!page.unsure.isEmpty())
+        noteItem->setBackground(UnsureColour);
+    filling_ = wasFilling;
+}
+
+void TFormBlanki::showScan(int row)
+{
+    shownRow_ = row;
+    if (!review_ || row < 0 || row >= review_->rowCount() ||
+        !review_->marked(row).refusal.isEmpty()) {
+        ui->ScanView->clear();
+        shownRow_ = -1;
+        return;
+    }
+    const PageReading& reading = review_->reading(row);
+    const MarkedPage& page = review_->marked(row);
+    QImage image = pageImage(reading);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const double r = L::CircleRadius * L::ReviewPxPerMm;
+        for (size_t slot = 0; slot < reading.rows.size(); ++slot) {
+            for (int answer = 1; answer <= 4; ++answer) {
+                const QPointF at = reviewPixels(L::circleCentre(int(slot), answer));
+                switch (reading.rows[slot][size_t(answer - 1)]) {
+                case CircleState::Filled:
+                    painter.setPen(QPen(QColor(0, 90, 220), 2.5));
+                    painter.setBrush(QColor(0, 90, 220, 90));
+                    break;
+                case CircleState::Unsure:
+                    painter.setPen(QPen(QColor(240, 140, 0), 3.0));
+                    painter.setBrush(QColor(255, 200, 0, 110));
+                    break;
+                case CircleState::Empty:
+                    if (!reading.straightened.isNull())
+                        continue;
+                    painter.setPen(QPen(Qt::gray, 1.0));
+                    painter.setBrush(Qt::NoBrush);
+                    break;
+                }
+                painter.drawEllipse(at, r + 1.5, r + 1.5);
+            }
+            if (!reading.straightened.isNull())
+                continue;
+            // A typed sheet has no print: the task numbers tell the rows apart.
+            painter.setPen(Qt::black);
+            const QPointF at = reviewPixels(L::circleCentre(int(slot), 1));
+            painter.drawText(
+                QRectF(at.x() - 14 * L::ReviewPxPerMm, at.y() - 8, 10 * L::ReviewPxPerMm, 16),
+                Qt::AlignRight | Qt::AlignVCenter, QString::number(page.firstTask + int(slot) + 1));
+        }
+    }
+    const int width = std::max(ui->ScanArea->viewport()->width() - 4, 200);
+    const QImage shown = image.scaledToWidth(width, Qt::SmoothTransformation);
+    shownScale_ = double(shown.width()) / image.width();
+    ui->ScanView->setPixmap(QPixmap::fromImage(shown));
+}
+
+bool TFormBlanki::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == ui->ScanView && event->type() == QEvent::MouseButtonPress) {
+        const auto* press = static_cast<QMouseEvent*>(event);
+        if (press->button() == Qt::LeftButton) {
+            ScanViewClick(press->position().toPoint());
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFormBlanki::ScanViewClick(const QPoint& at)
+{
+    guarded([&] {
+        if (!review_ || shownRow_ < 0 || ui->ScanView->pixmap().isNull())
+            return;
+        const QSize shown = ui->ScanView->pixmap().size();
+        // The picture sits centred at the top of the label.
+        const double left = (ui->ScanView->width() - shown.width()) / 2.0;
+        const QPointF mm = QPointF(at.x() - left, at.y()) / shownScale_ / L::ReviewPxPerMm;
+        const int slots = int(review_->reading(shownRow_).rows.size());
+        for (int slot = 0; slot < slots; ++slot) {
+            for (int answer = 1; answer <= 4; ++answer) {
+                const QPointF centre = L::circleCentre(slot, answer);
+                if (std::hypot(mm.x() - centre.x(), mm.y() - centre.y()) <= L::CircleRadius * 1.4) {
+                    const int row = shownRow_;
+                    review_->flip(row, slot, answer);
+                    // A flip on one page can complete the mark on the sheet's last page.
+                    fillTable();
+                    showIntervals();
+                    showScan(row);
+                    return;
+                }
+            }
+        }
+    });
+}
+
+void TFormBlanki::showIntervals()
+{
+    const int count = review_ ? review_->ownCount() : 0;
+    const bool own = count > 0;
+    const std::array<QString, 4> intervals =
+        own ? review_->ownIntervals() : std::array<QString, 4>{};
+    const std::array<QLineEdit*, 4> edits = {ui->Interval5, ui->Interval4, ui->Interval3,
+                                             ui->Interval2};
+    for (size_t i = 0; i < edits.size(); ++i) {
+        edits[i]->setEnabled(own);
+        edits[i]->setText(intervals[i]);
+    }
+    ui->IntervalsLabel->setText(
+        own ? QStringLiteral("Оценки для %1 задач (правильных ответов):").arg(count)
+            : QStringLiteral("Оценки по интервалам настройки."));
+}
+
+void TFormBlanki::IntervalChanged()
+{
+    guarded([this] {
+        if (!review_ || review_->ownCount() <= 0)
+            return;
+        const std::array<QString, 4> typed = {ui->Interval5->text(), ui->Interval4->text(),
+                                              ui->Interval3->text(), ui->Interval2->text()};
+        if (typed == review_->ownIntervals())
+            return;
+        review_->setOwnIntervals(typed);
+        fillTable();
+    });
+}
+
+void TFormBlanki::AddTypedClick()
+{
+    guarded([this] {
+        if (!review_)
+            review_.emplace(readPaperTests(), settingsOrNone(), readWrittenSheets());
+        bool ok = false;
+        const int variant = ui->TypedVariant->text().trimmed().toInt(&ok);
+        if (!ok)
+            throw AppError(QStringLiteral("Введите номер варианта цифрами."));
+        review_->addTyped(variant, ui->TypedAnswers->text());
+        ui->TypedAnswers->clear();
+        fillTable();
+        showIntervals();
+        ui->Table->setCurrentCell(review_->rowCount() - 1, PupilColumn);
+        if (auto* pupil = ui->Table->cellWidget(review_->rowCount() - 1, PupilColumn))
+            pupil->setFocus();
+    });
+}
+
+void TFormBlanki::SaveReportClick()
+{
+    guarded([this] {
+        if (!review_)
+            return;
+        const QString report =
+            fileDialogs().saveFileName(this, QStringLiteral("Отчёт о бланках"),
+                                       QStringLiteral("CSV (*.csv)"), QStringLiteral("blanki.csv"));
+        if (report.isEmpty())
+            return;
+        writeExportFile(report, csvDocument(review_->report()));
+    });
+}
+
+void TFormBlanki::WriteJournalClick()
+{
+    guarded([this] {
+        if (!review_)
+            return;
+        const SheetReview::Writing done = review_->writeToJournal(currentDateTime());
+        fillTable();
+        QStringList lines;
+        lines.append(QStringLiteral("Записано в журнал: %1.").arg(done.written));
+        if (done.already > 0)
+            lines.append(QStringLiteral("Уже были записаны раньше: %1.").arg(done.already));
+        if (done.withoutName > 0)
+            lines.append(
+                QStringLiteral("Без имени ученика, не записаны: %1.").arg(done.withoutName));
+        if (done.unmarked > 0)
+            lines.append(
+                QStringLiteral("Без оценки (сомнительные кружки или нет листа), не записаны: %1.")
+                    .arg(done.unmarked));
+        if (done.refused > 0)
+            lines.append(QStringLiteral("Не прочитанных листов: %1.").arg(done.refused));
+        if (!done.failures.isEmpty()) {
+            lines.append(done.failures);
+            messageBoxes().error(lines.join(QStringLiteral("\n\r")));
+        } else {
+            messageBoxes().information(lines.join(QStringLiteral("\n\r")));
+        }
+    });
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "sheets/sheet_reading.h"
+#include "sheets/sheet_review.h"
+
+#include <QDialog>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QCompleter;
+
+namespace Ui
+{
+class TFormBlanki;
+}
+
+// "Проверка бланков": the scanned answer sheets, a row per page, before anything goes to the
+// journal. The teacher types or picks each pupil's name, checks the unsure circles on the
+// straightened page (a click flips a circle), sets the intervals of a variant whose task
+// count is not the settings' one, adds sheets typed by hand, saves the report and writes the
+// marks to the journal with "Записать в журнал".
+class TFormBlanki : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TFormBlanki(QWidget* parent = nullptr);
+    ~TFormBlanki() override;
+
+    // "Проверить бланки…": asks for the scans (several files at once), reads them with the
+    // scanning module and shows the window with their pages.
+    void checkScans();
+    // Shows the window with the pages of a new review, against the paper tests, the settings
+    // and the journal's names of the data folder.
+    void openForReadings(const std::vector<PageReading>& pages);
+
+    const SheetReview& review() const { return *review_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void fillTable();
+    void fillRow(int row);
+    void showScan(int row);
+    void showIntervals();
+    void IntervalChanged();
+    void ScanViewClick(const QPoint& at);
+    void AddTypedClick();
+    void SaveReportClick();
+    void WriteJournalClick();
+
+    std::unique_ptr<Ui::TFormBlanki> ui;
+    std::optional<SheetReview> review_;
+    QCompleter* names_;
+    int shownRow_ = -1;
+    double shownScale_ = 1.0; // pixels of the shown page per pixel of the straightened one
+    bool filling_ = false;
+};

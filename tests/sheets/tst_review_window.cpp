@@ -1,0 +1,256 @@
+#include "results/csv.h"
+#include "results/result_records.h"
+#include "settings/settings_records.h"
+#include "sheets/paper_test_file.h"
+#include "sheets/review_window.h"
+#include "sheets/sheet_layout.h"
+#include "support/app_fixture.h"
+#include "support/controls.h"
+
+#include <QAction>
+#include <QCompleter>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+
+namespace
+{
+
+constexpr auto E = CircleState::Empty;
+constexpr auto F = CircleState::Filled;
+constexpr auto U = CircleState::Unsure;
+
+const QString Id = QStringLiteral("11111111");
+
+// Variant 1: 1, 23, 4, 2; variant 2: 3, 3, 3, 3.
+PaperTest sample()
+{
+    PaperTest test;
+    test.id = Id;
+    test.made = QDate(2026, 12, 16);
+    test.topic = QStringLiteral("Физика. 7 класс");
+    for (const auto& codes : {std::vector<qint32>{1, 23, 4, 2}, std::vector<qint32>{3, 3, 3, 3}}) {
+        std::vector<PaperTask> tasks;
+        for (const qint32 code : codes)
+            tasks.push_back({QStringLiteral("Вопрос %1").arg(tasks.size() + 1),
+                             code,
+                             QByteArray::number(code),
+                             {QStringLiteral("а"), QStringLiteral("б"), QStringLiteral("в"),
+                              QStringLiteral("г")}});
+        test.variants.push_back(tasks);
+    }
+    return test;
+}
+
+PageReading scannedPage(std::vector<std::array<CircleState, 4>> rows)
+{
+    PageReading reading;
+    reading.file = QStringLiteral("scan.png");
+    reading.code = {Id, 1, 1, int(rows.size())};
+    reading.rows = std::move(rows);
+    reading.nameBox.assign(288, 0.2f);
+    reading.straightened = QImage(int(SheetLayout::PageWidth * SheetLayout::ReviewPxPerMm),
+                                  int(SheetLayout::PageHeight * SheetLayout::ReviewPxPerMm),
+                                  QImage::Format_Grayscale8);
+    reading.straightened.fill(Qt::white);
+    return reading;
+}
+
+} // namespace
+
+class TestReviewWindow : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        fx = std::make_unique<AppFixture>();
+        fx->installFreshData();
+        // Four tasks, a mark per number right.
+        fx->writeFile(QStringLiteral("fn.dat"),
+                      nastroika{QStringLiteral("4"), QStringLiteral("4-4"), QStringLiteral("3-3"),
+                                QStringLiteral("2-2"), QStringLiteral("0-1")}
+                          .encode());
+        addPaperTest(sample(), fx->path(Files::PaperTests));
+        appendJournalEntry(
+            {QStringLiteral("01.12.2026"), QStringLiteral("Иванов Иван"), QStringLiteral("5")});
+        fx->start();
+        fx->boxes.clear();
+        window = fx->program.FormBlanki();
+    }
+
+    void cleanup()
+    {
+        const bool scripted = fx->modalsAsScripted();
+        fx.reset();
+        QVERIFY(scripted);
+    }
+
+    // The editor's "Проверить бланки…" asks for several scans at once; a cancel opens
+    // nothing and says nothing.
+    void checkSheets_fromTheEditor_cancelled()
+    {
+        auto* check = fx->program.Form6()->findChild<QAction*>(QStringLiteral("CheckSheets1"));
+        check->trigger();
+        QCOMPARE(fx->fileDialogs.captions, QStringList{QStringLiteral("Проверить бланки")});
+        QVERIFY(!window->isVisible());
+        QVERIFY(fx->boxes.shown.isEmpty());
+    }
+
+    // A page with an unsure circle: highlighted, no mark; the name comes from the journal's
+    // names; a click on the circle in the page settles it; the sheet is written once.
+    void unsureCircle_clickedNamedAndWrittenOnce()
+    {
+        window->openForReadings(
+            {scannedPage({{F, E, E, E}, {E, F, F, E}, {E, E, E, F}, {E, U, E, E}})});
+        QVERIFY(window->isVisible());
+        auto* table = control<QTableWidget>(window, "Table");
+        QCOMPARE(table->rowCount(), 1);
+        QCOMPARE(table->item(0, 3)->text(), QStringLiteral("1 23 4 ?"));
+        QVERIFY(table->item(0, 3)->background() != QBrush());
+        QCOMPARE(table->item(0, 5)->text(), QString());
+        QVERIFY(!table->item(0, 1) || table->item(0, 1)->text().isEmpty());
+
+        auto* view = control<QLabel>(window, "ScanView");
+        QTRY_VERIFY(!view->pixmap().isNull());
+        const double scale =
+            view->pixmap().width() / (SheetLayout::PageWidth * SheetLayout::ReviewPxPerMm);
+        const double left = (view->width() - view->pixmap().width()) / 2.0;
+        const QPointF circle = SheetLayout::circleCentre(3, 2) * SheetLayout::ReviewPxPerMm * scale;
+        QTest::mouseClick(view, Qt::LeftButton, {},
+                          QPoint(int(left + circle.x()), int(circle.y())));
+        QCOMPARE(table->item(0, 3)->text(), QStringLiteral("1 23 4 2"));
+        QCOMPARE(table->item(0, 4)->text(), QStringLiteral("4 из 4"));
+        QCOMPARE(table->item(0, 5)->text(), QStringLiteral("5"));
+
+        auto* pupil = table->findChild<QLineEdit*>(QStringLiteral("Pupil0"));
+        QVERIFY(pupil);
+        QCOMPARE(pupil->completer()->model()->data(pupil->completer()->model()->index(0, 0)),
+                 QVariant(QStringLiteral("Иванов Иван")));
+        typeInto(pupil, QStringLiteral("Петров Пётр"));
+
+        auto* write = control<QPushButton>(window, "WriteJournalBtn");
+        QTest::mouseClick(write, Qt::LeftButton);
+        QCOMPARE(fx->boxes.texts(QStringLiteral("information")),
+                 QStringList{QStringLiteral("Записано в журнал: 1.")});
+        QTest::mouseClick(write, Qt::LeftButton);
+        QVERIFY(fx->boxes.texts(QStringLiteral("information"))
+                    .last()
+                    .contains(QStringLiteral("Уже были записаны раньше: 1.")));
+        const std::vector<ocenka> journal = readJournal(fx->path(Files::Journal));
+        QCOMPARE(journal.size(), size_t(2));
+        QCOMPARE(journal[1].pupilName, QStringLiteral("Петров Пётр"));
+        QCOMPARE(journal[1].mark, QStringLiteral("5"));
+        QCOMPARE(table->item(0, 6)->text(), QStringLiteral("записан в журнал"));
+    }
+
+    // "Сохранить отчёт…": the report of the pages as the window shows them, a refused page
+    // with its reason; a cancelled dialog writes nothing.
+    void saveReport_thePagesAsShown()
+    {
+        PageReading refused;
+        refused.file = QStringLiteral("photo.jpg");
+        refused.refusal = QStringLiteral("не бланк ответов");
+        window->openForReadings(
+            {scannedPage({{F, E, E, E}, {E, F, F, E}, {E, E, E, F}, {E, F, E, E}}), refused});
+        auto* save = control<QPushButton>(window, "SaveReportBtn");
+        QTest::mouseClick(save, Qt::LeftButton);
+        QVERIFY(!fx->exists(QStringLiteral("blanki.csv")));
+        fx->fileDialogs.saveNames.append(fx->path(QStringLiteral("blanki.csv")));
+        QTest::mouseClick(save, Qt::LeftButton);
+        const CsvRows rows = parseCsv(fx->readFile(QStringLiteral("blanki.csv")));
+        QCOMPARE(rows.size(), 3);
+        QCOMPARE(rows[1].mid(2, 5),
+                 (QStringList{QStringLiteral("1"), QStringLiteral("1 23 4 2"), QStringLiteral("4"),
+                              QStringLiteral("4"), QStringLiteral("5")}));
+        QVERIFY(rows[2].last().contains(QStringLiteral("не бланк ответов")));
+        QVERIFY(fx->boxes.shown.isEmpty());
+    }
+
+    // Sheets typed by hand; an answer that is not one is refused in the error box and adds
+    // no row; unnamed sheets are counted, not written.
+    void typedSheets_addedOrRefused_data()
+    {
+        QTest::addColumn<QString>("variant");
+        QTest::addColumn<QString>("answers");
+        QTest::addColumn<QString>("shown"); // the answers column, or a part of the error
+        QTest::newRow("right") << "2"
+                               << "3 3 3 1"
+                               << "3 3 3 1";
+        QTest::newRow("no answer") << "1"
+                                   << "1 - 4 2"
+                                   << "1 - 4 2";
+        QTest::newRow("answer 7") << "1"
+                                  << "1 7 4 2"
+                                  << "\"7\"";
+        QTest::newRow("no such variant") << "3"
+                                         << "1 1 1 1"
+                                         << "нет варианта 3";
+        QTest::newRow("variant not a number") << "второй"
+                                              << "1 1 1 1"
+                                              << "номер варианта";
+    }
+
+    void typedSheets_addedOrRefused()
+    {
+        QFETCH(QString, variant);
+        QFETCH(QString, answers);
+        QFETCH(QString, shown);
+        window->openForReadings({});
+        typeInto(control<QLineEdit>(window, "TypedVariant"), variant);
+        QTest::keyClicks(control<QLineEdit>(window, "TypedAnswers"), answers);
+        QTest::mouseClick(control<QPushButton>(window, "AddTypedBtn"), Qt::LeftButton);
+        auto* table = control<QTableWidget>(window, "Table");
+        if (fx->boxes.errors().isEmpty()) {
+            QCOMPARE(table->rowCount(), 1);
+            QCOMPARE(table->item(0, 3)->text(), shown);
+            QTest::mouseClick(control<QPushButton>(window, "WriteJournalBtn"), Qt::LeftButton);
+            QCOMPARE(fx->boxes.texts(QStringLiteral("information")),
+                     QStringList{QStringLiteral("Записано в журнал: 0.\n\rБез имени ученика, не "
+                                                "записаны: 1.")});
+        } else {
+            QCOMPARE(table->rowCount(), 0);
+            QVERIFY2(fx->boxes.errors().first().contains(shown),
+                     qPrintable(fx->boxes.errors().first()));
+        }
+    }
+
+    // A variant of another count than the settings': the teacher's intervals, prefilled in
+    // proportion, decide its mark.
+    void ownIntervals_setInTheWindow()
+    {
+        fx->writeFile(QStringLiteral("fn.dat"),
+                      nastroika{QStringLiteral("20"), QStringLiteral("18-20"),
+                                QStringLiteral("14-17"), QStringLiteral("10-13"),
+                                QStringLiteral("0-9")}
+                          .encode());
+        window->openForReadings(
+            {scannedPage({{F, E, E, E}, {E, F, F, E}, {E, E, E, F}, {F, E, E, E}})});
+        auto* table = control<QTableWidget>(window, "Table");
+        auto* four = control<QLineEdit>(window, "Interval4");
+        QVERIFY(four->isEnabled());
+        // 3 of 4 is three quarters: a 4 by 14 of 20.
+        QCOMPARE(four->text(), QStringLiteral("3-3"));
+        QCOMPARE(table->item(0, 5)->text(), QStringLiteral("4"));
+        // The teacher asks more for a 4: 3 right is a 3 now.
+        auto* three = control<QLineEdit>(window, "Interval3");
+        three->clear();
+        QTest::keyClicks(three, QStringLiteral("2-3"));
+        QTest::keyClick(three, Qt::Key_Return);
+        four->clear();
+        QTest::keyClicks(four, QStringLiteral("4-4"));
+        QTest::keyClick(four, Qt::Key_Return);
+        QCOMPARE(table->item(0, 5)->text(), QStringLiteral("3"));
+        QVERIFY(fx->boxes.shown.isEmpty());
+    }
+
+private:
+    std::unique_ptr<AppFixture> fx;
+    TFormBlanki* window = nullptr;
+};
+
+QTEST_MAIN(TestReviewWindow)
+#include "tst_review_window.moc"
