@@ -246,6 +246,11 @@ void Program::wire(TFormRedaktor* redaktor)
                      [this](const std::vector<std::vector<vopros>>& variants) {
                          Form6()->setDrawnVariants(variants);
                      });
+    // The sheets of the variants the editor shows, from over the dialog.
+    QObject::connect(redaktor, &TFormRedaktor::answerSheetsRequested,
+                     [this] { makeAnswerSheets(FormRedaktor(), Form6()->drawnVariants()); });
+    QObject::connect(redaktor, &TFormRedaktor::answerSheetsPrintRequested,
+                     [this] { printAnswerSheets(FormRedaktor(), Form6()->drawnVariants()); });
 }
 
 // The parameter dialog nests in the gate, as designed.

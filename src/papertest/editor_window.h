@@ -36,6 +36,7 @@ public:
 
     // The tasks of each variant of the last generation, for their answer sheets.
     void setDrawnVariants(std::vector<std::vector<vopros>> variants);
+    const std::vector<std::vector<vopros>>& drawnVariants() const { return drawnVariants_; }
 
     // The name last chosen in the open or save dialog, as the dialog gave it.
     const QString& editorFileName() const { return EditorFileName; }

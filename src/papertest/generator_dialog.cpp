@@ -33,6 +33,8 @@ TFormRedaktor::TFormRedaktor(QWidget* parent)
         done(QDialog::Accepted);
     });
     connect(ui->CancelBtn, &QPushButton::clicked, this, [this] { CancelBtnClick(); });
+    connect(ui->SheetsPdf, &QAction::triggered, this, &TFormRedaktor::answerSheetsRequested);
+    connect(ui->PrintSheets, &QAction::triggered, this, &TFormRedaktor::answerSheetsPrintRequested);
 }
 
 TFormRedaktor::~TFormRedaktor() = default;

@@ -42,6 +42,10 @@ Q_SIGNALS:
     void generated(const QStringList& paragraphs);
     // The same generation's tasks, variant by variant, for the answer sheets.
     void variantsDrawn(const std::vector<std::vector<vopros>>& variants);
+    // The dialog's context menu, which leaves its designed face as it is: the answer sheets
+    // of the last generation's variants, as a PDF or on the printer.
+    void answerSheetsRequested();
+    void answerSheetsPrintRequested();
 
 protected:
     void showEvent(QShowEvent* event) override;

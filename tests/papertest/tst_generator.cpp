@@ -135,6 +135,36 @@ private Q_SLOTS:
         }
     }
 
+    // The parameter dialog offers the same sheets from its context menu, of the variants the
+    // editor shows, without a control added to its face.
+    void answerSheetsFromTheParameterDialog()
+    {
+        generate(QStringLiteral("2"), QStringLiteral("2"), false);
+        const QString pdf = fx->path(QStringLiteral("dialog.pdf"));
+        fx->fileDialogs.saveNames.append(pdf);
+        fx->modals.expectGate(Gate, QString());
+        Qt::ContextMenuPolicy policy = Qt::DefaultContextMenu;
+        QStringList texts;
+        fx->modals.expect(Dialog, [&](QDialog& dialog) {
+            policy = dialog.contextMenuPolicy();
+            for (const QAction* action : dialog.actions())
+                texts.append(action->text());
+            dialog.actions().constFirst()->trigger();
+            return int(QDialog::Rejected);
+        });
+        pressGenerator();
+        QCOMPARE(policy, Qt::ActionsContextMenu);
+        QCOMPARE(texts, (QStringList{QStringLiteral("Бланки ответов…"),
+                                     QStringLiteral("Напечатать бланки…")}));
+        QVERIFY(fx->boxes.errors().isEmpty());
+        QFile written(pdf);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QVERIFY(written.readAll().startsWith("%PDF"));
+        const std::vector<PaperTest> tests = readPaperTests(fx->path(Files::PaperTests));
+        QCOMPARE(tests.size(), size_t(1));
+        QCOMPARE(tests[0].variants.size(), size_t(2));
+    }
+
     // The same sheets through the print dialog: the paper test is kept once they are
     // printed, not when the dialog was cancelled or the printer failed.
     void answerSheetsPrinted_keptOnlyWhenPrinted_data()
