@@ -324,7 +324,7 @@ private Q_SLOTS:
         const PaperTest test = makePaperTest({{shown}}, QStringLiteral("Физика"),
                                              QDate(2026, 12, 16), {}, {makeOther(own), own});
         addPaperTest(test);
-        const PaperTask& task = readPaperTests().at(0).variants.at(0).at(0);
+        const PaperTask task = readPaperTests().at(0).variants.at(0).at(0);
         QCOMPARE(task.rightCode, 34);
         QCOMPARE(task.answers, (QStringList{own.answer1, own.answer2, own.answer3, own.answer4}));
         QCOMPARE(task.identity,
