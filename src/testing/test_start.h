@@ -4,7 +4,7 @@
 
 #include <QString>
 
-struct ActiveTopic;
+class ActiveTopic;
 
 // What "Начать тестировать" found before the pupil is asked for a name.
 struct TestStart {
