@@ -1,13 +1,16 @@
 // Reading a class's pile of scanned answer sheets: 100 sheets of 30 tasks at 200 dpi, as
-// picture files in a folder, read with every core.
+// picture files in a folder, read with every core. The argument is the share in percent of
+// sheets whose QR code is torn off: those are found by their corners and circles alone.
 #include "resident_memory.h"
 #include "scan_maker.h"
 
+#include "sheets/sheet_layout.h"
 #include "sheets/sheet_reader.h"
 #include "sheets/sheets_commands.h"
 
 #include <QDir>
 #include <QGuiApplication>
+#include <QPainter>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -40,6 +43,12 @@ void BM_ReadHundredSheets(benchmark::State& state)
         scans::fillAtRandom(page, Dpi, Tasks,
                             {scans::Stroke::Full, scans::Stroke::Partial, scans::Stroke::Tick},
                             random);
+        if (i < state.range(0)) {
+            const double mm = Dpi / 25.4;
+            QPainter(&page).fillRect(
+                QRectF(SheetLayout::QrCode.topLeft() * mm, SheetLayout::QrCode.size() * mm * 0.6),
+                Qt::white);
+        }
         cv::Mat scan = scans::rotated(scans::toMat(page), double(i % 7) - 3.0);
         cv::imwrite(folder.filePath(QStringLiteral("scan%1.png").arg(i, 3, 10, QLatin1Char('0')))
                         .toStdString(),
@@ -49,13 +58,13 @@ void BM_ReadHundredSheets(benchmark::State& state)
     for (auto _ : state) {
         const std::vector<PageReading> readings = readSheetPaths({folder.path()}, readFile);
         read = std::count_if(readings.begin(), readings.end(),
-                             [](const PageReading& r) { return r.read(); });
+                             [](const PageReading& r) { return r.read() || r.codeUnread; });
         benchmark::DoNotOptimize(readings.data());
     }
     state.counters["sheets_read"] = double(read);
     state.counters["peak_MB"] = peakResidentMegabytes();
 }
-BENCHMARK(BM_ReadHundredSheets)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_ReadHundredSheets)->Arg(0)->Arg(100)->Unit(benchmark::kSecond)->Iterations(1);
 
 } // namespace
 

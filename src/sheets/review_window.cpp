@@ -70,6 +70,17 @@ nastroika settingsOrNone()
     }
 }
 
+// The variant of a page whose QR code was not read, as the teacher typed it: "3", or "3/2"
+// for a later page of a variant.
+QString typedVariantText(const PageReading& reading)
+{
+    if (reading.code.variant <= 0)
+        return {};
+    return reading.code.page > 1
+               ? QStringLiteral("%1/%2").arg(reading.code.variant).arg(reading.code.page)
+               : QString::number(reading.code.variant);
+}
+
 QStringList journalNames()
 {
     QStringList names;
@@ -227,7 +238,21 @@ void TFormBlanki::fillRow(int row)
         pupil->setText(review_->pupil(row));
 
     const bool variantKnown = reading.read() && reading.code.variant > 0;
-    item(VariantColumn, variantKnown ? QString::number(reading.code.variant) : QString());
+    item(VariantColumn,
+         variantKnown && !reading.codeUnread ? QString::number(reading.code.variant) : QString());
+    if (reading.codeUnread)
+        fillTypedVariant(row);
+    if (reading.codeUnread && !reading.read()) {
+        for (int column : {AnswersColumn, RightColumn, MarkColumn})
+            item(column, QString());
+        QTableWidgetItem* note =
+            item(NoteColumn, QStringLiteral("QR-код не прочитан: введите вариант, напечатанный на "
+                                            "листе (щёлкните строку, чтобы увидеть лист)"));
+        note->setBackground(UnsureColour);
+        note->setToolTip(reading.file);
+        filling_ = wasFilling;
+        return;
+    }
     if (!read) {
         for (int column : {AnswersColumn, RightColumn, MarkColumn})
             item(column, QString());
@@ -258,11 +283,57 @@ void TFormBlanki::fillRow(int row)
     filling_ = wasFilling;
 }
 
+// A page whose QR code was not read: the variant is typed in its row, "3" or "3/2" for a
+// later page of a variant. A variant that does not fit the page is refused in the error box
+// and the field goes back to what the page has.
+void TFormBlanki::fillTypedVariant(int row)
+{
+    auto* variant = qobject_cast<QLineEdit*>(ui->Table->cellWidget(row, VariantColumn));
+    if (!variant) {
+        variant = new QLineEdit(ui->Table);
+        variant->setObjectName(QStringLiteral("Variant%1").arg(row));
+        variant->setMaxLength(8);
+        variant->setPlaceholderText(QStringLiteral("?"));
+        variant->setToolTip(QStringLiteral("QR-код не прочитан: введите номер варианта, "
+                                           "напечатанный на листе; для второго листа варианта — "
+                                           "\"вариант/лист\", например \"3/2\"."));
+        connect(variant, &QLineEdit::editingFinished, this,
+                [this, row, variant] { TypedVariantChanged(row, variant); });
+        ui->Table->setCellWidget(row, VariantColumn, variant);
+    }
+    const QString text = typedVariantText(review_->reading(row));
+    if (variant->text() != text)
+        variant->setText(text);
+}
+
+void TFormBlanki::TypedVariantChanged(int row, QLineEdit* variant)
+{
+    if (filling_ || !review_ || row >= review_->rowCount())
+        return;
+    const QString typed = variant->text();
+    const QString had = typedVariantText(review_->reading(row));
+    // Leaving the field unchanged, also after a refusal put it back, does nothing.
+    if (typed.trimmed() == had)
+        return;
+    guarded([&] {
+        try {
+            review_->setTypedVariant(row, typed);
+        } catch (const AppError&) {
+            variant->setText(had);
+            throw;
+        }
+        fillTable();
+        showIntervals();
+        showScan(row);
+    });
+}
+
 void TFormBlanki::showScan(int row)
 {
     shownRow_ = row;
+    // A page whose QR code was not read is shown too: its variant is printed on it.
     if (!review_ || row < 0 || row >= review_->rowCount() ||
-        !review_->marked(row).refusal.isEmpty()) {
+        (!review_->marked(row).refusal.isEmpty() && !review_->reading(row).codeUnread)) {
         ui->ScanView->clear();
         shownRow_ = -1;
         return;

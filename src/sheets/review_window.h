@@ -10,6 +10,7 @@
 #include <vector>
 
 class QCompleter;
+class QLineEdit;
 
 namespace Ui
 {
@@ -18,9 +19,10 @@ class TFormBlanki;
 
 // "Проверка бланков": the scanned answer sheets, a row per page, before anything goes to the
 // journal. The teacher types or picks each pupil's name, checks the unsure circles on the
-// straightened page (a click flips a circle), sets the intervals of a variant whose task
-// count is not the settings' one, adds sheets typed by hand, saves the report and writes the
-// marks to the journal with "Записать в журнал".
+// straightened page (a click flips a circle), types the variant of a sheet whose QR code was
+// not read, sets the intervals of a variant whose task count is not the settings' one, adds
+// sheets typed by hand, saves the report and writes the marks to the journal with "Записать
+// в журнал".
 class TFormBlanki : public QDialog
 {
     Q_OBJECT
@@ -44,6 +46,8 @@ protected:
 private:
     void fillTable();
     void fillRow(int row);
+    void fillTypedVariant(int row);
+    void TypedVariantChanged(int row, QLineEdit* variant);
     void showScan(int row);
     void showIntervals();
     void IntervalChanged();

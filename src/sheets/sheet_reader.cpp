@@ -109,19 +109,22 @@ double distance(cv::Point2f a, cv::Point2f b)
     return std::hypot(double(a.x - b.x), double(a.y - b.y));
 }
 
-// Solid squares of about the markers' size, by their centres.
-std::vector<cv::Point2f> markerCandidates(const cv::Mat& evened, double pxPerMm)
+struct Square {
+    cv::Point2f centre;
+    double side = 0;
+};
+
+// Solid squares with sides from `minSide` to `maxSide` pixels, by their centres.
+std::vector<Square> solidSquares(const cv::Mat& evened, double minSide, double maxSide)
 {
     cv::Mat ink;
     cv::threshold(evened, ink, 140, 255, cv::THRESH_BINARY_INV);
     std::vector<std::vector<cv::Point>> contours;
     cv::findContours(ink, contours, cv::RETR_LIST, cv::CHAIN_APPROX_SIMPLE);
-    const double side = L::MarkerSide * pxPerMm;
-    const double expected = side * side;
-    std::vector<cv::Point2f> found;
+    std::vector<Square> found;
     for (const auto& contour : contours) {
         const double area = cv::contourArea(contour);
-        if (area < 0.35 * expected || area > 2.5 * expected)
+        if (area < minSide * minSide || area > maxSide * maxSide)
             continue;
         const cv::RotatedRect box = cv::minAreaRect(contour);
         const double w = box.size.width;
@@ -138,7 +141,83 @@ std::vector<cv::Point2f> markerCandidates(const cv::Mat& evened, double pxPerMm)
         if (filled < 0.85)
             continue;
         const cv::Moments m = cv::moments(contour);
-        found.emplace_back(float(m.m10 / m.m00), float(m.m01 / m.m00));
+        found.push_back({cv::Point2f(float(m.m10 / m.m00), float(m.m01 / m.m00)), std::sqrt(area)});
+    }
+    return found;
+}
+
+// Solid squares of about the markers' size at `pxPerMm`, by their centres.
+std::vector<cv::Point2f> markerCandidates(const cv::Mat& evened, double pxPerMm)
+{
+    const double side = L::MarkerSide * pxPerMm;
+    std::vector<cv::Point2f> found;
+    for (const Square& square : solidSquares(evened, std::sqrt(0.35) * side, std::sqrt(2.5) * side))
+        found.push_back(square.centre);
+    return found;
+}
+
+// The corner markers of a sheet found without its QR code: four solid squares of one size
+// at the corners of a rectangle of the markers' proportions. Each answer is the markers in
+// page order (as MarkerCentres); a sheet gives two, upright and upside down, since the
+// markers alone cannot tell which way up the page lies.
+std::vector<std::array<cv::Point2f, 4>> markersWithoutCode(const cv::Mat& evened)
+{
+    const QPointF first = L::MarkerCentres[0];
+    const double width = L::MarkerCentres[1].x() - first.x();
+    const double height = L::MarkerCentres[3].y() - first.y();
+    const double diagonal = std::hypot(width, height);
+    // From a page small in a photo (about 2.5 pixels a millimetre) to a page filling it.
+    std::vector<Square> squares =
+        solidSquares(evened, 2.5 * L::MarkerSide * 0.6,
+                     double(std::max(evened.cols, evened.rows)) / diagonal * L::MarkerSide * 1.6);
+    // Text and pictures give many small squares; the markers are among the largest.
+    constexpr size_t MaxSquares = 120;
+    if (squares.size() > MaxSquares) {
+        std::nth_element(squares.begin(), squares.begin() + MaxSquares, squares.end(),
+                         [](const Square& a, const Square& b) { return a.side > b.side; });
+        squares.resize(MaxSquares);
+    }
+    const auto alike = [](const Square& a, const Square& b) {
+        return std::max(a.side, b.side) < 1.4 * std::min(a.side, b.side);
+    };
+    const double pageAngle = std::atan2(height, width);
+    std::vector<std::array<cv::Point2f, 4>> found;
+    for (const Square& a : squares) {
+        for (const Square& c : squares) {
+            if (&a == &c || !alike(a, c))
+                continue;
+            const double d = distance(a.centre, c.centre);
+            const double sides = d / ((a.side + c.side) / 2);
+            const double expected = diagonal / L::MarkerSide;
+            if (sides < 0.7 * expected || sides > 1.4 * expected)
+                continue;
+            // The page's top left corner at `a` and its bottom right at `c`, turned and
+            // scaled but not mirrored: where its other two corners must be.
+            const double scale = d / diagonal;
+            const cv::Point2f v = c.centre - a.centre;
+            const double turn = std::atan2(double(v.y), double(v.x)) - pageAngle;
+            const auto at = [&](double x, double y) {
+                return a.centre +
+                       cv::Point2f(float(scale * (x * std::cos(turn) - y * std::sin(turn))),
+                                   float(scale * (x * std::sin(turn) + y * std::cos(turn))));
+            };
+            const auto nearest = [&](cv::Point2f where) -> std::optional<cv::Point2f> {
+                // Room for the perspective of a photo taken at a slant.
+                double best = 0.06 * d;
+                std::optional<cv::Point2f> chosen;
+                for (const Square& s : squares) {
+                    if (alike(s, a) && distance(s.centre, where) < best) {
+                        best = distance(s.centre, where);
+                        chosen = s.centre;
+                    }
+                }
+                return chosen;
+            };
+            const auto topRight = nearest(at(width, 0));
+            const auto bottomLeft = nearest(at(0, height));
+            if (topRight && bottomLeft)
+                found.push_back({a.centre, *topRight, c.centre, *bottomLeft});
+        }
     }
     return found;
 }
@@ -257,26 +336,127 @@ CircleState decide(const CircleInk& ink)
     return CircleState::Unsure;
 }
 
-// The mean ink along the printed outlines of the page's circles.
-double printedLineShare(const cv::Mat& ink, int tasks, double radius)
+// The mean ink along the printed outlines of the circles of task `slot`.
+double slotLineShare(const cv::Mat& ink, int slot, double radius)
 {
     constexpr int Points = 24;
     double sum = 0;
     int count = 0;
-    for (int slot = 0; slot < tasks; ++slot) {
-        for (int answer = 1; answer <= 4; ++answer) {
-            const QPointF c = L::circleCentre(slot, answer) * CanonicalPxPerMm;
-            for (int k = 0; k < Points; ++k) {
-                const double angle = 2 * M_PI * k / Points;
-                const int x = int(std::lround(c.x() + radius * std::cos(angle)));
-                const int y = int(std::lround(c.y() + radius * std::sin(angle)));
-                if (x >= 0 && y >= 0 && x < ink.cols && y < ink.rows)
-                    sum += ink.at<float>(y, x);
-                ++count;
-            }
+    for (int answer = 1; answer <= 4; ++answer) {
+        const QPointF c = L::circleCentre(slot, answer) * CanonicalPxPerMm;
+        for (int k = 0; k < Points; ++k) {
+            const double angle = 2 * M_PI * k / Points;
+            const int x = int(std::lround(c.x() + radius * std::cos(angle)));
+            const int y = int(std::lround(c.y() + radius * std::sin(angle)));
+            if (x >= 0 && y >= 0 && x < ink.cols && y < ink.rows)
+                sum += ink.at<float>(y, x);
+            ++count;
         }
     }
-    return count > 0 ? sum / count : 0.0;
+    return sum / count;
+}
+
+// The mean of the first `tasks` tasks' outlines.
+double printedLineShare(const cv::Mat& ink, int tasks)
+{
+    const double radius = L::CircleRadius * CanonicalPxPerMm;
+    double sum = 0;
+    for (int slot = 0; slot < tasks; ++slot)
+        sum += slotLineShare(ink, slot, radius);
+    return tasks > 0 ? sum / tasks : 0.0;
+}
+
+// The straightening of the picture that takes `markers` (in page order) to the layout's
+// corners at CanonicalPxPerMm.
+cv::Mat straighteningOf(const std::array<cv::Point2f, 4>& markers)
+{
+    std::vector<cv::Point2f> to;
+    for (const QPointF& m : L::MarkerCentres)
+        to.emplace_back(float(m.x() * CanonicalPxPerMm), float(m.y() * CanonicalPxPerMm));
+    const std::vector<cv::Point2f> from(markers.begin(), markers.end());
+    return cv::getPerspectiveTransform(from, to);
+}
+
+struct Straight {
+    cv::Mat grey; // the page straightened to the layout, paper white
+    cv::Mat ink;  // from 0 (paper) to 1 (full black); a light pencil stroke counts in part
+};
+
+Straight straightened(const cv::Mat& evened, const cv::Mat& straighten)
+{
+    Straight page;
+    cv::warpPerspective(
+        evened, page.grey, straighten,
+        cv::Size(int(L::PageWidth * CanonicalPxPerMm), int(L::PageHeight * CanonicalPxPerMm)),
+        cv::INTER_LINEAR, cv::BORDER_CONSTANT, cv::Scalar(255));
+    page.grey.convertTo(page.ink, CV_32F, -1.0 / 120.0, 200.0 / 120.0);
+    cv::min(page.ink, 1.0, page.ink);
+    cv::max(page.ink, 0.0, page.ink);
+    return page;
+}
+
+// The circles of the first `tasks` tasks, the name box and the page for the review.
+void readCircles(const Straight& page, int tasks, PageReading& reading)
+{
+    const double radius = L::CircleRadius * CanonicalPxPerMm;
+    for (int slot = 0; slot < tasks; ++slot) {
+        std::array<CircleState, 4> row{};
+        for (int answer = 1; answer <= 4; ++answer) {
+            const QPointF at = L::circleCentre(slot, answer) * CanonicalPxPerMm;
+            row[size_t(answer - 1)] = decide(measure(page.ink, {at.x(), at.y()}, radius));
+        }
+        reading.rows.push_back(row);
+    }
+
+    const QRectF box(L::NameBox.topLeft() * CanonicalPxPerMm, L::NameBox.size() * CanonicalPxPerMm);
+    cv::Mat name;
+    cv::resize(page.ink(cv::Rect(int(box.x()), int(box.y()), int(box.width()), int(box.height()))),
+               name, cv::Size(48, 6), 0, 0, cv::INTER_AREA);
+    reading.nameBox.assign(name.begin<float>(), name.end<float>());
+
+    cv::Mat small;
+    cv::resize(page.grey, small, cv::Size(), L::ReviewPxPerMm / CanonicalPxPerMm,
+               L::ReviewPxPerMm / CanonicalPxPerMm, cv::INTER_AREA);
+    reading.straightened =
+        QImage(small.data, small.cols, small.rows, int(small.step), QImage::Format_Grayscale8)
+            .copy();
+}
+
+// A sheet whose QR code is torn, smudged or scribbled over: found by its corner markers and
+// its printed circles alone, so that the teacher types only the variant. Of the ways up the
+// markers allow, the one whose printed circles run on from the first task the furthest is
+// the page; a page with no printed circle where ours has them is not one of our sheets.
+PageReading readWithoutCode(const cv::Mat& evened, const QString& file, int page)
+{
+    const double radius = L::CircleRadius * CanonicalPxPerMm;
+    std::optional<Straight> best;
+    int bestTasks = 0;
+    double bestQrInk = 0;
+    for (const auto& markers : markersWithoutCode(evened)) {
+        Straight candidate = straightened(evened, straighteningOf(markers));
+        // The tasks are printed from the first place on: the rows printed up to the first
+        // one missing. A row creased or covered ends them early and the variant typed then
+        // does not fit, so the teacher types the answers too.
+        int tasks = 0;
+        while (tasks < L::TasksPerPage && slotLineShare(candidate.ink, tasks, radius) >= 0.4)
+            ++tasks;
+        const QRectF qr(L::QrCode.topLeft() * CanonicalPxPerMm,
+                        L::QrCode.size() * CanonicalPxPerMm);
+        const double qrInk = cv::mean(candidate.ink(
+            cv::Rect(int(qr.x()), int(qr.y()), int(qr.width()), int(qr.height()))))[0];
+        if (tasks > bestTasks || (tasks == bestTasks && tasks > 0 && qrInk > bestQrInk)) {
+            best = std::move(candidate);
+            bestTasks = tasks;
+            bestQrInk = qrInk;
+        }
+    }
+    if (!best)
+        return refused(file, page, NotASheet);
+    PageReading reading = refused(file, page, CodeUnreadRefusal);
+    reading.codeUnread = true;
+    reading.code.tasks = bestTasks;
+    readCircles(*best, bestTasks, reading);
+    return reading;
 }
 
 PageReading readGray(const cv::Mat& original, const QString& file, int page)
@@ -291,13 +471,14 @@ PageReading readGray(const cv::Mat& original, const QString& file, int page)
     }
     const cv::Mat evened = evenedLight(gray);
 
+    // Only our own codes are taken (findQr passes others over): one that fails its checksum
+    // is ours, damaged.
     const auto qr = findQr(gray, evened);
-    if (!qr)
-        return refused(file, page, NotASheet);
     const auto code =
-        decodeSheetCode(QString::fromLatin1(qr->text.data(), qsizetype(qr->text.size())));
+        qr ? decodeSheetCode(QString::fromLatin1(qr->text.data(), qsizetype(qr->text.size())))
+           : std::nullopt;
     if (!code)
-        return refused(file, page, QStringLiteral("не бланк ответов: QR-код чужой или повреждён"));
+        return readWithoutCode(evened, file, page);
     PageReading reading;
     reading.file = file;
     reading.page = page;
@@ -314,11 +495,7 @@ PageReading readGray(const cv::Mat& original, const QString& file, int page)
                        QStringLiteral("не найдены угловые метки: лист неполный, сложен или "
                                       "закрыт"));
 
-    std::vector<cv::Point2f> to;
-    for (const QPointF& m : L::MarkerCentres)
-        to.emplace_back(float(m.x() * CanonicalPxPerMm), float(m.y() * CanonicalPxPerMm));
-    const std::vector<cv::Point2f> from(markers->begin(), markers->end());
-    const cv::Mat straighten = cv::getPerspectiveTransform(from, to);
+    const cv::Mat straighten = straighteningOf(*markers);
     // The QR code must land where it is printed: four solid squares in the right places
     // around someone else's QR code are not our sheet.
     std::vector<cv::Point2f> qrStraight;
@@ -332,44 +509,13 @@ PageReading readGray(const cv::Mat& original, const QString& file, int page)
         return refused(file, page,
                        QStringLiteral("угловые метки не на своих местах: лист смят или не бланк"));
 
-    cv::Mat straight;
-    cv::warpPerspective(
-        evened, straight, straighten,
-        cv::Size(int(L::PageWidth * CanonicalPxPerMm), int(L::PageHeight * CanonicalPxPerMm)),
-        cv::INTER_LINEAR, cv::BORDER_CONSTANT, cv::Scalar(255));
-    // Ink from 0 (paper) to 1 (full black); a light pencil stroke counts in part.
-    cv::Mat ink;
-    straight.convertTo(ink, CV_32F, -1.0 / 120.0, 200.0 / 120.0);
-    cv::min(ink, 1.0, ink);
-    cv::max(ink, 0.0, ink);
-
-    const double radius = L::CircleRadius * CanonicalPxPerMm;
+    const Straight straight = straightened(evened, straighten);
     // The printed circles must lie where the layout puts them: a page bent or creased so
     // that the corners no longer tell where the circles are is refused, not read amiss.
-    if (code->tasks > 0 && printedLineShare(ink, code->tasks, radius) < 0.4)
+    if (code->tasks > 0 && printedLineShare(straight.ink, code->tasks) < 0.4)
         return refused(file, page,
                        QStringLiteral("кружки не на своих местах: лист смят, согнут или не бланк"));
-    for (int slot = 0; slot < code->tasks; ++slot) {
-        std::array<CircleState, 4> row{};
-        for (int answer = 1; answer <= 4; ++answer) {
-            const QPointF at = L::circleCentre(slot, answer) * CanonicalPxPerMm;
-            row[size_t(answer - 1)] = decide(measure(ink, {at.x(), at.y()}, radius));
-        }
-        reading.rows.push_back(row);
-    }
-
-    const QRectF box(L::NameBox.topLeft() * CanonicalPxPerMm, L::NameBox.size() * CanonicalPxPerMm);
-    cv::Mat name;
-    cv::resize(ink(cv::Rect(int(box.x()), int(box.y()), int(box.width()), int(box.height()))), name,
-               cv::Size(48, 6), 0, 0, cv::INTER_AREA);
-    reading.nameBox.assign(name.begin<float>(), name.end<float>());
-
-    cv::Mat small;
-    cv::resize(straight, small, cv::Size(), L::ReviewPxPerMm / CanonicalPxPerMm,
-               L::ReviewPxPerMm / CanonicalPxPerMm, cv::INTER_AREA);
-    reading.straightened =
-        QImage(small.data, small.cols, small.rows, int(small.step), QImage::Format_Grayscale8)
-            .copy();
+    readCircles(straight, code->tasks, reading);
     return reading;
 }
 

@@ -17,6 +17,10 @@ struct PageReading {
     QString file;
     int page = 0;    // 1-based page of a PDF; 0 for a picture file
     QString refusal; // why the page was not read; empty when it was
+    // The QR code could not be read, but the corner markers and the printed circles were
+    // found: the circles are read and code.tasks counts the rows printed, while the paper
+    // test, the variant and the page wait for the teacher to type the variant.
+    bool codeUnread = false;
     SheetCode code;
     // One row of four circles per task of the page (code.tasks of them).
     std::vector<std::array<CircleState, 4>> rows;
@@ -29,6 +33,10 @@ struct PageReading {
 
     bool read() const { return refusal.isEmpty(); }
 };
+
+// The refusal of a page whose circles were read without its QR code.
+inline const QString CodeUnreadRefusal =
+    QStringLiteral("QR-код бланка не читается: введите номер варианта в окне проверки");
 
 // The scanning module's entry: every page of the file `path` (a picture, or each page of a
 // PDF), appended to `pages`. The module links the large image libraries, so the program

@@ -89,22 +89,30 @@ void SheetReview::addReadings(const std::vector<PageReading>& pages)
     remark();
 }
 
-void SheetReview::addTyped(int variant, const QString& typed)
+const PaperTest& SheetReview::currentTest() const
 {
-    const PaperTest* test = nullptr;
     for (const Row& row : rows_)
-        if (row.reading.read() && (test = testOf(row.reading.code.testId)))
-            break;
-    if (!test && !tests_.empty())
-        test = &tests_.back();
-    if (!test)
+        if (const PaperTest* test = row.reading.read() ? testOf(row.reading.code.testId) : nullptr)
+            return *test;
+    if (tests_.empty())
         throw AppError(QStringLiteral("В этой папке данных нет ни одной контрольной с бланками: "
                                       "бланки делаются в редакторе, \"Бланки ответов…\"."));
-    if (variant < 1 || variant > int(test->variants.size()))
+    return tests_.back();
+}
+
+const std::vector<PaperTask>& SheetReview::variantOf(const PaperTest& test, int variant) const
+{
+    if (variant < 1 || variant > int(test.variants.size()))
         throw AppError(QStringLiteral("У контрольной нет варианта %1: их %2.")
                            .arg(variant)
-                           .arg(test->variants.size()));
-    const int tasks = int(test->variants[size_t(variant - 1)].size());
+                           .arg(test.variants.size()));
+    return test.variants[size_t(variant - 1)];
+}
+
+void SheetReview::addTyped(int variant, const QString& typed)
+{
+    const PaperTest& test = currentTest();
+    const int tasks = int(variantOf(test, variant).size());
     const auto answers = parseTypedAnswers(typed, tasks);
     const int pages = SheetLayout::pagesFor(tasks);
     for (int page = 1; page <= pages; ++page) {
@@ -113,10 +121,73 @@ void SheetReview::addTyped(int variant, const QString& typed)
         Row row;
         row.typed = true;
         row.reading.file = TypedFile;
-        row.reading.code = {test->id, variant, page, std::max(count, 0)};
+        row.reading.code = {test.id, variant, page, std::max(count, 0)};
         row.reading.rows.assign(answers.begin() + first, answers.begin() + first + count);
         rows_.push_back(std::move(row));
     }
+    remark();
+}
+
+void SheetReview::setTypedVariant(int row, const QString& typed)
+{
+    PageReading& reading = rows_[size_t(row)].reading;
+    if (!reading.codeUnread)
+        return;
+    const int printed = int(reading.rows.size());
+    if (typed.trimmed().isEmpty()) {
+        reading.code = SheetCode{};
+        reading.code.tasks = printed;
+        reading.refusal = CodeUnreadRefusal;
+        remark();
+        return;
+    }
+    static const QRegularExpression VariantAndPage(
+        QStringLiteral("^\\s*(\\d{1,4})\\s*(?:/\\s*(\\d{1,2})\\s*)?$"));
+    const QRegularExpressionMatch match = VariantAndPage.match(typed);
+    if (!match.hasMatch())
+        throw AppError(
+            QStringLiteral("\"%1\" — не вариант. Введите номер варианта цифрами, для "
+                           "второго листа варианта — \"вариант/лист\", например \"3/2\".")
+                .arg(typed.trimmed()));
+    const int variant = match.captured(1).toInt();
+    const PaperTest& test = currentTest();
+    const int tasks = int(variantOf(test, variant).size());
+    const auto tasksOn = [&](int page) {
+        return std::clamp(tasks - (page - 1) * SheetLayout::TasksPerPage, 0,
+                          SheetLayout::TasksPerPage);
+    };
+    const int pages = SheetLayout::pagesFor(tasks);
+    // Without a page the one of the sheet's size is meant; only the full pages of a long
+    // variant cannot be told apart by their rows.
+    int page = match.captured(2).toInt();
+    if (page == 0) {
+        for (int p = 1; p <= pages; ++p) {
+            if (tasksOn(p) != printed)
+                continue;
+            if (page != 0)
+                throw AppError(QStringLiteral("У варианта %1 несколько листов по %2 задач: "
+                                              "введите и лист, например \"%1/%3\".")
+                                   .arg(variant)
+                                   .arg(printed)
+                                   .arg(p));
+            page = p;
+        }
+    }
+    if (page > pages)
+        throw AppError(QStringLiteral("У варианта %1 нет листа %2.").arg(variant).arg(page));
+    if (page == 0)
+        throw AppError(QStringLiteral("Задач на листе: %1, а в варианте %2: %3.")
+                           .arg(printed)
+                           .arg(variant)
+                           .arg(tasks));
+    if (tasksOn(page) != printed)
+        throw AppError(QStringLiteral("Задач на листе: %1, а на листе %2 варианта %3: %4.")
+                           .arg(printed)
+                           .arg(page)
+                           .arg(variant)
+                           .arg(tasksOn(page)));
+    reading.code = {test.id, variant, page, printed};
+    reading.refusal.clear();
     remark();
 }
 

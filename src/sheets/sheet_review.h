@@ -44,6 +44,12 @@ public:
     // sheet has pages. Fails with AppError when there is no such variant or the answers do
     // not fit it.
     void addTyped(int variant, const QString& typed);
+    // The variant typed for a page whose QR code was not read (reading(row).codeUnread):
+    // "3", or "3/2" for page 2 of variant 3, of the same paper test as addTyped takes. The
+    // page is then marked from the circles read; an empty text takes the variant back.
+    // Fails with AppError when there is no such variant or its page has another number of
+    // tasks than the sheet has rows printed.
+    void setTypedVariant(int row, const QString& typed);
 
     int rowCount() const { return int(rows_.size()); }
     const PageReading& reading(int row) const { return rows_[size_t(row)].reading; }
@@ -95,6 +101,9 @@ private:
     // The row that holds the pupil of the sheet the page belongs to.
     int firstOfSheet(int row) const;
     const PaperTest* testOf(const QString& id) const;
+    // The paper test of the pages read so far, the last one made when none was read.
+    const PaperTest& currentTest() const;
+    const std::vector<PaperTask>& variantOf(const PaperTest& test, int variant) const;
     std::array<QString, 4> intervalsFor(int tasks) const;
     QString sheetKey(int row) const;
 

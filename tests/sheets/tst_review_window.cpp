@@ -218,6 +218,45 @@ private Q_SLOTS:
         }
     }
 
+    // A sheet whose QR code was not read: the page is shown, the variant is typed in its row
+    // and the sheet is marked from its circles; a variant that does not fit is refused and
+    // the field goes back.
+    void unreadCode_variantTypedInItsRow()
+    {
+        PageReading unread = scannedPage({{E, E, F, E}, {E, E, F, E}, {E, E, F, E}, {E, E, F, E}});
+        unread.code = {};
+        unread.code.tasks = 4;
+        unread.codeUnread = true;
+        unread.refusal = CodeUnreadRefusal;
+        window->openForReadings(
+            {scannedPage({{F, E, E, E}, {E, F, F, E}, {E, E, E, F}, {E, F, E, E}}), unread});
+        auto* table = control<QTableWidget>(window, "Table");
+        QVERIFY(!table->cellWidget(0, 2));
+        auto* variant = table->findChild<QLineEdit*>(QStringLiteral("Variant1"));
+        QVERIFY(variant);
+        QVERIFY(table->item(1, 6)->text().contains(QStringLiteral("QR-код не прочитан")));
+        QVERIFY(!table->findChild<QLineEdit*>(QStringLiteral("Pupil1"))->isEnabled());
+        table->setCurrentCell(1, 1);
+        auto* view = control<QLabel>(window, "ScanView");
+        QTRY_VERIFY(!view->pixmap().isNull());
+
+        typeInto(variant, QStringLiteral("3"));
+        QTest::keyClick(variant, Qt::Key_Return);
+        QCOMPARE(fx->boxes.errors().size(), 1);
+        QVERIFY2(fx->boxes.errors().first().contains(QStringLiteral("нет варианта 3")),
+                 qPrintable(fx->boxes.errors().first()));
+        QCOMPARE(variant->text(), QString());
+
+        typeInto(variant, QStringLiteral("2"));
+        QTest::keyClick(variant, Qt::Key_Return);
+        QCOMPARE(fx->boxes.errors().size(), 1);
+        QCOMPARE(table->item(1, 3)->text(), QStringLiteral("3 3 3 3"));
+        QCOMPARE(table->item(1, 5)->text(), QStringLiteral("5"));
+        QVERIFY(table->findChild<QLineEdit*>(QStringLiteral("Pupil1"))->isEnabled());
+        QCOMPARE(variant->text(), QStringLiteral("2"));
+        QVERIFY(!view->pixmap().isNull());
+    }
+
     // A variant of another count than the settings': the teacher's intervals, prefilled in
     // proportion, decide its mark.
     void ownIntervals_setInTheWindow()

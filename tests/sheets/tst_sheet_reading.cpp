@@ -23,6 +23,8 @@ namespace
 {
 
 using Spoil = std::function<cv::Mat(const cv::Mat&, std::mt19937&)>;
+// Harm done to the QR code, drawn over its place on the page in pixels.
+using Damage = std::function<void(QPainter&, const QRectF&)>;
 
 const std::vector<Stroke> PupilStrokes = {Stroke::Full, Stroke::Partial, Stroke::Tick,
                                           Stroke::Cross};
@@ -292,16 +294,6 @@ private Q_SLOTS:
             << pages_[0].copy(0, 0, pages_[0].width(), pages_[0].height() / 2);
         QTest::newRow("bottom half of a sheet")
             << pages_[0].copy(0, pages_[0].height() / 2, pages_[0].width(), pages_[0].height() / 2);
-        QImage damaged = pages_[0];
-        {
-            const double mm = Dpi / 25.4;
-            QPainter p(&damaged);
-            const QRectF qr = SheetLayout::QrCode;
-            p.fillRect(QRectF(qr.left() * mm, qr.top() * mm, qr.width() * mm * 0.55,
-                              qr.height() * mm * 0.6),
-                       Qt::white);
-        }
-        QTest::newRow("QR code torn off") << damaged;
     }
     void badPicture_refused()
     {
@@ -309,7 +301,84 @@ private Q_SLOTS:
         const PageReading reading = readSheetPicture(picture);
         QVERIFY(!reading.read());
         QVERIFY(!reading.refusal.isEmpty());
+        QVERIFY(!reading.codeUnread);
         QVERIFY(reading.rows.empty());
+    }
+
+    // A sheet whose QR code is torn, smudged or scribbled over is still found by its
+    // corners and circles: its circles are read and the teacher types only the variant.
+    void damagedCode_circlesStillRead_data()
+    {
+        QTest::addColumn<Damage>("damage");
+        QTest::addColumn<Spoil>("spoil");
+        const Damage tornOff = [](QPainter& p, const QRectF& qr) {
+            p.fillRect(QRectF(qr.topLeft(), QSizeF(qr.width() * 0.55, qr.height() * 0.6)),
+                       Qt::white);
+        };
+        const Damage gone = [](QPainter& p, const QRectF& qr) {
+            p.fillRect(qr.adjusted(-10, -10, 10, 10), Qt::white);
+        };
+        const Damage scribbled = [](QPainter& p, const QRectF& qr) {
+            p.setPen(QPen(Qt::black, qr.width() / 12));
+            for (int k = 0; k < 6; ++k)
+                p.drawLine(qr.topLeft() + QPointF(0, k * qr.height() / 5),
+                           qr.topRight() + QPointF(0, (5 - k) * qr.height() / 5));
+        };
+        const Damage blot = [](QPainter& p, const QRectF& qr) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(40, 30, 20));
+            p.drawEllipse(qr.center(), qr.width() * 0.3, qr.height() * 0.25);
+        };
+        const Spoil asItIs = [](const cv::Mat& m, std::mt19937&) { return m.clone(); };
+        QTest::newRow("torn off") << tornOff << asItIs;
+        QTest::newRow("torn off, upside down, jpeg")
+            << tornOff << Spoil([](const cv::Mat& m, std::mt19937&) {
+                   return scans::jpeg(scans::rotated(m, 180), 50);
+               });
+        QTest::newRow("gone, turned 10 degrees")
+            << gone << Spoil([](const cv::Mat& m, std::mt19937&) { return scans::rotated(m, 10); });
+        QTest::newRow("gone, upside down, 150 dpi")
+            << gone << Spoil([](const cv::Mat& m, std::mt19937&) {
+                   return scans::scaled(scans::rotated(m, 181), 0.75);
+               });
+        QTest::newRow("scribbled over") << scribbled << asItIs;
+        QTest::newRow("ink blot, photo") << blot << Spoil([](const cv::Mat& m, std::mt19937& r) {
+            return scans::jpeg(
+                scans::noisy(scans::perspective(scans::unevenLight(scans::rotated(m, -4)), 0.05), 8,
+                             r),
+                60);
+        });
+    }
+    void damagedCode_circlesStillRead()
+    {
+        QFETCH(Damage, damage);
+        QFETCH(Spoil, spoil);
+        std::mt19937 random(unsigned(qHash(QByteArray(QTest::currentDataTag()))));
+        QImage page = pages_[1];
+        const auto expected = scans::fillAtRandom(page, Dpi, Tasks, PupilStrokes, random);
+        {
+            const double mm = Dpi / 25.4;
+            const QRectF qr = SheetLayout::QrCode;
+            QPainter p(&page);
+            damage(p, QRectF(qr.topLeft() * mm, qr.size() * mm));
+        }
+        const PageReading reading =
+            readSheetPicture(scans::toImage(spoil(scans::toMat(page), random)));
+        QVERIFY(!reading.read());
+        QVERIFY2(reading.codeUnread, qPrintable(reading.refusal));
+        QCOMPARE(reading.refusal, CodeUnreadRefusal);
+        QCOMPARE(reading.code.tasks, Tasks);
+        QVERIFY(reading.code.testId.isEmpty());
+        QVERIFY(!reading.straightened.isNull());
+        QCOMPARE(reading.rows.size(), expected.size());
+        for (size_t t = 0; t < expected.size(); ++t)
+            for (size_t a = 0; a < 4; ++a)
+                QVERIFY2(
+                    reading.rows[t][a] == CircleState::Unsure ||
+                        reading.rows[t][a] == expected[t][a],
+                    qPrintable(QStringLiteral("task %1: read %2, filled %3")
+                                   .arg(t + 1)
+                                   .arg(statesText(reading.rows[t]), statesText(expected[t]))));
     }
 
     void files_pdfPagesAndBadFiles()

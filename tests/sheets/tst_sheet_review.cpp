@@ -56,6 +56,17 @@ PageReading page(const QString& id, int variant, int pageNumber, Rows rows, floa
     return reading;
 }
 
+// A page whose QR code was not read: its circles and nothing of its code.
+PageReading unreadCode(Rows rows, float name)
+{
+    PageReading reading = page({}, 0, 0, std::move(rows), name);
+    reading.code = {};
+    reading.code.tasks = int(reading.rows.size());
+    reading.codeUnread = true;
+    reading.refusal = CodeUnreadRefusal;
+    return reading;
+}
+
 PageReading refusedPage()
 {
     PageReading reading;
@@ -228,6 +239,95 @@ private Q_SLOTS:
             QVERIFY_THROWS_EXCEPTION(AppError, review.addTyped(variant, typed));
         }
         QCOMPARE(review.rowCount(), 3);
+    }
+
+    // The variant typed for a sheet whose QR code was not read: the variant's page of the
+    // sheet's size, or the page typed; what does not fit the rows printed is refused.
+    void unreadCode_variantTyped_data()
+    {
+        QTest::addColumn<int>("printed");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("variant");
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("problem"); // a part of the refusal; empty when taken
+        QTest::newRow("a variant") << 4 << " 2 " << 2 << 1 << "";
+        QTest::newRow("a variant and its page") << 4 << "2 / 1" << 2 << 1 << "";
+        QTest::newRow("the short last page of a long variant") << 2 << "3" << 3 << 3 << "";
+        QTest::newRow("the one full page of a variant") << 60 << "4" << 4 << 1 << "";
+        QTest::newRow("one of two full pages") << 60 << "3/2" << 3 << 2 << "";
+        QTest::newRow("two full pages, none typed") << 60 << "3" << 0 << 0 << "введите и лист";
+        QTest::newRow("more rows than the variant")
+            << 5 << "1" << 0 << 0 << "Задач на листе: 5, а в варианте 1: 4.";
+        QTest::newRow("another page's rows")
+            << 2 << "3/1" << 0 << 0 << "Задач на листе: 2, а на листе 1 варианта 3: 60.";
+        QTest::newRow("no such page") << 4 << "1/2" << 0 << 0 << "У варианта 1 нет листа 2.";
+        QTest::newRow("no such variant") << 4 << "9" << 0 << 0 << "нет варианта 9";
+        QTest::newRow("words") << 4 << "второй" << 0 << 0 << "\"второй\" — не вариант";
+    }
+    void unreadCode_variantTyped()
+    {
+        QFETCH(int, printed);
+        QFETCH(QString, typed);
+        QFETCH(int, variant);
+        QFETCH(int, page);
+        QFETCH(QString, problem);
+        // Variants of 4, 4, 122 (60 + 60 + 2) and 62 (60 + 2) tasks.
+        PaperTest test = sample();
+        for (const size_t tasks : {122u, 62u})
+            test.variants.push_back(paperTest(Id, {std::vector<qint32>(tasks, 2)}).variants[0]);
+        SheetReview review({test}, fourTasks());
+        review.addReadings({unreadCode(Rows(size_t(printed), {E, F, E, E}), 0.2f)});
+        QVERIFY(!review.marked(0).refusal.isEmpty());
+        try {
+            review.setTypedVariant(0, typed);
+            QVERIFY2(problem.isEmpty(), "no refusal");
+            QCOMPARE(review.reading(0).code, (SheetCode{Id, variant, page, printed}));
+            QVERIFY2(review.marked(0).refusal.isEmpty(), qPrintable(review.marked(0).refusal));
+        } catch (const AppError& e) {
+            QVERIFY2(!problem.isEmpty() && e.text().contains(problem), qPrintable(e.text()));
+            QVERIFY(review.reading(0).code.testId.isEmpty());
+            QCOMPARE(review.marked(0).refusal, CodeUnreadRefusal);
+        }
+    }
+
+    // Once its variant is typed, a sheet without its code is marked from the circles read,
+    // of the paper test of the pile, is told apart from a second scan of a sheet read with
+    // its code, and goes to the journal; an empty variant takes it back.
+    void unreadCode_markedFromItsCircles()
+    {
+        for (const QString& file : {Files::Journal, Files::Statistics})
+            replaceFileContents(file, {});
+        // The last paper test made is not the pile's.
+        addPaperTest(sample());
+        addPaperTest(paperTest(QStringLiteral("22222222"), {{1, 1, 1, 1}}));
+        SheetReview review(readPaperTests(), fourTasks());
+        const Rows sheet = {{F, E, E, E}, {E, F, F, E}, {E, E, E, F}, {E, F, E, E}};
+        review.addReadings(
+            {unreadCode(sheet, 0.3f), page(Id, 1, 1, sheet, 0.3f), unreadCode(sheet, 0.6f)});
+        QCOMPARE(review.marked(2).refusal, CodeUnreadRefusal);
+
+        review.setTypedVariant(2, QStringLiteral("1"));
+        QCOMPARE(review.reading(2).code.testId, Id);
+        QCOMPARE(review.marked(2).answers, QStringLiteral("1 23 4 2"));
+        QCOMPARE(review.marked(2).mark, QStringLiteral("5"));
+        // The same pupil's sheet, scanned once with its code read and once without.
+        review.setTypedVariant(0, QStringLiteral("1"));
+        QVERIFY(review.marked(0).refusal.isEmpty());
+        QVERIFY2(review.marked(1).refusal.contains(QStringLiteral("второй раз")),
+                 qPrintable(review.marked(1).refusal));
+        review.setTypedVariant(0, QStringLiteral(" "));
+        QCOMPARE(review.marked(0).refusal, CodeUnreadRefusal);
+        QVERIFY(review.marked(1).refusal.isEmpty());
+
+        review.setPupil(2, QStringLiteral("Иванова Анна"));
+        const SheetReview::Writing done =
+            review.writeToJournal(QDateTime(QDate(2026, 12, 17), QTime(10, 0)));
+        QCOMPARE(done.written, 1);
+        QCOMPARE(done.refused, 1);
+        const auto journal = readJournal(Files::Journal);
+        QCOMPARE(journal.size(), size_t(1));
+        QCOMPARE(journal[0].pupilName.trimmed(), QStringLiteral("Иванова Анна"));
+        QCOMPARE(journal[0].mark.trimmed(), QStringLiteral("5"));
     }
 
     // "Записать в журнал": each complete, named, marked sheet once, as a finished run; the
