@@ -62,7 +62,10 @@ cv::Mat evenedLight(const cv::Mat& gray)
     const double f = 0.25;
     cv::resize(gray, small, cv::Size(), f, f, cv::INTER_AREA);
     cv::Mat paper;
-    cv::dilate(small, paper, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(21, 21)));
+    // Closing takes away the ink narrower than the window and keeps the light's own slope,
+    // so that the edge of a shadow is not taken for ink next to it.
+    cv::morphologyEx(small, paper, cv::MORPH_CLOSE,
+                     cv::getStructuringElement(cv::MORPH_RECT, cv::Size(21, 21)));
     cv::blur(paper, paper, cv::Size(15, 15));
     cv::resize(paper, paper, gray.size(), 0, 0, cv::INTER_LINEAR);
     cv::Mat evened;
@@ -126,10 +129,24 @@ std::vector<Square> solidSquares(const cv::Mat& evened, double minSide, double m
         const double area = cv::contourArea(contour);
         if (area < minSide * minSide || area > maxSide * maxSide)
             continue;
-        const cv::RotatedRect box = cv::minAreaRect(contour);
-        const double w = box.size.width;
-        const double h = box.size.height;
-        if (std::max(w, h) > 1.6 * std::min(w, h) || area < 0.82 * w * h)
+        // Four corners that it fills, sides of about one length: a square, also as a photo
+        // taken at a slant makes it; a filled circle's four corners hold far less than it.
+        std::vector<cv::Point> hull;
+        cv::convexHull(contour, hull);
+        std::vector<cv::Point> corners;
+        cv::approxPolyDP(hull, corners, 0.06 * cv::arcLength(hull, true), true);
+        if (corners.size() != 4)
+            continue;
+        const double quad = cv::contourArea(corners);
+        if (quad < 0.85 * area || quad > 1.15 * area)
+            continue;
+        double shortest = distance(corners[0], corners[3]);
+        double longest = shortest;
+        for (size_t k = 1; k < 4; ++k) {
+            shortest = std::min(shortest, distance(corners[k - 1], corners[k]));
+            longest = std::max(longest, distance(corners[k - 1], corners[k]));
+        }
+        if (longest > 1.6 * shortest)
             continue;
         // Solid, not a frame: the QR code's finder squares are rings.
         cv::Mat mask = cv::Mat::zeros(evened.size(), CV_8UC1);
@@ -202,8 +219,10 @@ std::vector<std::array<cv::Point2f, 4>> markersWithoutCode(const cv::Mat& evened
                                    float(scale * (x * std::sin(turn) + y * std::cos(turn))));
             };
             const auto nearest = [&](cv::Point2f where) -> std::optional<cv::Point2f> {
-                // Room for the perspective of a photo taken at a slant.
-                double best = 0.06 * d;
+                // Room for the perspective of a photo taken at a slant; a mirrored guess
+                // misses by more than a quarter of the diagonal, and a wrong guess finds no
+                // printed circles where ours are.
+                double best = 0.15 * d;
                 std::optional<cv::Point2f> chosen;
                 for (const Square& s : squares) {
                     if (alike(s, a) && distance(s.centre, where) < best) {
@@ -233,7 +252,9 @@ std::optional<std::array<cv::Point2f, 4>> findMarkers(const std::vector<cv::Poin
         cv::Point2f(float(L::QrCode.right()), float(L::QrCode.top())),
         cv::Point2f(float(L::QrCode.right()), float(L::QrCode.bottom())),
         cv::Point2f(float(L::QrCode.left()), float(L::QrCode.bottom()))};
-    const double tolerance = 25.0 * pxPerMm;
+    // A photo taken at a slant moves the far corners by centimetres from where the QR code
+    // alone puts them; no other solid square of the markers' size is printed on the sheet.
+    const double tolerance = 50.0 * pxPerMm;
     double best = tolerance * 4;
     std::optional<std::array<cv::Point2f, 4>> chosen;
     for (int start = 0; start < 4; ++start) {

@@ -13,6 +13,8 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
+
 namespace scans
 {
 
@@ -211,6 +213,22 @@ cv::Mat unevenLight(const cv::Mat& page)
         for (int x = 0; x < page.cols; ++x)
             light.at<float>(y, x) =
                 float(1.0 - 0.45 * (double(x) / page.cols + double(y) / page.rows) / 2.0);
+    cv::Mat out;
+    page.convertTo(out, CV_32F);
+    out = out.mul(light);
+    out.convertTo(out, CV_8U);
+    return out;
+}
+
+cv::Mat shadow(const cv::Mat& page)
+{
+    cv::Mat light(page.size(), CV_32F);
+    for (int y = 0; y < page.rows; ++y) {
+        for (int x = 0; x < page.cols; ++x) {
+            const double into = std::clamp((x - page.cols * 0.55) / (page.cols * 0.08), 0.0, 1.0);
+            light.at<float>(y, x) = float(1.0 - 0.55 * into);
+        }
+    }
     cv::Mat out;
     page.convertTo(out, CV_32F);
     out = out.mul(light);

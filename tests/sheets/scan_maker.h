@@ -51,5 +51,7 @@ cv::Mat blurred(const cv::Mat& page, double sigma);
 cv::Mat noisy(const cv::Mat& page, double sigma, std::mt19937& random);
 cv::Mat jpeg(const cv::Mat& page, int quality);
 cv::Mat unevenLight(const cv::Mat& page);
+// The soft edge of a hand's or a phone's shadow down the right part of the page.
+cv::Mat shadow(const cv::Mat& page);
 cv::Mat perspective(const cv::Mat& page, double share);
 } // namespace scans

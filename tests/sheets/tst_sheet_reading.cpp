@@ -148,6 +148,14 @@ private Q_SLOTS:
                     8, r),
                 60);
         });
+        QTest::newRow("photo at a slant: perspective, turned 8 degrees")
+            << Spoil([](const cv::Mat& m, std::mt19937&) {
+                   return scans::perspective(scans::rotated(m, 8), 0.14);
+               });
+        QTest::newRow("photo: the edge of a shadow across the circles")
+            << Spoil([](const cv::Mat& m, std::mt19937& r) {
+                   return scans::jpeg(scans::noisy(scans::shadow(m), 6, r), 70);
+               });
         QTest::newRow("copier: skewed, grey, noisy, 150 dpi")
             << Spoil([](const cv::Mat& m, std::mt19937& r) {
                    cv::Mat grey;
@@ -340,6 +348,14 @@ private Q_SLOTS:
         QTest::newRow("gone, upside down, 150 dpi")
             << gone << Spoil([](const cv::Mat& m, std::mt19937&) {
                    return scans::scaled(scans::rotated(m, 181), 0.75);
+               });
+        QTest::newRow("torn off, photo at a slant")
+            << tornOff << Spoil([](const cv::Mat& m, std::mt19937& r) {
+                   return scans::jpeg(
+                       scans::noisy(
+                           scans::perspective(scans::unevenLight(scans::rotated(m, -6)), 0.10), 8,
+                           r),
+                       50);
                });
         QTest::newRow("scribbled over") << scribbled << asItIs;
         QTest::newRow("ink blot, photo") << blot << Spoil([](const cv::Mat& m, std::mt19937& r) {
