@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         const QByteArray password = readStoredPassword();
         fuzzRequire(password.size() <= parol::Capacity, "password beyond its field");
-        fuzzRequire(UnshiftText(ShiftText(password, PasswordShift), PasswordShift) == password,
+        fuzzRequire(UnshiftText(ShiftText(password, passwordShift()), passwordShift()) == password,
                     "shift does not undo");
     } catch (const AppError&) {
         // Missing, short or damaged: reported, never guessed.

@@ -9,7 +9,10 @@
 
 #include <algorithm>
 
-const int PasswordShift = ZACHET_PASSWORD_SHIFT;
+int passwordShift()
+{
+    return ZACHET_PASSWORD_SHIFT;
+}
 
 QByteArray parol::encode() const
 {
@@ -60,13 +63,13 @@ QByteArray readStoredPassword()
     const QByteArray record = readFirstRecord(Files::Password, parol::Size);
     if (static_cast<unsigned char>(record[0]) > parol::Capacity)
         throw AppError(damagedPasswordFileMessage());
-    return UnshiftText(parol::decode(record.constData()).password, PasswordShift);
+    return UnshiftText(parol::decode(record.constData()).password, passwordShift());
 }
 
 void storePassword(const QString& password)
 {
     parol p;
-    p.password = ShiftText(toCp1251(password).left(parol::Capacity), PasswordShift);
+    p.password = ShiftText(toCp1251(password).left(parol::Capacity), passwordShift());
     p.reserved = 0;
     replaceFileContents(Files::Password, p.encode());
 }
@@ -88,7 +91,7 @@ PasswordChange changePassword(const QString& current, const QString& newPassword
         parol record;
         record.password =
             ShiftText(change.entriesAgree ? toCp1251(newPassword).left(parol::Capacity) : stored,
-                      PasswordShift);
+                      passwordShift());
         replaceFileContents(Files::Password, record.encode());
     }
     return change;

@@ -5,7 +5,7 @@
 #include <QTextStream>
 
 // The teacher's password in "par.dat": one 22-byte record, a short text of capacity 20
-// whose character codes are shifted by PasswordShift, then a reserved byte.
+// whose character codes are shifted by passwordShift(), then a reserved byte.
 struct parol {
     static constexpr int Size = 22;
     static constexpr int Capacity = 20;
@@ -18,7 +18,7 @@ struct parol {
 };
 
 // Set at build time (ZACHET_PASSWORD_SHIFT): storing and every comparison use it.
-extern const int PasswordShift;
+int passwordShift();
 
 // Every character code plus (minus) the amount, modulo 256.
 QByteArray ShiftText(const QByteArray& text, int amount);

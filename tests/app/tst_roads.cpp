@@ -126,7 +126,7 @@ ExpectedRecord passwordRecord(const QString& password)
 {
     QByteArray shifted = ExpectedRecord::cp1251(password);
     for (char& c : shifted)
-        c = char((quint8(c) + PasswordShift) & 0xFF);
+        c = char((quint8(c) + passwordShift()) & 0xFF);
     return ExpectedRecord().chars(20, shifted).byte(0);
 }
 

@@ -40,7 +40,7 @@ private Q_SLOTS:
         const QByteArray r = fx.readFile(QStringLiteral("par.dat"));
         QCOMPARE(r.size(), 22);
         QCOMPARE(int(r[0]), 6);
-        QCOMPARE(r.mid(1, 6), ShiftText(toCp1251(QStringLiteral("Яблоко")), PasswordShift));
+        QCOMPARE(r.mid(1, 6), ShiftText(toCp1251(QStringLiteral("Яблоко")), passwordShift()));
         QCOMPARE(int(r[21]), 0);
         QCOMPARE(readStoredPassword(), toCp1251(QStringLiteral("Яблоко")));
     }
