@@ -5,6 +5,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace SheetMarkers
@@ -52,12 +53,14 @@ std::vector<Square> solidSquares(const cv::Mat& evened, double minSide, double m
         if (longest > 1.6 * shortest)
             continue;
         // Solid, not a frame: the QR code's finder squares are rings.
-        cv::Mat mask = cv::Mat::zeros(evened.size(), CV_8UC1);
+        // The mask covers the contour's own box, not the page: a page has many contours.
         const cv::Rect bounds =
             cv::boundingRect(contour) & cv::Rect(0, 0, evened.cols, evened.rows);
+        cv::Mat mask = cv::Mat::zeros(bounds.size(), CV_8UC1);
         std::vector<std::vector<cv::Point>> one{contour};
-        cv::drawContours(mask, one, 0, 255, cv::FILLED);
-        const double filled = cv::mean(ink(bounds), mask(bounds))[0] / 255.0;
+        cv::drawContours(mask, one, 0, 255, cv::FILLED, cv::LINE_8, cv::noArray(), INT_MAX,
+                         -bounds.tl());
+        const double filled = cv::mean(ink(bounds), mask)[0] / 255.0;
         if (filled < 0.85)
             continue;
         const cv::Moments m = cv::moments(contour);
