@@ -1,6 +1,7 @@
 #include "results/csv.h"
 #include "results/result_records.h"
 #include "settings/settings_records.h"
+#include "sheet_fixtures.h"
 #include "sheets/paper_test_file.h"
 #include "sheets/review_window.h"
 #include "sheets/sheet_layout.h"
@@ -27,21 +28,9 @@ const QString Id = QStringLiteral("11111111");
 // Variant 1: 1, 23, 4, 2; variant 2: 3, 3, 3, 3.
 PaperTest sample()
 {
-    PaperTest test;
-    test.id = Id;
-    test.made = QDate(2026, 12, 16);
-    test.topic = QStringLiteral("Физика. 7 класс");
-    for (const auto& codes : {std::vector<qint32>{1, 23, 4, 2}, std::vector<qint32>{3, 3, 3, 3}}) {
-        std::vector<PaperTask> tasks;
-        for (const qint32 code : codes)
-            tasks.push_back({QStringLiteral("Вопрос %1").arg(tasks.size() + 1),
-                             code,
-                             QByteArray::number(code),
-                             {QStringLiteral("а"), QStringLiteral("б"), QStringLiteral("в"),
-                              QStringLiteral("г")}});
-        test.variants.push_back(tasks);
-    }
-    return test;
+    return sheetFixtures::paperTest(
+        Id, {{1, 23, 4, 2}, {3, 3, 3, 3}},
+        {QStringLiteral("а"), QStringLiteral("б"), QStringLiteral("в"), QStringLiteral("г")});
 }
 
 PageReading scannedPage(std::vector<std::array<CircleState, 4>> rows)

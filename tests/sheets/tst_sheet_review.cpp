@@ -3,6 +3,7 @@
 #include "common/record_file.h"
 #include "results/answers_log.h"
 #include "results/result_records.h"
+#include "sheet_fixtures.h"
 #include "sheets/paper_test_file.h"
 #include "sheets/sheet_layout.h"
 #include "sheets/sheet_review.h"
@@ -22,38 +23,14 @@ constexpr auto U = CircleState::Unsure;
 using Row = std::array<CircleState, 4>;
 using Rows = std::vector<Row>;
 
-// Tasks whose right answers are `codes`, with answers the log can show.
-PaperTest paperTest(const QString& id, std::vector<std::vector<qint32>> codes)
-{
-    PaperTest test;
-    test.id = id;
-    test.made = QDate(2026, 12, 16);
-    test.topic = QStringLiteral("Физика. 7 класс");
-    for (const auto& variant : codes) {
-        std::vector<PaperTask> tasks;
-        for (const qint32 code : variant) {
-            PaperTask task{QStringLiteral("Вопрос %1").arg(tasks.size() + 1),
-                           code,
-                           QByteArray::number(code),
-                           {}};
-            for (int a = 1; a <= 4; ++a)
-                task.answers.append(QStringLiteral("Ответ %1").arg(a));
-            tasks.push_back(task);
-        }
-        test.variants.push_back(tasks);
-    }
-    return test;
-}
+using sheetFixtures::page;
 
-PageReading page(const QString& id, int variant, int pageNumber, Rows rows, float name)
+// Tasks whose right answers are `codes`, with answers the log can show.
+PaperTest paperTest(const QString& id, const std::vector<std::vector<qint32>>& codes)
 {
-    PageReading reading;
-    reading.file = QStringLiteral("scan.pdf");
-    reading.page = pageNumber;
-    reading.code = {id, variant, pageNumber, int(rows.size())};
-    reading.rows = std::move(rows);
-    reading.nameBox.assign(288, name);
-    return reading;
+    return sheetFixtures::paperTest(id, codes,
+                                    {QStringLiteral("Ответ 1"), QStringLiteral("Ответ 2"),
+                                     QStringLiteral("Ответ 3"), QStringLiteral("Ответ 4")});
 }
 
 // A page whose QR code was not read: its circles and nothing of its code.

@@ -1,4 +1,5 @@
 #include "common/errors.h"
+#include "sheet_fixtures.h"
 #include "sheets/paper_test_file.h"
 #include "sheets/sheet_code.h"
 #include "sheets/sheet_layout.h"
@@ -12,39 +13,12 @@
 namespace
 {
 
-PaperTest paperTest(const QString& id, std::vector<std::vector<qint32>> codes)
-{
-    PaperTest test;
-    test.id = id;
-    test.made = QDate(2026, 12, 16);
-    test.topic = QStringLiteral("Физика. 7 класс");
-    for (const auto& variant : codes) {
-        std::vector<PaperTask> tasks;
-        for (const qint32 code : variant)
-            tasks.push_back({QStringLiteral("Вопрос %1").arg(tasks.size() + 1),
-                             code,
-                             QByteArray::number(code),
-                             {}});
-        test.variants.push_back(tasks);
-    }
-    return test;
-}
+using sheetFixtures::page;
+using sheetFixtures::paperTest;
 
 constexpr auto E = CircleState::Empty;
 constexpr auto F = CircleState::Filled;
 constexpr auto U = CircleState::Unsure;
-
-PageReading page(const QString& id, int variant, int pageNumber,
-                 std::vector<std::array<CircleState, 4>> rows, float name = 0.2f)
-{
-    PageReading reading;
-    reading.file = QStringLiteral("scan.pdf");
-    reading.page = pageNumber;
-    reading.code = {id, variant, pageNumber, int(rows.size())};
-    reading.rows = std::move(rows);
-    reading.nameBox.assign(288, name);
-    return reading;
-}
 
 nastroika settings(const QString& count)
 {
