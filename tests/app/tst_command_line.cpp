@@ -36,6 +36,15 @@ QByteArray readFile(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// The program's environment as its owner has it: UTF-8 and no data folder named.
+QProcessEnvironment programEnvironment()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("ZACHET_DATA"));
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    return env;
+}
+
 } // namespace
 
 // The program itself, run in a data folder the way its owner runs it: no display at all,
@@ -99,11 +108,9 @@ TestCommandLine::Result TestCommandLine::run(const QStringList& arguments,
                                              const QProcessEnvironment& extra)
 {
     QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment env = programEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         env.remove(QLatin1StringView(name));
-    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-    env.remove(QStringLiteral("ZACHET_DATA"));
     env.insert(extra);
     process.setProcessEnvironment(env);
     process.setWorkingDirectory(workingDirectory.isEmpty() ? dir_->path() : workingDirectory);
@@ -375,10 +382,7 @@ void TestCommandLine::topicsImportedAtOnceAreAllKept()
     std::vector<std::unique_ptr<QProcess>> programs;
     for (int i = 1; i <= Programs; ++i) {
         auto process = std::make_unique<QProcess>();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove(QStringLiteral("ZACHET_DATA"));
-        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-        process->setProcessEnvironment(env);
+        process->setProcessEnvironment(programEnvironment());
         process->setWorkingDirectory(dir_->path());
         process->start(QStringLiteral(ZACHET_PROGRAM),
                        {QStringLiteral("--import"), QStringLiteral("bank.txt"),
@@ -413,10 +417,7 @@ void TestCommandLine::resetPasswordEndsOnALineWithoutEnd()
 {
     writeFile(dir_->filePath(Files::Password), QByteArray(22, 'p'));
     QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("ZACHET_DATA"));
-    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-    process.setProcessEnvironment(env);
+    process.setProcessEnvironment(programEnvironment());
     process.setWorkingDirectory(dir_->path());
     process.start(QStringLiteral(ZACHET_PROGRAM), {QStringLiteral("--reset-password")});
     QVERIFY(process.waitForStarted());
@@ -472,10 +473,7 @@ void TestCommandLine::namesThatAreNotUtf8AreRefused()
     const QByteArray topics = readFile(dir_->filePath(Files::Topics));
 
     QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("ZACHET_DATA"));
-    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-    process.setProcessEnvironment(env);
+    process.setProcessEnvironment(programEnvironment());
     process.setWorkingDirectory(dir_->path());
     process.start(QStringLiteral("/bin/sh"),
                   {QStringLiteral("-c"), QStringLiteral("exec \"$0\" ") + words,
