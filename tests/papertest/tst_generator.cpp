@@ -80,6 +80,17 @@ class TestGenerator : public QObject
         pressGenerator();
     }
 
+    // The sheets' PDF was written and the paper test of `variants` variants kept.
+    void verifySheetsWritten(const QString& pdf, size_t variants)
+    {
+        QFile written(pdf);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QVERIFY(written.readAll().startsWith("%PDF"));
+        const std::vector<PaperTest> tests = readPaperTests(fx->path(Files::PaperTests));
+        QCOMPARE(tests.size(), size_t(1));
+        QCOMPARE(tests[0].variants.size(), variants);
+    }
+
     QString taskCountLabel()
     {
         return topLevel(Dialog)->findChild<QLabel*>(QStringLiteral("Label1"))->text();
@@ -118,12 +129,10 @@ private Q_SLOTS:
         fx->fileDialogs.saveNames.append(pdf);
         sheets->trigger();
         QVERIFY(fx->boxes.errors().isEmpty());
-        QFile written(pdf);
-        QVERIFY(written.open(QIODevice::ReadOnly));
-        QVERIFY(written.readAll().startsWith("%PDF"));
+        verifySheetsWritten(pdf, 2);
+        if (QTest::currentTestFailed())
+            return;
         const std::vector<PaperTest> tests = readPaperTests(fx->path(Files::PaperTests));
-        QCOMPARE(tests.size(), size_t(1));
-        QCOMPARE(tests[0].variants.size(), size_t(2));
         for (int v = 0; v < 2; ++v) {
             for (int t = 0; t < 2; ++t) {
                 const PaperTask& task = tests[0].variants[size_t(v)][size_t(t)];
@@ -157,12 +166,7 @@ private Q_SLOTS:
         QCOMPARE(texts, (QStringList{QStringLiteral("Бланки ответов…"),
                                      QStringLiteral("Напечатать бланки…")}));
         QVERIFY(fx->boxes.errors().isEmpty());
-        QFile written(pdf);
-        QVERIFY(written.open(QIODevice::ReadOnly));
-        QVERIFY(written.readAll().startsWith("%PDF"));
-        const std::vector<PaperTest> tests = readPaperTests(fx->path(Files::PaperTests));
-        QCOMPARE(tests.size(), size_t(1));
-        QCOMPARE(tests[0].variants.size(), size_t(2));
+        verifySheetsWritten(pdf, 2);
     }
 
     // The same sheets through the print dialog: the paper test is kept once they are
