@@ -3,6 +3,7 @@
 #include <QPointF>
 #include <QRectF>
 
+#include <algorithm>
 #include <array>
 
 // Where everything sits on an answer sheet, in millimetres from the top left corner of an
@@ -57,5 +58,17 @@ inline QPointF circleCentre(int slot, int answer)
 inline int pagesFor(int tasks)
 {
     return tasks <= 0 ? 1 : (tasks + TasksPerPage - 1) / TasksPerPage;
+}
+
+// The place in its variant (0-based) of the first task of page `page` (1-based).
+inline int firstTaskOf(int page)
+{
+    return (page - 1) * TasksPerPage;
+}
+
+// The tasks page `page` of a variant of `tasks` tasks holds: none past its last page.
+inline int tasksOnPage(int tasks, int page)
+{
+    return std::clamp(tasks - firstTaskOf(page), 0, TasksPerPage);
 }
 } // namespace SheetLayout

@@ -111,9 +111,9 @@ std::vector<MarkedPage> markPages(const std::vector<PageReading>& pages,
                     QStringLiteral("у этой контрольной нет варианта %1").arg(reading.code.variant);
             } else {
                 tasks = &test->variants[size_t(reading.code.variant - 1)];
-                page.firstTask = (reading.code.page - 1) * SheetLayout::TasksPerPage;
+                page.firstTask = SheetLayout::firstTaskOf(reading.code.page);
                 const int expected =
-                    std::clamp(int(tasks->size()) - page.firstTask, 0, SheetLayout::TasksPerPage);
+                    SheetLayout::tasksOnPage(int(tasks->size()), reading.code.page);
                 if (reading.code.page > SheetLayout::pagesFor(int(tasks->size())) ||
                     expected != reading.code.tasks || int(reading.rows.size()) != expected)
                     page.refusal =

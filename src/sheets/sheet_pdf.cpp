@@ -147,9 +147,7 @@ void paintAnswerSheets(QPagedPaintDevice& device, const PaperTest& test)
             if (!first)
                 painter.newPage();
             first = false;
-            const int firstTask = (p - 1) * L::TasksPerPage;
-            painter.page(test, int(v + 1), p, pages, firstTask,
-                         std::min(L::TasksPerPage, tasks - firstTask));
+            painter.page(test, int(v + 1), p, pages, L::firstTaskOf(p), L::tasksOnPage(tasks, p));
         }
     }
     painter.end();

@@ -116,12 +116,12 @@ void SheetReview::addTyped(int variant, const QString& typed)
     const auto answers = parseTypedAnswers(typed, tasks);
     const int pages = SheetLayout::pagesFor(tasks);
     for (int page = 1; page <= pages; ++page) {
-        const int first = (page - 1) * SheetLayout::TasksPerPage;
-        const int count = std::min(tasks - first, SheetLayout::TasksPerPage);
+        const int first = SheetLayout::firstTaskOf(page);
+        const int count = SheetLayout::tasksOnPage(tasks, page);
         Row row;
         row.typed = true;
         row.reading.file = TypedFile;
-        row.reading.code = {test.id, variant, page, std::max(count, 0)};
+        row.reading.code = {test.id, variant, page, count};
         row.reading.rows.assign(answers.begin() + first, answers.begin() + first + count);
         rows_.push_back(std::move(row));
     }
@@ -152,17 +152,13 @@ void SheetReview::setTypedVariant(int row, const QString& typed)
     const int variant = match.captured(1).toInt();
     const PaperTest& test = currentTest();
     const int tasks = int(variantOf(test, variant).size());
-    const auto tasksOn = [&](int page) {
-        return std::clamp(tasks - (page - 1) * SheetLayout::TasksPerPage, 0,
-                          SheetLayout::TasksPerPage);
-    };
     const int pages = SheetLayout::pagesFor(tasks);
     // Without a page the one of the sheet's size is meant; only the full pages of a long
     // variant cannot be told apart by their rows.
     int page = match.captured(2).toInt();
     if (page == 0) {
         for (int p = 1; p <= pages; ++p) {
-            if (tasksOn(p) != printed)
+            if (SheetLayout::tasksOnPage(tasks, p) != printed)
                 continue;
             if (page != 0)
                 throw AppError(QStringLiteral("У варианта %1 несколько листов по %2 задач: "
@@ -180,12 +176,12 @@ void SheetReview::setTypedVariant(int row, const QString& typed)
                            .arg(printed)
                            .arg(variant)
                            .arg(tasks));
-    if (tasksOn(page) != printed)
+    if (SheetLayout::tasksOnPage(tasks, page) != printed)
         throw AppError(QStringLiteral("Задач на листе: %1, а на листе %2 варианта %3: %4.")
                            .arg(printed)
                            .arg(page)
                            .arg(variant)
-                           .arg(tasksOn(page)));
+                           .arg(SheetLayout::tasksOnPage(tasks, page)));
     reading.code = {test.id, variant, page, printed};
     reading.refusal.clear();
     remark();
