@@ -242,22 +242,19 @@ void TFormBlanki::fillRow(int row)
          variantKnown && !reading.codeUnread ? QString::number(reading.code.variant) : QString());
     if (reading.codeUnread)
         fillTypedVariant(row);
-    if (reading.codeUnread && !reading.read()) {
-        for (int column : {AnswersColumn, RightColumn, MarkColumn})
-            item(column, QString());
-        QTableWidgetItem* note =
-            item(NoteColumn, QStringLiteral("QR-код не прочитан: введите вариант, напечатанный на "
-                                            "листе (щёлкните строку, чтобы увидеть лист)"));
-        note->setBackground(UnsureColour);
-        note->setToolTip(reading.file);
-        filling_ = wasFilling;
-        return;
-    }
     if (!read) {
         for (int column : {AnswersColumn, RightColumn, MarkColumn})
             item(column, QString());
-        item(NoteColumn, QStringLiteral("не прочитан: ") + page.refusal)
-            ->setBackground(RefusedColour);
+        if (reading.codeUnread && !reading.read()) {
+            QTableWidgetItem* note = item(
+                NoteColumn, QStringLiteral("QR-код не прочитан: введите вариант, напечатанный на "
+                                           "листе (щёлкните строку, чтобы увидеть лист)"));
+            note->setBackground(UnsureColour);
+            note->setToolTip(reading.file);
+        } else {
+            item(NoteColumn, QStringLiteral("не прочитан: ") + page.refusal)
+                ->setBackground(RefusedColour);
+        }
         filling_ = wasFilling;
         return;
     }
