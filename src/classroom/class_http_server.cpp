@@ -120,7 +120,7 @@ struct ClassHttpServer::Answer {
     int status = 200;
     QByteArray type = "application/json; charset=utf-8";
     QByteArray body;
-    // The methods a refused one should have been.
+    // With a method refused, the methods the path takes.
     QByteArray allow;
     int delayMs = 0;
 

@@ -88,7 +88,7 @@ void HttpConnection::answer(quint64 ticket, const QByteArray& bytes, bool close,
     place->close = close;
     place->bytes = bytes;
     while (!owed_.empty() && owed_.front().ready) {
-        const Owed next = std::move(owed_.front());
+        Owed next = std::move(owed_.front());
         owed_.pop_front();
         if (socket_->state() == QAbstractSocket::ConnectedState)
             socket_->write(next.bytes);
