@@ -46,6 +46,9 @@ counterGoals=(
     'BM_StartTestRunInTheWindow resident_MB_added 5|test start: memory added (MB, 100,000 questions)'
     'BM_CorrectLargeBank/iterations:3 peak_per_file_size 3|"Корректировать": peak memory / file size'
     'BM_AnalyseAnswersLog/iterations:3 resident_MB_added 200|item analysis: memory added (MB)'
+    'BM_ClassPaced/iterations:1/real_time p99_ms 50|class of 500, paced: p99 round trip (ms)'
+    'BM_ClassPaced/iterations:1/real_time p99_over_floor 5|class of 500, paced: p99 / p99 of the minimal server'
+    'BM_ClassAtOnce/iterations:1/real_time p99_ms 150|class of 500 at once: p99 round trip (ms)'
 )
 
 # The counters a benchmark reports besides its time, such as memory, as "name=value".

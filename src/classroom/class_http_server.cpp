@@ -1,11 +1,12 @@
 #include "classroom/class_http_server.h"
 
 #include "classroom/class_service.h"
+#include "classroom/http_connection.h"
+#include "classroom/open_files.h"
 
 #include <QFile>
 #include <QHostAddress>
 #include <QHttpServerRequest>
-#include <QHttpServerResponder>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkInterface>
@@ -15,8 +16,6 @@
 
 namespace
 {
-
-using Status = QHttpServerResponder::StatusCode;
 
 // The fields a route reads, and the longest text each may hold.
 struct Field {
@@ -74,25 +73,9 @@ const std::pair<QByteArray, QByteArray> Hardening[] = {
     {"Referrer-Policy", "no-referrer"},
 };
 
-void respond(QHttpServerResponder responder, int status, const QByteArray& type,
-             const QByteArray& body)
-{
-    responder.writeStatusLine(Status(status));
-    responder.writeHeader("Content-Type", type);
-    responder.writeHeader("Content-Length", QByteArray::number(body.size()));
-    for (const auto& [key, value] : Hardening)
-        responder.writeHeader(key, value);
-    responder.writeBody(body);
-}
-
 QByteArray json(const QJsonObject& object)
 {
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
-}
-
-void respondJson(QHttpServerResponder responder, int status, const QJsonObject& body)
-{
-    respond(std::move(responder), status, "application/json; charset=utf-8", json(body));
 }
 
 QJsonObject error(const QString& text, const QString& kind)
@@ -130,41 +113,52 @@ bool isJson(const QHttpServerRequest& request)
     return type == "application/json" || type.startsWith("application/json;");
 }
 
-// A late answer written on the connection itself, when it is still there, which it closes.
-void respondLate(QPointer<QTcpSocket> socket, int status, const QByteArray& body)
-{
-    if (!socket || socket->state() != QAbstractSocket::ConnectedState)
-        return;
-    QByteArray head = "HTTP/1.1 " + QByteArray::number(status) + ' ' + statusText(status) +
-                      "\r\nContent-Type: application/json; charset=utf-8\r\nContent-Length: " +
-                      QByteArray::number(body.size()) + "\r\nConnection: close\r\n";
-    for (const auto& [key, value] : Hardening)
-        head += key + ": " + value + "\r\n";
-    socket->write(head + "\r\n" + body);
-    socket->disconnectFromHost();
-}
-
 } // namespace
 
-ClassHttpServer::ClassHttpServer(ClassService& service, QObject* parent)
-    : QAbstractHttpServer(parent), service_(service)
-{
-    seconds_.setInterval(1000);
-    connect(&seconds_, &QTimer::timeout, this, [this] { service_.tick(); });
-    seconds_.start();
-}
+// What the server answers a request, before it is written on its connection.
+struct ClassHttpServer::Answer {
+    int status = 200;
+    QByteArray type = "application/json; charset=utf-8";
+    QByteArray body;
+    // With a method refused, the methods the path takes.
+    QByteArray allow;
+    int delayMs = 0;
 
-ClassHttpServer::~ClassHttpServer() = default;
+    static Answer fromJson(int status, const QJsonObject& body, QByteArray allow = {})
+    {
+        Answer answer;
+        answer.status = status;
+        answer.body = json(body);
+        answer.allow = std::move(allow);
+        return answer;
+    }
+
+    // The whole answer on the wire; a HEAD request gets the head of the same answer alone.
+    QByteArray bytes(bool head, bool close) const
+    {
+        QByteArray bytes = "HTTP/1.1 " + QByteArray::number(status) + ' ' + statusText(status) +
+                           "\r\nContent-Type: " + type +
+                           "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n";
+        for (const auto& [key, value] : Hardening)
+            bytes += key + ": " + value + "\r\n";
+        if (!allow.isEmpty())
+            bytes += "Allow: " + allow + "\r\n";
+        bytes += close ? "Connection: close\r\n\r\n" : "Connection: keep-alive\r\n\r\n";
+        return head ? bytes : bytes + body;
+    }
+};
 
 namespace
 {
 
-// Counts what arrives on each connection before the HTTP server reads it.
+// Hands each new connection to the class server before the HTTP server takes it, and lets
+// the class server see what arrives on it before the HTTP server reads it.
 class BoundedTcpServer : public QTcpServer
 {
 public:
-    BoundedTcpServer(std::function<void(QTcpSocket*)> arrived, QObject* parent)
-        : QTcpServer(parent), arrived_(std::move(arrived))
+    BoundedTcpServer(std::function<bool(QTcpSocket*)> accepted,
+                     std::function<void(QTcpSocket*)> arrived, QObject* parent)
+        : QTcpServer(parent), accepted_(std::move(accepted)), arrived_(std::move(arrived))
     {
     }
 
@@ -172,7 +166,7 @@ protected:
     void incomingConnection(qintptr descriptor) override
     {
         auto* socket = new QTcpSocket(this);
-        if (!socket->setSocketDescriptor(descriptor)) {
+        if (!socket->setSocketDescriptor(descriptor) || !accepted_(socket)) {
             delete socket;
             return;
         }
@@ -182,22 +176,51 @@ protected:
     }
 
 private:
+    std::function<bool(QTcpSocket*)> accepted_;
     std::function<void(QTcpSocket*)> arrived_;
 };
 
+// Pupils joining at once should find the queue of connections not yet accepted long enough.
+constexpr int ListenBacklog = 1024;
+
 } // namespace
+
+ClassHttpServer::ClassHttpServer(ClassService& service, QObject* parent)
+    : QAbstractHttpServer(parent), service_(service)
+{
+    steady_.start();
+    const qint64 files = raiseOpenFilesLimit();
+    // The class's own files, the program's libraries and the window's connection to the
+    // display take descriptors too.
+    connectionLimit_ = files > 0 ? files - std::clamp<qint64>(files / 4, 32, 256)
+                                 : std::numeric_limits<qint64>::max();
+    seconds_.setInterval(1000);
+    connect(&seconds_, &QTimer::timeout, this, [this] {
+        service_.tick();
+        closeIdleConnections();
+    });
+    seconds_.start();
+}
+
+ClassHttpServer::~ClassHttpServer() = default;
 
 QString ClassHttpServer::listen(const QString& address, quint16 port)
 {
     QHostAddress host(QHostAddress::Any);
     if (!address.isEmpty() && !host.setAddress(address))
         return QStringLiteral("Адрес \"%1\" не является адресом сети.").arg(address);
-    auto* server = new BoundedTcpServer([this](QTcpSocket* socket) { countBytes(socket); }, this);
+    auto* server = new BoundedTcpServer([this](QTcpSocket* socket) { return accepted(socket); },
+                                        [this](QTcpSocket* socket) { arrived(socket); }, this);
+    server->setListenBacklogSize(ListenBacklog);
     if (!server->listen(host, port)) {
         const QString text = server->errorString();
         delete server;
         return QStringLiteral("Порт %1 занят или недоступен: %2").arg(port).arg(text);
     }
+    // Out of descriptors, the server stops accepting: a connection given up lets it go on.
+    connect(server, &QTcpServer::acceptError, this, [this, server] {
+        QTimer::singleShot(closeLongestIdle() ? 0 : 1000, server, &QTcpServer::resumeAccepting);
+    });
     port_ = server->serverPort();
     address_ = host;
     bind(server);
@@ -240,23 +263,79 @@ QStringList ClassHttpServer::addresses() const
     return list;
 }
 
-void ClassHttpServer::countBytes(QTcpSocket* socket)
+bool ClassHttpServer::accepted(QTcpSocket* socket)
 {
-    if (!pending_.contains(socket))
-        connect(socket, &QObject::destroyed, this, [this, socket] { pending_.remove(socket); });
-    qint64& received = pending_[socket];
-    received += socket->bytesAvailable();
-    if (received > MaxRequestBytes) {
-        pending_.remove(socket);
-        // Nobody reads the rest: the HTTP server's reader, next in line, is taken off first.
-        disconnect(socket, &QTcpSocket::readyRead, nullptr, nullptr);
-        socket->abort();
-    }
+    if (connections_.size() >= connectionLimit_ && !closeLongestIdle())
+        return false;
+    auto* connection = new HttpConnection(socket, nowMs());
+    connections_.insert(socket, connection);
+    const auto forget = [this, socket] { connections_.remove(socket); };
+    connect(socket, &QTcpSocket::disconnected, this, forget);
+    connect(connection, &QObject::destroyed, this, forget);
+    return true;
+}
+
+bool ClassHttpServer::closeLongestIdle()
+{
+    HttpConnection* longest = nullptr;
+    for (HttpConnection* connection : std::as_const(connections_))
+        if (!connection->owesAnswers() &&
+            (!longest || connection->lastActiveMs() < longest->lastActiveMs()))
+            longest = connection;
+    if (!longest)
+        return false;
+    connections_.remove(longest->socket());
+    longest->socket()->abort();
+    return true;
+}
+
+void ClassHttpServer::closeIdleConnections()
+{
+    const qint64 now = nowMs();
+    const QList<HttpConnection*> open = connections_.values();
+    for (HttpConnection* connection : open)
+        if (!connection->owesAnswers() && now - connection->lastActiveMs() > IdleMs)
+            connection->socket()->disconnectFromHost();
+}
+
+void ClassHttpServer::arrived(QTcpSocket* socket)
+{
+    HttpConnection* connection = connections_.value(socket);
+    if (connection && connection->arrived(MaxRequestBytes))
+        return;
+    // Nobody reads the rest: the HTTP server's reader, next in line, is taken off first.
+    disconnect(socket, &QTcpSocket::readyRead, nullptr, nullptr);
+    socket->abort();
 }
 
 bool ClassHttpServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket)
 {
-    pending_[socket] = 0;
+    HttpConnection* connection = connections_.value(socket);
+    // Past an answer that closes the connection nothing more is served on it.
+    if (!connection || connection->closing())
+        return true;
+    const bool close = !connection->requestRead(request);
+    const quint64 ticket = connection->expectAnswer();
+    const Answer answer = answerTo(request);
+    const QByteArray bytes =
+        answer.bytes(request.method() == QHttpServerRequest::Method::Head, close);
+    if (answer.delayMs > 0)
+        QTimer::singleShot(answer.delayMs, connection, [this, connection, ticket, bytes, close] {
+            connection->answer(ticket, bytes, close, nowMs());
+        });
+    else
+        connection->answer(ticket, bytes, close, nowMs());
+    return true;
+}
+
+void ClassHttpServer::missingHandler(const QHttpServerRequest&, QTcpSocket*)
+{
+    // Every request has its answer from handleRequest(); the HTTP server calls this only
+    // after a protocol upgrade nobody takes, and closes the connection itself.
+}
+
+ClassHttpServer::Answer ClassHttpServer::answerTo(const QHttpServerRequest& request)
+{
     const QString path = request.url().path(QUrl::FullyEncoded);
     const bool get = request.method() == QHttpServerRequest::Method::Get ||
                      request.method() == QHttpServerRequest::Method::Head;
@@ -264,28 +343,35 @@ bool ClassHttpServer::handleRequest(const QHttpServerRequest& request, QTcpSocke
     for (const PageFile& file : PageFiles) {
         if (path != QLatin1StringView(file.path))
             continue;
-        if (!get) {
-            respondJson(makeResponder(request, socket), 405,
-                        error(QStringLiteral("Неверный запрос."), QStringLiteral("bad-method")));
-            return true;
-        }
+        if (!get)
+            return Answer::fromJson(
+                405, error(QStringLiteral("Неверный запрос."), QStringLiteral("bad-method")),
+                "GET, HEAD");
         QFile resource(QString::fromLatin1(file.resource));
         resource.open(QIODevice::ReadOnly);
-        respond(makeResponder(request, socket), 200, file.type, resource.readAll());
-        return true;
+        Answer answer;
+        answer.type = file.type;
+        answer.body = resource.readAll();
+        return answer;
     }
 
     static const QRegularExpression pictureRoute(QStringLiteral("^/api/picture/([0-9a-f]{32})$"));
     if (const auto match = pictureRoute.match(path); match.hasMatch()) {
         const auto bytes = get ? service_.pictureBytes(match.captured(1)) : std::nullopt;
-        if (bytes)
-            respond(makeResponder(request, socket), 200, "image/bmp", *bytes);
-        else
-            respondJson(makeResponder(request, socket), 404,
-                        error(QStringLiteral("Нет такого рисунка."), QStringLiteral("not-found")));
-        return true;
+        if (!bytes)
+            return Answer::fromJson(
+                404, error(QStringLiteral("Нет такого рисунка."), QStringLiteral("not-found")));
+        Answer answer;
+        answer.type = "image/bmp";
+        answer.body = *bytes;
+        return answer;
     }
+    return answerToCall(request, path);
+}
 
+ClassHttpServer::Answer ClassHttpServer::answerToCall(const QHttpServerRequest& request,
+                                                      const QString& path)
+{
     using Route = ClassReply (ClassService::*)(const QJsonObject&);
     static const std::pair<const char*, Route> Routes[] = {
         {"/api/state", &ClassService::state},
@@ -298,43 +384,25 @@ bool ClassHttpServer::handleRequest(const QHttpServerRequest& request, QTcpSocke
         return path == QLatin1StringView(r.first);
     });
     if (!join && route == std::end(Routes))
-        return false;
-    if (request.method() != QHttpServerRequest::Method::Post) {
-        respondJson(makeResponder(request, socket), 405,
-                    error(QStringLiteral("Неверный запрос."), QStringLiteral("bad-method")));
-        return true;
-    }
-    if (request.body().size() > MaxBodyBytes) {
-        respondJson(makeResponder(request, socket), 413,
-                    error(QStringLiteral("Слишком большой запрос."), QStringLiteral("too-large")));
-        return true;
-    }
+        return Answer::fromJson(
+            404, error(QStringLiteral("Нет такой страницы."), QStringLiteral("not-found")));
+    if (request.method() != QHttpServerRequest::Method::Post)
+        return Answer::fromJson(
+            405, error(QStringLiteral("Неверный запрос."), QStringLiteral("bad-method")), "POST");
+    if (request.body().size() > MaxBodyBytes)
+        return Answer::fromJson(
+            413, error(QStringLiteral("Слишком большой запрос."), QStringLiteral("too-large")));
     // Only a script of the page's own origin sends JSON; a form of another site cannot.
-    if (!isJson(request)) {
-        respondJson(makeResponder(request, socket), 415,
-                    error(QStringLiteral("Неверный запрос."), QStringLiteral("bad-request")));
-        return true;
-    }
+    if (!isJson(request))
+        return Answer::fromJson(
+            415, error(QStringLiteral("Неверный запрос."), QStringLiteral("bad-request")));
     QJsonObject refusal;
     const auto fields = boundedRequest(request.body(), refusal);
-    if (!fields) {
-        respondJson(makeResponder(request, socket), 400, refusal);
-        return true;
-    }
+    if (!fields)
+        return Answer::fromJson(400, refusal);
     const ClassReply reply = join ? service_.joinClass(*fields, request.remoteAddress().toString())
                                   : (service_.*(route->second))(*fields);
-    if (reply.delayMs > 0) {
-        QTimer::singleShot(reply.delayMs, this,
-                           [socket = QPointer<QTcpSocket>(socket), status = reply.status,
-                            body = json(reply.body)] { respondLate(socket, status, body); });
-        return true;
-    }
-    respondJson(makeResponder(request, socket), reply.status, reply.body);
-    return true;
-}
-
-void ClassHttpServer::missingHandler(const QHttpServerRequest& request, QTcpSocket* socket)
-{
-    respondJson(makeResponder(request, socket), 404,
-                error(QStringLiteral("Нет такой страницы."), QStringLiteral("not-found")));
+    Answer answer = Answer::fromJson(reply.status, reply.body);
+    answer.delayMs = reply.delayMs;
+    return answer;
 }

@@ -2,6 +2,7 @@
 #include "classroom/class_http_server.h"
 #include "http_client.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QRegularExpression>
 #include <QTest>
@@ -193,6 +194,176 @@ private Q_SLOTS:
         QCOMPARE(answer.status, 0);
         // The server still serves others.
         QCOMPARE(post(port, "/api/join", joinBody()).status, 200);
+    }
+
+    void head_answersTheHeadAlone_data()
+    {
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<int>("status");
+        QTest::newRow("page") << QByteArray("/") << 200;
+        QTest::newRow("script") << QByteArray("/zachet.js") << 200;
+        QTest::newRow("refused call") << QByteArray("/api/state") << 405;
+        QTest::newRow("nothing there") << QByteArray("/fn.dat") << 404;
+    }
+
+    void head_answersTheHeadAlone()
+    {
+        QFETCH(QByteArray, path);
+        QFETCH(int, status);
+        const HttpAnswer whole = get(port, path);
+        // A body after the head would be read as the start of the next answer.
+        KeptConnection connection(port);
+        QVERIFY(connection.connected());
+        connection.send(rawRequest("HEAD", path) + rawRequest("GET", "/zachet.css"));
+        const HttpAnswer head = connection.next(true);
+        QCOMPARE(head.status, status);
+        QCOMPARE(head.header("Content-Length"), QByteArray::number(whole.body.size()));
+        QCOMPARE(head.header("Content-Type"), whole.header("Content-Type"));
+        const HttpAnswer after = connection.next();
+        QCOMPARE(after.status, 200);
+        QCOMPARE(after.header("Content-Type"), QByteArray("text/css; charset=utf-8"));
+        QVERIFY(connection.received.isEmpty());
+    }
+
+    void connection_staysOrClosesAsHttpSays_data()
+    {
+        QTest::addColumn<QByteArray>("version");
+        QTest::addColumn<QByteArray>("headers");
+        QTest::addColumn<bool>("inPieces");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("1.1") << QByteArray("HTTP/1.1") << QByteArray() << false << false;
+        QTest::newRow("1.1, close")
+            << QByteArray("HTTP/1.1") << QByteArray("Connection: close\r\n") << false << true;
+        QTest::newRow("1.1, close among others")
+            << QByteArray("HTTP/1.1") << QByteArray("Connection: TE, Close\r\n") << false << true;
+        QTest::newRow("1.0") << QByteArray("HTTP/1.0") << QByteArray() << false << true;
+        QTest::newRow("1.0, request line in pieces")
+            << QByteArray("HTTP/1.0") << QByteArray() << true << true;
+        QTest::newRow("1.0, keep-alive")
+            << QByteArray("HTTP/1.0") << QByteArray("Connection: Keep-Alive\r\n") << false << false;
+    }
+
+    void connection_staysOrClosesAsHttpSays()
+    {
+        QFETCH(QByteArray, version);
+        QFETCH(QByteArray, headers);
+        QFETCH(bool, inPieces);
+        QFETCH(bool, closes);
+        const QByteArray body = QJsonDocument(joinBody()).toJson();
+        const QByteArray request =
+            rawRequest("POST", "/api/join", body, "application/json", version, headers);
+        KeptConnection connection(port);
+        QVERIFY(connection.connected());
+        if (inPieces) {
+            // The server reads each piece as it comes, the first ending inside the version.
+            for (const QByteArray& piece : {request.left(3), request.mid(3, 16), request.mid(19)}) {
+                connection.send(piece);
+                for (int i = 0; i < 5; ++i)
+                    QCoreApplication::processEvents();
+            }
+        } else {
+            connection.send(request);
+        }
+        const HttpAnswer answer = connection.next();
+        QCOMPARE(answer.status, 200);
+        QCOMPARE(answer.header("Connection"), QByteArray(closes ? "close" : "keep-alive"));
+        if (closes) {
+            QVERIFY(connection.closedByServer());
+            return;
+        }
+        connection.send(rawRequest("GET", "/zachet.css", {}, {}, version, headers));
+        QCOMPARE(connection.next().status, 200);
+        QVERIFY(connection.open());
+    }
+
+    void pipelined_answeredInTheOrderOfTheRequests_data()
+    {
+        QTest::addColumn<QByteArray>("first");
+        QTest::addColumn<QList<int>>("statuses");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("after a late refusal")
+            << rawRequest("POST", "/api/join", R"({"code":"000000x","name":"Петров"})")
+            << QList<int>{403, 200} << false;
+        // Nothing after the request that closes the connection is served.
+        QTest::newRow("after a closing request")
+            << rawRequest("GET", "/zachet.js", {}, {}, "HTTP/1.1", "Connection: close\r\n")
+            << QList<int>{200} << true;
+    }
+
+    void pipelined_answeredInTheOrderOfTheRequests()
+    {
+        QFETCH(QByteArray, first);
+        QFETCH(QList<int>, statuses);
+        QFETCH(bool, closes);
+        KeptConnection connection(port);
+        QVERIFY(connection.connected());
+        connection.send(first +
+                        rawRequest("POST", "/api/join", QJsonDocument(joinBody()).toJson()));
+        QList<int> answered;
+        for (qsizetype i = 0; i < statuses.size(); ++i)
+            answered.append(connection.next().status);
+        QCOMPARE(answered, statuses);
+        if (closes)
+            QVERIFY(connection.closedByServer());
+        QCOMPARE(connection.open(), !closes);
+        QVERIFY(connection.received.isEmpty());
+        // The join after the closing request was never served.
+        QCOMPARE(session->progress().size(), size_t(closes ? 0 : 1));
+    }
+
+    void idleConnections_areClosedAfterHalfAMinute()
+    {
+        server->setClock([this] { return clock.now; });
+        KeptConnection idle(port);
+        KeptConnection active(port);
+        KeptConnection trickling(port);
+        QVERIFY(idle.connected() && active.connected() && trickling.connected());
+        QTRY_COMPARE(server->connectionCount(), 3);
+        clock.advanceSeconds(20);
+        active.send(rawRequest("GET", "/zachet.css"));
+        QCOMPARE(active.next().status, 200);
+        // Bytes of a request that never comes whole do not keep a connection.
+        trickling.send("POST /api/state HTTP/1.1\r\n");
+        clock.advanceSeconds(11);
+        trickling.send("Host: 127.0.0.1\r\n");
+        QCoreApplication::processEvents();
+        server->closeIdleConnections();
+        QVERIFY(idle.closedByServer());
+        QVERIFY(trickling.closedByServer());
+        QVERIFY(active.open());
+        active.send(rawRequest("GET", "/zachet.css"));
+        QCOMPARE(active.next().status, 200);
+    }
+
+    void idleConnection_owingALateAnswer_isKept()
+    {
+        server->setClock([this] { return clock.now; });
+        KeptConnection guessing(port);
+        QVERIFY(guessing.connected());
+        guessing.send(rawRequest("POST", "/api/join", R"({"code":"000000x","name":"Петров"})"));
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        clock.advanceSeconds(31);
+        server->closeIdleConnections();
+        QCOMPARE(guessing.next().status, 403);
+    }
+
+    void atTheConnectionLimit_theLongestIdleMakesRoom()
+    {
+        server->setClock([this] { return clock.now; });
+        server->setConnectionLimit(4);
+        std::vector<std::unique_ptr<KeptConnection>> idle;
+        for (int i = 0; i < 4; ++i) {
+            idle.push_back(std::make_unique<KeptConnection>(port));
+            QVERIFY(idle.back()->connected());
+            QTRY_COMPARE(server->connectionCount(), i + 1);
+            clock.advanceSeconds(1);
+        }
+        QCOMPARE(post(port, "/api/join", joinBody()).status, 200);
+        QVERIFY(idle.front()->closedByServer());
+        for (size_t i = 1; i < idle.size(); ++i)
+            QVERIFY(idle[i]->open());
+        QVERIFY(server->connectionCount() <= 4);
     }
 
     void busyPort_isNamedWithTheNextFreeOne()
