@@ -4,7 +4,7 @@ include(GNUInstallDirs)
 
 install(TARGETS zachet RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The modules the program loads when first needed, where it looks for them.
-install(TARGETS zachet_audio zachet_print zachet_charts zachet_scan zachet_class_server
+install(TARGETS zachet_audio zachet_print zachet_charts zachet_scan zachet_class_server zachet_qr
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/zachet)
 # Each user's data folder is made from this template on the first start.
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/data/template/

@@ -2,15 +2,16 @@
 # Builds the benchmarks (RelWithDebInfo, in build-bench/), runs every bench_* program and
 # the start-up comparison, and prints each figure beside its goal.
 #   scripts/bench.sh                   everything
-#   STARTUP_RUNS=20 scripts/bench.sh   more start-up runs (default 10)
+#   STARTUP_RUNS=25 scripts/bench.sh   more start-up runs (default 15)
 #   BENCH_DIR=/path scripts/bench.sh   another build folder
 # Whatever the benchmarks write goes into a temporary folder that is removed at the end.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${BENCH_DIR:-$root/build-bench}"
-runs="${STARTUP_RUNS:-10}"
+runs="${STARTUP_RUNS:-15}"
 
-"$root/scripts/setup.sh"
+# Start-up is timed under a virtual X server, to the window drawn (its DAMAGE extension).
+"$root/scripts/setup.sh" xvfb libxcb-damage0-dev
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZACHET_BENCH=ON \
@@ -35,10 +36,12 @@ declare -A goal=(
     [BM_AnalyseAnswersLog/iterations:3]='2000|item analysis of 100,000 runs x 30 answers'
     [BM_AppendRunToAnswersLog]='5|the answers log append at a finish (100,000 runs)'
 )
-# Ratios between two benchmarks: "numerator denominator limit|what is measured".
+# Ratios between benchmarks: "numerator denominator limit|what is measured", where the
+# denominator may be a sum, "first+second".
 ratios=(
     'BM_ComputeStatistics BM_ReadStatisticsFileOnly 3|statistics against the plain read'
     'BM_AnalyseAnswersLog/iterations:3 BM_ReadAnswersLogFileOnly 3|item analysis against the plain read'
+    'BM_ReadHundredSheetsPdf/iterations:1 BM_PdftoppmHundredPages/iterations:1+BM_ReadHundredSheets/0/iterations:1 1.5|answer sheets: a PDF of 100 scans against pdftoppm rendering it plus the 100 pictures read'
 )
 
 # Goals on a counter a benchmark reports: "benchmark counter limit|what is measured".
@@ -105,8 +108,13 @@ done
 
 for ratio in "${ratios[@]}"; do
     read -r top bottom limit <<<"${ratio%%|*}"
-    [ -n "${measured[$top]:-}" ] && [ -n "${measured[$bottom]:-}" ] || continue
-    value="$(awk -v a="${measured[$top]}" -v b="${measured[$bottom]}" \
+    [ -n "${measured[$top]:-}" ] || continue
+    sum=0
+    for part in ${bottom//+/ }; do
+        [ -n "${measured[$part]:-}" ] || continue 2
+        sum="$(awk -v a="$sum" -v b="${measured[$part]}" 'BEGIN { print a + b }')"
+    done
+    value="$(awk -v a="${measured[$top]}" -v b="$sum" \
         'BEGIN { printf "%.2f", (b > 0) ? a / b : 0 }')"
     result="$(verdict "$value" "$limit")"
     [ "$result" = ok ] || failures=$((failures + 1))
@@ -122,24 +130,34 @@ for counterGoal in "${counterGoals[@]}"; do
     line "$bench $counter" "$value" "<= $limit" "$result  ${counterGoal#*|}"
 done
 
-# Start-up: the program, the designed main window alone and the bare window, each shown
-# offscreen and ended after its first paint, taking turns so that all meet the same state
-# of the machine. The medians of the runs are compared; peak memory is the resident set
-# that /usr/bin/time reports.
+# Start-up: the program, the designed main window alone and the bare window under one X
+# server (Xvfb), each timed from its exec to its window drawn, kept running a second after
+# that and then ended (bench/startup_probe.cpp), taking turns so that all meet the same
+# state of the machine. The medians of the runs are compared; the peak memory is the
+# process's largest resident set until it was ended.
 cp -r "$root/data/template" "$work/data"
-startOnce() { # label program... ; appends "milliseconds kilobytes" to $work/<label>
-    local label="$1" before after
+Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.err" &
+xvfb=$!
+trap 'kill "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
+for ((i = 0; i < 100; i++)); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+done
+if [ ! -s "$work/display" ]; then
+    echo "Xvfb did not start:" >&2
+    cat "$work/xvfb.err" >&2
+    exit 1
+fi
+export DISPLAY=":$(head -n 1 "$work/display")"
+startOnce() { # label program... ; appends "milliseconds kilobytes" to $work/<label>.runs
+    local label="$1"
     shift
-    before="$EPOCHREALTIME"
-    if ! ZACHET_EXIT_AFTER_SHOW=1 /usr/bin/time -f '%M' -o "$work/$label.mem" "$@" \
-        >/dev/null 2>"$work/$label.err"; then
-        echo "$label did not start and end by itself:" >&2
+    if ! QT_QPA_PLATFORM=xcb "$build/bench/startup_probe" "$@" >>"$work/$label.runs" \
+        2>"$work/$label.err"; then
+        echo "$label did not show its window:" >&2
         cat "$work/$label.err" >&2
         exit 1
     fi
-    after="$EPOCHREALTIME"
-    awk -v a="$before" -v b="$after" -v m="$(tail -n 1 "$work/$label.mem")" \
-        'BEGIN { printf "%.1f %d\n", (b - a) * 1000, m }' >>"$work/$label.runs"
 }
 median() { # column file
     sort -n -k"$1" "$2" | awk -v c="$1" '{ v[NR] = $c } END {
@@ -148,19 +166,20 @@ median() { # column file
 bare=("$build/bench/bare_window")
 designed=("$build/bench/designed_window")
 program=("$build/zachet" --data "$work/data")
-"${bare[@]}" >/dev/null 2>&1 || true # warms the disk cache for all three
-"${designed[@]}" >/dev/null 2>&1 || true
-ZACHET_EXIT_AFTER_SHOW=1 "${program[@]}" >/dev/null 2>&1 || true
+# One start of each warms the disk cache for all three.
+startOnce warm "${bare[@]}"
+startOnce warm "${designed[@]}"
+startOnce warm "${program[@]}"
 for ((i = 0; i < runs; i++)); do
     startOnce bare "${bare[@]}"
     startOnce designed "${designed[@]}"
     startOnce zachet "${program[@]}"
 done
-# Time in ms and peak memory in MB, medians.
+# Time in ms and peak memory in kB, medians.
 declare -A startTime=() startMemory=()
 for label in bare designed zachet; do
     startTime[$label]="$(median 1 "$work/$label.runs")"
-    startMemory[$label]="$(awk '{ printf "%.1f", $1 / 1024 }' <<<"$(median 2 "$work/$label.runs")")"
+    startMemory[$label]="$(median 2 "$work/$label.runs")"
 done
 # "numerator denominator limit|what": the program against the designed window it shows is
 # the goal; the two against the bare window are reported beside it.
@@ -175,9 +194,10 @@ for ratio in "${startupRatios[@]}"; do
         if [ "$what" = time ]; then
             a="${startTime[$top]}" b="${startTime[$bottom]}" unit=ms
         else
-            a="${startMemory[$top]}" b="${startMemory[$bottom]}" unit=MB
+            a="${startMemory[$top]}" b="${startMemory[$bottom]}" unit=kB
         fi
-        value="$(awk -v a="$a" -v b="$b" 'BEGIN { printf "%.2f", a / b }')"
+        # Three places, so that 1.054 is not taken for the goal of 1.05.
+        value="$(awk -v a="$a" -v b="$b" 'BEGIN { printf "%.3f", a / b }')"
         if [ "$limit" = - ]; then
             line "start-up $what: ${ratio#*|}" "${value}x" "-" \
                 "$a $unit against $b $unit, median of $runs runs"

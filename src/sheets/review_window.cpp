@@ -11,6 +11,7 @@
 #include "common/widgets.h"
 #include "results/result_records.h"
 #include "sheets/sheet_layout.h"
+#include "sheets/sheet_notes.h"
 #include "sheets/sheets_commands.h"
 
 #include <QApplication>
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStringListModel>
 
@@ -101,21 +103,12 @@ QStringList journalNames()
 TFormBlanki::TFormBlanki(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TFormBlanki>())
 {
     ui->setupUi(this);
-    designDialog(this, QStringLiteral("FormBlanki"), QStringLiteral("Проверка бланков"), 1020, 700);
-    ui->Table->setColumnCount(ColumnCount);
-    ui->Table->setHorizontalHeaderLabels({QStringLiteral("Имя на листе"), QStringLiteral("Ученик"),
-                                          QStringLiteral("Вариант"), QStringLiteral("Ответы"),
-                                          QStringLiteral("Верно"), QStringLiteral("Оценка"),
-                                          QStringLiteral("Примечание")});
-    ui->Table->verticalHeader()->hide();
-    ui->Table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ui->Table->setIconSize(QSize(200, 24));
-    ui->Table->horizontalHeader()->setSectionResizeMode(NoteColumn, QHeaderView::Stretch);
-    ui->Table->setColumnWidth(NameBoxColumn, 210);
-    ui->Table->setColumnWidth(PupilColumn, 200);
-    ui->Table->setColumnWidth(AnswersColumn, 220);
-    ui->Splitter->setStretchFactor(0, 3);
-    ui->Splitter->setStretchFactor(1, 2);
+    const QSize designed = size();
+    const QSize smallest = minimumSize();
+    designDialog(this, QStringLiteral("FormBlanki"), QStringLiteral("Проверка бланков"),
+                 designed.width(), designed.height());
+    fitToScreen(designed, smallest);
+    fitColumns();
 
     names_ = new QCompleter(this);
     names_->setCaseSensitivity(Qt::CaseInsensitive);
@@ -138,6 +131,46 @@ TFormBlanki::TFormBlanki(QWidget* parent) : QDialog(parent), ui(std::make_unique
 }
 
 TFormBlanki::~TFormBlanki() = default;
+
+// A class's pile wants room: the window opens at its designed size or as large as the
+// screen allows, whichever is less, and the teacher may enlarge it. On a laptop's 1366×768
+// the table then shows every column that matters beside the page.
+void TFormBlanki::fitToScreen(QSize designed, QSize smallest)
+{
+    setMinimumSize(smallest);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    setWindowFlag(Qt::MSWindowsFixedSizeDialogHint, false);
+    setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+    QSize size = designed;
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        // Room for the frame and its title bar.
+        const QSize room = screen->availableGeometry().size() - QSize(16, 48);
+        size = size.boundedTo(room).expandedTo(smallest);
+    }
+    resize(size);
+    centerOnScreen(this);
+    constexpr int PageWidth = 340;
+    ui->Splitter->setSizes({size.width() - PageWidth, PageWidth});
+}
+
+// The short columns as wide as their widest content, the answers and the note sharing
+// the rest: the task number a note begins with stays in view.
+void TFormBlanki::fitColumns()
+{
+    QHeaderView* header = ui->Table->horizontalHeader();
+    const QFontMetrics metrics(ui->Table->font());
+    const auto fit = [&](int column, const QString& widest) {
+        ui->Table->setColumnWidth(column, std::max(metrics.horizontalAdvance(widest) + 16,
+                                                   header->sectionSizeHint(column)));
+    };
+    ui->Table->setColumnWidth(NameBoxColumn, ui->Table->iconSize().width() + 12);
+    fit(PupilColumn, QStringLiteral("Константинопольская Александра"));
+    fit(VariantColumn, QStringLiteral("00/0"));
+    fit(RightColumn, QStringLiteral("000 из 000"));
+    fit(MarkColumn, QStringLiteral("5"));
+    header->setSectionResizeMode(AnswersColumn, QHeaderView::Stretch);
+    header->setSectionResizeMode(NoteColumn, QHeaderView::Stretch);
+}
 
 void TFormBlanki::checkScans()
 {
@@ -263,17 +296,14 @@ void TFormBlanki::fillRow(int row)
         answers->setBackground(UnsureColour);
     item(RightColumn, QStringLiteral("%1 из %2").arg(page.right).arg(page.asked));
     item(MarkColumn, page.mark);
-    QString note;
-    if (!page.unsure.isEmpty())
-        note = QStringLiteral("проверьте кружки (задача: ответ): ") +
-               page.unsure.join(QStringLiteral("; "));
-    else if (!page.marked())
-        note = QStringLiteral("оценка на последнем листе варианта");
+    QStringList note;
+    if (const QString marking = markedPageNote(page); !marking.isEmpty())
+        note.append(marking);
     else if (review_->written(row))
-        note = QStringLiteral("записан в журнал");
+        note.append(QStringLiteral("записан в журнал"));
     if (reading.page > 0)
-        note = QStringLiteral("стр. %1 файла; ").arg(reading.page) + note;
-    QTableWidgetItem* noteItem = item(NoteColumn, note);
+        note.append(QStringLiteral("стр. %1 файла").arg(reading.page));
+    QTableWidgetItem* noteItem = item(NoteColumn, note.join(QStringLiteral("; ")));
     noteItem->setToolTip(reading.file);
     if (!page.unsure.isEmpty())
         noteItem->setBackground(UnsureColour);

@@ -44,6 +44,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void fitToScreen(QSize designed, QSize smallest);
+    void fitColumns();
     void fillTable();
     void fillRow(int row);
     void fillTypedVariant(int row);

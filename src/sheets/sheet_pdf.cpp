@@ -1,6 +1,7 @@
 #include "sheets/sheet_pdf.h"
 
 #include "common/errors.h"
+#include "common/qr_code.h"
 #include "common/record_file.h"
 #include "sheets/sheet_code.h"
 #include "sheets/sheet_layout.h"
@@ -11,10 +12,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPdfWriter>
-
-#include <qrencode.h>
-
-#include <memory>
 
 namespace
 {
@@ -111,19 +108,17 @@ private:
 
     void qr(const QString& payload)
     {
-        const QByteArray bytes = payload.toLatin1();
-        std::unique_ptr<QRcode, void (*)(QRcode*)> code(
-            QRcode_encodeString(bytes.constData(), 0, QR_ECLEVEL_M, QR_MODE_8, 1), QRcode_free);
-        if (!code)
+        const QrCode code = encodeQrCode(payload.toLatin1());
+        if (code.isNull())
             throw AppError(QStringLiteral("QR-код бланка не построен"));
-        const int n = code->width;
+        const int n = code.width();
         const double module = L::QrCode.width() / n;
         // One path for all dark modules, so that no hairline shows between neighbours.
         QPainterPath path;
         path.setFillRule(Qt::WindingFill);
         for (int y = 0; y < n; ++y)
             for (int x = 0; x < n; ++x)
-                if (code->data[y * n + x] & 1)
+                if (code.dark(x, y))
                     path.addRect(at(QRectF(L::QrCode.left() + x * module,
                                            L::QrCode.top() + y * module, module, module)));
         painter_.fillPath(path, Qt::black);

@@ -19,8 +19,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <deque>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <thread>
+#include <utility>
 
 namespace
 {
@@ -354,6 +359,69 @@ PageReading readGray(const cv::Mat& original, const QString& file, int page)
     return reading;
 }
 
+// The pages Poppler has rendered and the readers have not taken yet. The renderer waits
+// while it is full, so that a pile of a hundred pages never sits in memory at once.
+class RenderedPages
+{
+public:
+    explicit RenderedPages(size_t capacity) : capacity_(capacity) {}
+
+    void push(int page, QImage picture)
+    {
+        std::unique_lock lock(mutex_);
+        taken_.wait(lock, [this] { return waiting_.size() < capacity_; });
+        waiting_.push_back({page, std::move(picture)});
+        rendered_.notify_one();
+    }
+
+    // The next page in the order rendered; none once the renderer is done and all are taken.
+    std::optional<std::pair<int, QImage>> pop()
+    {
+        std::unique_lock lock(mutex_);
+        rendered_.wait(lock, [this] { return !waiting_.empty() || done_; });
+        if (waiting_.empty())
+            return std::nullopt;
+        auto next = std::move(waiting_.front());
+        waiting_.pop_front();
+        taken_.notify_one();
+        return next;
+    }
+
+    void finish()
+    {
+        const std::lock_guard lock(mutex_);
+        done_ = true;
+        rendered_.notify_all();
+    }
+
+private:
+    const size_t capacity_;
+    std::mutex mutex_;
+    std::condition_variable rendered_;
+    std::condition_variable taken_;
+    std::deque<std::pair<int, QImage>> waiting_;
+    bool done_ = false;
+};
+
+const QString UnreadablePdfPage = QStringLiteral("страница PDF не читается");
+
+// The page at the resolution the reader needs; null when Poppler cannot render it. Poppler
+// renders in colour only: the readers make it grey, so that this thread, which all the
+// pages wait for, does no more than render.
+QImage renderedPage(Poppler::Document& document, int index)
+{
+    std::unique_ptr<Poppler::Page> page = document.page(index);
+    if (!page)
+        return {};
+    // A page far larger than A4 is rendered coarser, so that it fits in memory.
+    const QSizeF points = page->pageSizeF();
+    double dpi = PdfReadingDpi;
+    const double pixels = points.width() * points.height() / (72.0 * 72.0) * dpi * dpi;
+    if (pixels > 40e6)
+        dpi *= std::sqrt(40e6 / pixels);
+    return page->renderToImage(dpi, dpi);
+}
+
 std::vector<PageReading> readPdf(const QByteArray& bytes, const QString& file)
 {
     std::unique_ptr<Poppler::Document> document = Poppler::Document::loadFromData(bytes);
@@ -365,37 +433,35 @@ std::vector<PageReading> readPdf(const QByteArray& bytes, const QString& file)
     document->setRenderHint(Poppler::Document::Antialiasing, true);
     document->setRenderHint(Poppler::Document::TextAntialiasing, true);
     std::vector<PageReading> readings(static_cast<size_t>(pages));
-    // Poppler renders one page at a time; the pages rendered are read side by side, a few
-    // at a time, so that a pile of a hundred never sits in memory at once.
-    const int batch = int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
-    for (int first = 0; first < pages; first += batch) {
-        std::vector<std::thread> readers;
-        for (int p = first; p < std::min(first + batch, pages); ++p) {
-            std::unique_ptr<Poppler::Page> page = document->page(p);
-            if (!page) {
-                readings[size_t(p)] =
-                    refused(file, p + 1, QStringLiteral("страница PDF не читается"));
-                continue;
+    // A Poppler document serves one thread: this one renders the pages in order while the
+    // readers read those rendered, so that page n + 1 is rendered while page n is read.
+    const unsigned readerCount = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    RenderedPages rendered(readerCount);
+    std::vector<std::thread> readers;
+    for (unsigned r = 0; r < std::min(readerCount, unsigned(pages)); ++r) {
+        readers.emplace_back([&] {
+            while (auto next = rendered.pop()) {
+                const auto& [index, picture] = *next;
+                PageReading& reading = readings[size_t(index)];
+                try {
+                    reading = readSheetPicture(picture, file, index + 1);
+                } catch (const std::exception&) {
+                    // Out of memory on one page: the others are still read.
+                    reading = refused(file, index + 1, UnreadablePdfPage);
+                }
             }
-            // A page far larger than A4 is rendered coarser, so that it fits in memory.
-            const QSizeF points = page->pageSizeF();
-            double dpi = PdfReadingDpi;
-            const double pixels = points.width() * points.height() / (72.0 * 72.0) * dpi * dpi;
-            if (pixels > 40e6)
-                dpi *= std::sqrt(40e6 / pixels);
-            QImage picture = page->renderToImage(dpi, dpi);
-            if (picture.isNull()) {
-                readings[size_t(p)] =
-                    refused(file, p + 1, QStringLiteral("страница PDF не читается"));
-                continue;
-            }
-            readers.emplace_back([&readings, &file, p, picture = std::move(picture)] {
-                readings[size_t(p)] = readSheetPicture(picture, file, p + 1);
-            });
-        }
-        for (auto& reader : readers)
-            reader.join();
+        });
     }
+    for (int p = 0; p < pages; ++p) {
+        QImage picture = renderedPage(*document, p);
+        if (picture.isNull())
+            readings[size_t(p)] = refused(file, p + 1, UnreadablePdfPage);
+        else
+            rendered.push(p, std::move(picture));
+    }
+    rendered.finish();
+    for (auto& reader : readers)
+        reader.join();
     return readings;
 }
 

@@ -21,5 +21,6 @@ std::vector<PageReading> readSheetFile(const QString& path);
 // The pages of a PDF as pictures at `dpi`; none for a file Poppler cannot open.
 std::vector<QImage> renderPdfPages(const QByteArray& pdf, double dpi);
 
-// The resolution PDF pages are rendered at.
-inline constexpr double PdfReadingDpi = 200.0;
+// The resolution PDF pages are rendered at: the lowest the reader reads a sheet at as
+// surely as at the scanner's 200 dpi, and a little over half the pixels to render and read.
+inline constexpr double PdfReadingDpi = 150.0;

@@ -9,6 +9,7 @@
 #include "papertest/paper_tasks.h"
 #include "papertest/rtf.h"
 #include "results/answers_log.h"
+#include "sheets/sheet_notes.h"
 #include "sheets/sheet_pdf.h"
 
 #include <QDir>
@@ -218,14 +219,9 @@ CsvRows sheetReportRows(const std::vector<MarkedPage>& pages)
                  QStringLiteral("не прочитан: ") + page.refusal});
             continue;
         }
-        QString note;
-        if (!page.unsure.isEmpty())
-            note = QStringLiteral("неясные кружки (задача: ответ): ") +
-                   page.unsure.join(QStringLiteral("; "));
-        else if (!page.marked())
-            note = QStringLiteral("оценка на последнем листе варианта");
         rows.append({file, pageNumber, QString::number(r.code.variant), page.answers,
-                     QString::number(page.right), QString::number(page.asked), page.mark, note});
+                     QString::number(page.right), QString::number(page.asked), page.mark,
+                     markedPageNote(page)});
     }
     return rows;
 }

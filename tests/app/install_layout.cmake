@@ -15,7 +15,7 @@ foreach(file bin/zachet share/applications/zachet.desktop
              share/icons/hicolor/scalable/apps/zachet.svg share/zachet/template/danye.dat
              ${MODULES_DIR}/zachet_audio.so ${MODULES_DIR}/zachet_print.so
              ${MODULES_DIR}/zachet_charts.so ${MODULES_DIR}/zachet_scan.so
-             ${MODULES_DIR}/zachet_class_server.so)
+             ${MODULES_DIR}/zachet_class_server.so ${MODULES_DIR}/zachet_qr.so)
     if(NOT EXISTS "${PREFIX}/${file}")
         message(FATAL_ERROR "not installed: ${file}")
     endif()

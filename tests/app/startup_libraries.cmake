@@ -26,7 +26,8 @@ if(widgets EQUAL -1)
     message(FATAL_ERROR "the list of loaded files does not name Qt Widgets: not a loader log")
 endif()
 foreach(library libQt6Multimedia libQt6PrintSupport libQt6Charts libQt6HttpServer zachet_audio
-                zachet_print zachet_charts zachet_scan zachet_class_server libopencv libpoppler)
+                zachet_print zachet_charts zachet_scan zachet_class_server zachet_qr libopencv
+                libpoppler libqrencode)
     string(FIND "${loaded}" "${library}" at)
     if(NOT at EQUAL -1)
         message(FATAL_ERROR "the start-up loaded ${library}")

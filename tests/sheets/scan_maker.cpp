@@ -158,6 +158,32 @@ QImage toImage(const cv::Mat& gray)
         .copy();
 }
 
+QByteArray pdfOfScans(const std::vector<cv::Mat>& scans, double dpi)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setResolution(int(dpi));
+        const auto pageOf = [&](const cv::Mat& scan) {
+            return QPageLayout(QPageSize(QSizeF(scan.cols * 25.4 / dpi, scan.rows * 25.4 / dpi),
+                                         QPageSize::Millimeter),
+                               QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
+        };
+        writer.setPageLayout(pageOf(scans.front()));
+        QPainter painter(&writer);
+        for (size_t i = 0; i < scans.size(); ++i) {
+            if (i > 0) {
+                writer.setPageLayout(pageOf(scans[i]));
+                writer.newPage();
+            }
+            // Without the lossless hint the picture goes in as a JPEG, as a copier's does.
+            painter.drawImage(QRect(0, 0, scans[i].cols, scans[i].rows), toImage(scans[i]));
+        }
+    }
+    return buffer.data();
+}
+
 cv::Mat rotated(const cv::Mat& page, double degrees)
 {
     const cv::Point2f centre(page.cols / 2.0f, page.rows / 2.0f);

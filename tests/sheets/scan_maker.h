@@ -45,6 +45,10 @@ std::vector<std::array<CircleState, 4>> fillAtRandom(QImage& page, double dpi, i
 cv::Mat toMat(const QImage& image);
 QImage toImage(const cv::Mat& gray);
 
+// A copier's PDF of the scans made at `dpi`: a page each, the size of the scan, holding it
+// as a JPEG picture.
+QByteArray pdfOfScans(const std::vector<cv::Mat>& scans, double dpi);
+
 cv::Mat rotated(const cv::Mat& page, double degrees);
 cv::Mat scaled(const cv::Mat& page, double factor);
 cv::Mat blurred(const cv::Mat& page, double sigma);

@@ -9,10 +9,14 @@
 #include "support/controls.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCompleter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
 
@@ -275,10 +279,69 @@ private Q_SLOTS:
         QVERIFY(fx->boxes.shown.isEmpty());
     }
 
+    // On a laptop's screen the window fits, the table starts right under the hint and shows
+    // every column whole without scrolling, the page beside it; a note starts with its task
+    // and leaves no separator dangling.
+    void laptopScreen_columnsInViewNotesTaskFirst()
+    {
+        PageReading sure = scannedPage({{F, E, E, E}, {E, F, F, E}, {E, E, E, F}, {E, F, E, E}});
+        sure.file = QStringLiteral("pile.pdf");
+        sure.page = 1;
+        PageReading unsure = scannedPage({{F, E, E, E}, {E, F, F, E}, {E, E, E, F}, {E, U, E, U}});
+        unsure.file = QStringLiteral("pile.pdf");
+        unsure.page = 2;
+        PageReading picture = scannedPage({{F, E, E, E}, {E, F, E, E}, {E, E, E, F}, {E, F, E, E}});
+        window->openForReadings({sure, unsure, picture});
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QCOMPARE(window->screen()->size(), QSize(1366, 768));
+        QVERIFY(window->screen()->availableGeometry().contains(window->frameGeometry()));
+
+        auto* table = control<QTableWidget>(window, "Table");
+        QVERIFY2(table->mapTo(window, QPoint(0, 0)).y() < 50,
+                 qPrintable(QString::number(table->mapTo(window, QPoint(0, 0)).y())));
+        QCOMPARE(table->horizontalScrollBar()->maximum(), 0);
+        const QStringList headers = {QStringLiteral("Имя на листе"), QStringLiteral("Ученик"),
+                                     QStringLiteral("Вариант"),      QStringLiteral("Ответы"),
+                                     QStringLiteral("Верно"),        QStringLiteral("Оценка"),
+                                     QStringLiteral("Примечание")};
+        QCOMPARE(table->columnCount(), headers.size());
+        for (int column = 0; column < headers.size(); ++column) {
+            QCOMPARE(table->horizontalHeaderItem(column)->text(), headers[column]);
+            const int left = table->columnViewportPosition(column);
+            QVERIFY2(left >= 0 && left + table->columnWidth(column) <= table->viewport()->width(),
+                     qPrintable(headers[column]));
+            QVERIFY2(table->columnWidth(column) >=
+                         table->fontMetrics().horizontalAdvance(headers[column]),
+                     qPrintable(headers[column]));
+        }
+        QCOMPARE(table->item(1, 4)->text(), QStringLiteral("3 из 4"));
+
+        QCOMPARE(table->item(0, 6)->text(), QStringLiteral("стр. 1 файла"));
+        const QString note = QStringLiteral("задача 4: неясны кружки 2, 4");
+        QCOMPARE(table->item(1, 6)->text(), note + QStringLiteral("; стр. 2 файла"));
+        QVERIFY(table->columnWidth(6) > table->fontMetrics().horizontalAdvance(note));
+        QCOMPARE(table->item(2, 6)->text(), QString());
+
+        auto* page = control<QScrollArea>(window, "ScanArea");
+        QVERIFY(page->width() >= 300);
+        QVERIFY(page->mapTo(window, QPoint(0, 0)).x() >=
+                table->mapTo(window, QPoint(0, 0)).x() + table->width());
+    }
+
 private:
     std::unique_ptr<AppFixture> fx;
     TFormBlanki* window = nullptr;
 };
 
-QTEST_MAIN(TestReviewWindow)
+// The window is tried on the screen of a school's laptop.
+int main(int argc, char* argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" ZACHET_LAPTOP_SCREEN);
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TestReviewWindow test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_review_window.moc"

@@ -397,6 +397,52 @@ private Q_SLOTS:
                                    .arg(statesText(reading.rows[t]), statesText(expected[t]))));
     }
 
+    // A copier's PDF of a class's scans, a page that is not a sheet among them: every page
+    // is read in the file's order, no circle wrong, though pages are rendered while others
+    // are read.
+    void copierPdf_everyPageReadInOrder()
+    {
+        std::mt19937 random(17);
+        std::vector<cv::Mat> scanned;
+        std::vector<std::vector<std::array<CircleState, 4>>> expected;
+        for (int i = 0; i < 7; ++i) {
+            QImage page = pages_[size_t(i % 2)];
+            expected.push_back(scans::fillAtRandom(page, Dpi, Tasks, PupilStrokes, random));
+            scanned.push_back(scans::rotated(scans::toMat(page), i - 3.0));
+        }
+        constexpr size_t NotASheet = 3;
+        scanned.insert(scanned.begin() + NotASheet, cv::Mat(2339, 1654, CV_8UC1, cv::Scalar(245)));
+        expected.insert(expected.begin() + NotASheet, std::vector<std::array<CircleState, 4>>());
+        QTemporaryDir dir;
+        QFile pdf(dir.filePath(QStringLiteral("pile.pdf")));
+        QVERIFY(pdf.open(QIODevice::WriteOnly));
+        pdf.write(scans::pdfOfScans(scanned, Dpi));
+        pdf.close();
+
+        const std::vector<PageReading> readings = readSheetFile(pdf.fileName());
+        QCOMPARE(readings.size(), scanned.size());
+        for (size_t i = 0; i < readings.size(); ++i) {
+            const PageReading& reading = readings[i];
+            QCOMPARE(reading.page, int(i) + 1);
+            if (i == NotASheet) {
+                QVERIFY(!reading.read() && !reading.codeUnread);
+                continue;
+            }
+            QVERIFY2(reading.read(), qPrintable(reading.refusal));
+            QCOMPARE(reading.code.variant, int(i - (i > NotASheet)) % 2 + 1);
+            QCOMPARE(reading.rows.size(), expected[i].size());
+            for (size_t t = 0; t < expected[i].size(); ++t)
+                for (size_t a = 0; a < 4; ++a)
+                    QVERIFY2(reading.rows[t][a] == CircleState::Unsure ||
+                                 reading.rows[t][a] == expected[i][t][a],
+                             qPrintable(QStringLiteral("page %1, task %2: read %3, filled %4")
+                                            .arg(i + 1)
+                                            .arg(t + 1)
+                                            .arg(statesText(reading.rows[t]),
+                                                 statesText(expected[i][t]))));
+        }
+    }
+
     void files_pdfPagesAndBadFiles()
     {
         QTemporaryDir dir;

@@ -4,6 +4,7 @@
 #include "sheets/sheet_code.h"
 #include "sheets/sheet_layout.h"
 #include "sheets/sheet_marking.h"
+#include "sheets/sheet_notes.h"
 
 #include <QDir>
 #include <QFile>
@@ -192,6 +193,42 @@ private Q_SLOTS:
         QCOMPARE(marked[1].asked, tasks);
         // 61 right of 62: a 5 takes all of them by these settings, a 4 three quarters.
         QCOMPARE(marked[1].mark, QStringLiteral("4"));
+    }
+
+    // The note a page gets in the review and the report: its unsure circles task by task,
+    // numbered in the variant (a second page's tasks go on from the first's), the task
+    // first; a page that waits for the sheet's last one says so; a marked page says nothing.
+    void pageNote_taskFirst_data()
+    {
+        QTest::addColumn<int>("which");
+        QTest::addColumn<QString>("note");
+        QTest::newRow("page 1: two tasks unsure, one of them twice")
+            << 0 << QStringLiteral("задача 2: неясен кружок 3; задача 4: неясны кружки 1, 4");
+        QTest::newRow("page 2: numbered in the variant")
+            << 1 << QStringLiteral("задача 62: неясен кружок 2");
+        QTest::newRow("page 1 of two, read without doubt")
+            << 2 << QStringLiteral("оценка на последнем листе варианта");
+        QTest::newRow("page 2 of two, marked") << 3 << QString();
+    }
+    void pageNote_taskFirst()
+    {
+        QFETCH(int, which);
+        QFETCH(QString, note);
+        const int tasks = SheetLayout::TasksPerPage + 2;
+        const PaperTest test =
+            paperTest(QStringLiteral("ABCDEF12"), {std::vector<qint32>(size_t(tasks), 2)});
+        std::vector<std::array<CircleState, 4>> unsure(SheetLayout::TasksPerPage, {E, F, E, E});
+        unsure[1] = {E, F, U, E};
+        unsure[3] = {U, E, E, U};
+        const std::vector<std::array<CircleState, 4>> sure(SheetLayout::TasksPerPage, {E, F, E, E});
+        const auto marked = markPages({page(test.id, 1, 1, unsure, 0.1f),
+                                       page(test.id, 1, 2, {{E, F, E, E}, {E, U, E, E}}, 0.1f),
+                                       page(test.id, 1, 1, sure, 0.5f),
+                                       page(test.id, 1, 2, {{E, F, E, E}, {E, F, E, E}}, 0.5f)},
+                                      {test}, settings(QStringLiteral("4")));
+        QCOMPARE(marked.size(), size_t(4));
+        QVERIFY(marked[size_t(which)].refusal.isEmpty());
+        QCOMPARE(markedPageNote(marked[size_t(which)]), note);
     }
 };
 
