@@ -185,6 +185,22 @@ private:
     std::function<void(QTcpSocket*)> arrived_;
 };
 
+// Qt's own texts of these errors are English.
+QString listenFailureCause(QAbstractSocket::SocketError error)
+{
+    switch (error) {
+    case QAbstractSocket::AddressInUseError:
+        return QStringLiteral("его уже слушает другая программа.");
+    case QAbstractSocket::SocketAccessError:
+        return QStringLiteral("нет прав на этот порт (порты ниже 1024 открывает только "
+                              "администратор).");
+    case QAbstractSocket::SocketAddressNotAvailableError:
+        return QStringLiteral("у этого компьютера нет такого адреса.");
+    default:
+        return QStringLiteral("ошибка сети %1.").arg(int(error));
+    }
+}
+
 } // namespace
 
 QString ClassHttpServer::listen(const QString& address, quint16 port)
@@ -194,7 +210,7 @@ QString ClassHttpServer::listen(const QString& address, quint16 port)
         return QStringLiteral("Адрес \"%1\" не является адресом сети.").arg(address);
     auto* server = new BoundedTcpServer([this](QTcpSocket* socket) { countBytes(socket); }, this);
     if (!server->listen(host, port)) {
-        const QString text = server->errorString();
+        const QString text = listenFailureCause(server->serverError());
         delete server;
         return QStringLiteral("Порт %1 занят или недоступен: %2").arg(port).arg(text);
     }
