@@ -46,6 +46,8 @@ counterGoals=(
     'BM_StartTestRunInTheWindow resident_MB_added 5|test start: memory added (MB, 100,000 questions)'
     'BM_CorrectLargeBank/iterations:3 peak_per_file_size 3|"Корректировать": peak memory / file size'
     'BM_AnalyseAnswersLog/iterations:3 resident_MB_added 200|item analysis: memory added (MB)'
+    'BM_ExportAnswersCsv/100000/iterations:1 peak_MB 100|--export-answers: peak memory (MB, 100,000 runs x 30)'
+    'BM_ExportAnswersCsv/200000/iterations:1 peak_MB 100|--export-answers: peak memory (MB, 200,000 runs x 30)'
 )
 
 # The counters a benchmark reports besides its time, such as memory, as "name=value".
