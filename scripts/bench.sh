@@ -52,6 +52,8 @@ counterGoals=(
     'BM_ClassPaced/iterations:1/real_time p99_ms 50|class of 500, paced: p99 round trip (ms)'
     'BM_ClassPaced/iterations:1/real_time p99_over_floor 5|class of 500, paced: p99 / p99 of the minimal server'
     'BM_ClassAtOnce/iterations:1/real_time p99_ms 150|class of 500 at once: p99 round trip (ms)'
+    'BM_ExportAnswersCsv/100000/iterations:1 peak_MB 100|--export-answers: peak memory (MB, 100,000 runs x 30)'
+    'BM_ExportAnswersCsv/200000/iterations:1 peak_MB 100|--export-answers: peak memory (MB, 200,000 runs x 30)'
 )
 
 # The counters a benchmark reports besides its time, such as memory, as "name=value".

@@ -15,7 +15,6 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QStringList>
 #include <QTextStream>
@@ -47,7 +46,8 @@ struct Command {
     // was not given has an empty value.
     std::function<int(const QStringList& arguments, QTextStream& out, QTextStream& err)> run;
     std::vector<NamedOption> options = {};
-    // The word that names a file of the user's, or -1.
+    // The word that names a file of the user's, or -1; the words of a command of any
+    // number of words (argumentCount -1) all name files.
     int fileWord = -1;
     // Draws text (PDF, RTF layout), which needs the font machinery of a GUI application.
     bool drawsText = false;
@@ -76,15 +76,55 @@ std::optional<QDate> commandDate(const QString& text)
     return date;
 }
 
-// The log's damaged records are skipped, and the owner of the folder is told so.
-void reportDamaged(QTextStream& err, qint64 damaged)
+// The rows written, and the log's damaged records skipped, of which the owner of the
+// folder is told.
+void reportLogExport(QTextStream& out, QTextStream& err, const LogExport& written,
+                     const QString& file)
 {
-    if (damaged > 0)
+    if (written.damagedRecords > 0)
         err << QStringLiteral("В файле \"%1\" пропущено повреждённых записей: %2")
                    .arg(Files::AnswersLog)
-                   .arg(damaged)
+                   .arg(written.damagedRecords)
             << '\n';
+    out << writtenFileLine(Written::Rows, written.rows, file) << '\n';
 }
+
+// The stream the commands' errors go through: each line reaches stderr as the console
+// should show it (see consoleText), whichever subsystem wrote it.
+class ConsoleErrors : public QIODevice
+{
+public:
+    ConsoleErrors() { open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
+    ~ConsoleErrors() override
+    {
+        if (!pending_.isEmpty())
+            put(consoleText(QString::fromUtf8(pending_)).toUtf8());
+    }
+    ConsoleErrors(const ConsoleErrors&) = delete;
+    ConsoleErrors& operator=(const ConsoleErrors&) = delete;
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override
+    {
+        pending_.append(data, qsizetype(size));
+        qsizetype end = 0;
+        while ((end = pending_.indexOf('\n')) >= 0) {
+            put(consoleText(QString::fromUtf8(pending_.left(end))).toUtf8() + '\n');
+            pending_.remove(0, end + 1);
+        }
+        return size;
+    }
+
+private:
+    static void put(const QByteArray& bytes)
+    {
+        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+        std::fflush(stderr);
+    }
+
+    QByteArray pending_;
+};
 
 // One line a command; each command's work lives with the subsystem that owns its files.
 const std::vector<Command>& commands()
@@ -92,7 +132,7 @@ const std::vector<Command>& commands()
     static const std::vector<Command> table = {
         {"--import",
          1,
-         "FILE --topic NAME",
+         "ФАЙЛ --topic ИМЯ    вопросы из файла GIFT или Aiken в новую тему",
          [](const QStringList& a, QTextStream& out, QTextStream& err) {
              return importCommand(a[0], a[1], out, err);
          },
@@ -100,44 +140,51 @@ const std::vector<Command>& commands()
          0},
         {"--export-topic",
          2,
-         "NAME FILE [--format gift|aiken]",
+         "ИМЯ ФАЙЛ [--format gift|aiken]    тема в файл GIFT или Aiken",
          [](const QStringList& a, QTextStream& out, QTextStream& err) {
              return exportCommand(a[0], a[1], a[2], out, err);
          },
          {{"--format", false}},
          1},
-        {"--reset-password", 0, "write an empty teacher password into par.dat (asks first)",
+        {"--reset-password", 0, "    пустой пароль учителя в файл par.dat (после подтверждения)",
          [](const QStringList&, QTextStream& out, QTextStream& err) {
              QTextStream in(stdin);
              return resetPasswordCommand(in, out, err);
          }},
         {"--export-journal",
          1,
-         "FILE    the grade journal as CSV for a spreadsheet",
-         [](const QStringList& arguments, QTextStream&, QTextStream& err) {
-             return reportingFailure(err, [&] { exportJournalCsv(arguments[0]); });
+         "ФАЙЛ    журнал оценок в CSV для электронной таблицы",
+         [](const QStringList& arguments, QTextStream& out, QTextStream& err) {
+             return reportingFailure(err, [&] {
+                 out << writtenFileLine(Written::Rows, exportJournalCsv(arguments[0]), arguments[0])
+                     << '\n';
+             });
          },
          {},
          0},
         {"--export-statistics",
          1,
-         "FILE the question statistics as CSV for a spreadsheet",
-         [](const QStringList& arguments, QTextStream&, QTextStream& err) {
-             return reportingFailure(err, [&] { exportStatisticsCsv(arguments[0]); });
+         "ФАЙЛ    статистика вопросов в CSV для электронной таблицы",
+         [](const QStringList& arguments, QTextStream& out, QTextStream& err) {
+             return reportingFailure(err, [&] {
+                 out << writtenFileLine(Written::Rows, exportStatisticsCsv(arguments[0]),
+                                        arguments[0])
+                     << '\n';
+             });
          },
          {},
          0},
         {"--paper-test",
          0,
-         "--variants N --tasks K [--key] --rtf FILE.rtf [--sheets FILE.pdf]  variants of the "
-         "active topic, with answer sheets",
+         "--variants N --tasks K [--key] --rtf ФАЙЛ.rtf [--sheets ФАЙЛ.pdf]    варианты "
+         "контрольной из активной темы, с бланками ответов",
          [](const QStringList& a, QTextStream& out, QTextStream& err) {
              bool variantsOk = false;
              bool tasksOk = false;
              const qint32 variants = a[0].toInt(&variantsOk);
              const qint32 tasks = a[1].toInt(&tasksOk);
              if (!variantsOk || !tasksOk) {
-                 err << "--variants and --tasks take whole numbers.\n";
+                 err << "После --variants и --tasks пишутся целые числа.\n";
                  return 2;
              }
              return paperTestCommand(variants, tasks, !a[2].isEmpty(), a[3], a[4], out, err);
@@ -151,8 +198,8 @@ const std::vector<Command>& commands()
          true},
         {"--read-sheets",
          -1,
-         "PATH... --report FILE.csv  read scanned answer sheets (pictures, PDF, folders) into "
-         "a report; the journal is not touched",
+         "ПУТЬ... --report ФАЙЛ.csv    сканы бланков ответов (рисунки, PDF, папки) в отчёт; "
+         "журнал не меняется",
          [](const QStringList& a, QTextStream& out, QTextStream& err) {
              return readSheetsCommand(a.mid(0, a.size() - 1), a.last(), out, err);
          },
@@ -161,27 +208,34 @@ const std::vector<Command>& commands()
          true},
         {"--export-analysis",
          1,
-         "FILE [--topic NAME] [--from YYYY-MM-DD] [--to YYYY-MM-DD]  the item analysis as CSV",
-         [](const QStringList& a, QTextStream&, QTextStream& err) {
+         "ФАЙЛ [--topic ИМЯ] [--from ГГГГ-ММ-ДД] [--to ГГГГ-ММ-ДД]    анализ вопросов в CSV",
+         [](const QStringList& a, QTextStream& out, QTextStream& err) {
              const auto from = commandDate(a[2]);
              const auto to = commandDate(a[3]);
              if (!from || !to) {
-                 err << "Dates are written YYYY-MM-DD, for example 2026-12-16.\n";
+                 err << "Даты пишутся как ГГГГ-ММ-ДД, например 2026-12-16.\n";
                  return 2;
              }
              return reportingFailure(err, [&] {
-                 reportDamaged(err, exportAnalysisCsv(a[0], RunFilter{a[1], *from, *to}));
+                 reportLogExport(out, err, exportAnalysisCsv(a[0], RunFilter{a[1], *from, *to}),
+                                 a[0]);
              });
          },
-         {{"--topic", false}, {"--from", false}, {"--to", false}}},
-        {"--export-answers", 1, "FILE     every pupil's answer of the answers log as CSV",
-         [](const QStringList& arguments, QTextStream&, QTextStream& err) {
-             return reportingFailure(err,
-                                     [&] { reportDamaged(err, exportAnswersCsv(arguments[0])); });
-         }},
+         {{"--topic", false}, {"--from", false}, {"--to", false}},
+         0},
+        {"--export-answers",
+         1,
+         "ФАЙЛ    каждый ответ каждого ученика из журнала ответов в CSV",
+         [](const QStringList& arguments, QTextStream& out, QTextStream& err) {
+             return reportingFailure(err, [&] {
+                 reportLogExport(out, err, exportAnswersCsv(arguments[0]), arguments[0]);
+             });
+         },
+         {},
+         0},
         {"--serve",
          0,
-         "[--port N] [--address A]  the active test for pupils' browsers until stopped",
+         "[--port N] [--address A]    активный тест для браузеров учеников, пока не остановят",
          [](const QStringList& a, QTextStream& out, QTextStream& err) {
              return serveCommand(a[0], a[1], out, err);
          },
@@ -191,8 +245,9 @@ const std::vector<Command>& commands()
 }
 
 // The words of a command followed by the values of its named options, or nothing when
-// they do not fit the command. Paths are made absolute from `here`, the directory the
-// command was given in, since the command runs in the data folder.
+// they do not fit the command. Every file the user names is made absolute here, from
+// `here`, the directory the command was given in: the command itself runs in the data
+// folder.
 std::optional<QStringList> commandArguments(const Command& command, const QStringList& words,
                                             const QDir& here)
 {
@@ -225,6 +280,8 @@ std::optional<QStringList> commandArguments(const Command& command, const QStrin
             path = here.absoluteFilePath(path);
     } else if (positional.size() != command.argumentCount) {
         return std::nullopt;
+    } else if (command.fileWord >= 0 && !positional[command.fileWord].isEmpty()) {
+        positional[command.fileWord] = here.absoluteFilePath(positional[command.fileWord]);
     }
     for (size_t o = 0; o < values.size(); ++o) {
         if (!values[o] && command.options[o].required)
@@ -236,13 +293,12 @@ std::optional<QStringList> commandArguments(const Command& command, const QStrin
 
 void printUsage(QTextStream& err)
 {
-    err << "Usage: zachet [--data DIR] [OPTION ...]\n";
+    err << "Запуск: zachet [--data ПАПКА] [КОМАНДА ...]\n";
     for (const auto& command : commands())
         err << "  zachet " << command.option << ' ' << command.usage << '\n';
-    err << "The data folder is DIR, else $ZACHET_DATA, else the current directory when it holds "
-           "the program's record files (danye.dat, temy.dat, ...), else the user's own folder, "
-           "made from the installed template. Every FILE is relative to the current "
-           "directory.\n";
+    err << "Папка данных — ПАПКА, иначе $ZACHET_DATA, иначе текущая папка, если в ней есть файлы "
+           "программы (danye.dat, temy.dat, ...), иначе своя папка пользователя, сделанная из "
+           "установленного шаблона. Каждый ФАЙЛ и ПУТЬ отсчитывается от текущей папки.\n";
 }
 
 } // namespace
@@ -269,7 +325,8 @@ std::optional<QString> takeDataOption(int& argc, char* argv[])
 
 std::optional<int> runCommandLine(int argc, char* argv[], const std::optional<QString>& dataOption)
 {
-    QTextStream err(stderr);
+    ConsoleErrors errors;
+    QTextStream err(&errors);
     if (dataOption && dataOption->isEmpty()) {
         printUsage(err);
         return 2;
@@ -308,11 +365,6 @@ std::optional<int> runCommandLine(int argc, char* argv[], const std::optional<QS
             printUsage(err);
             return 2;
         }
-        // A file named on the command line is where the user stands, as with any other
-        // command; the data folder becomes the current directory only below.
-        if (command.fileWord >= 0 && !(*commandWords)[command.fileWord].isEmpty())
-            (*commandWords)[command.fileWord] =
-                QFileInfo((*commandWords)[command.fileWord]).absoluteFilePath();
         try {
             enterDataFolder(dataOption.value_or(QString()));
         } catch (const AppError& e) {
@@ -325,7 +377,7 @@ std::optional<int> runCommandLine(int argc, char* argv[], const std::optional<QS
         printUsage(out);
         return 0;
     }
-    err << "Unknown option: " << arguments.first() << '\n';
+    err << "Неизвестная команда: " << arguments.first() << '\n';
     printUsage(err);
     return 2;
 }

@@ -239,7 +239,7 @@ void Program::wire(TFormRedaktor* redaktor)
     QObject::connect(redaktor, &TFormRedaktor::requestedTotalAnnounced,
                      [this](const QString& paragraph) { Form6()->appendParagraph(paragraph); });
     QObject::connect(redaktor, &TFormRedaktor::notEnoughTasks,
-                     [this] { OKRightDlg123()->showNotice(); });
+                     [this](const QString& reason) { OKRightDlg123()->showShortage(reason); });
     QObject::connect(redaktor, &TFormRedaktor::generated,
                      [this](const QStringList& paragraphs) { Form6()->showGenerated(paragraphs); });
     QObject::connect(redaktor, &TFormRedaktor::variantsDrawn,

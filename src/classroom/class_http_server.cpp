@@ -183,6 +183,22 @@ private:
 // Pupils joining at once should find the queue of connections not yet accepted long enough.
 constexpr int ListenBacklog = 1024;
 
+// Qt's own texts of these errors are English.
+QString listenFailureCause(QAbstractSocket::SocketError error)
+{
+    switch (error) {
+    case QAbstractSocket::AddressInUseError:
+        return QStringLiteral("его уже слушает другая программа.");
+    case QAbstractSocket::SocketAccessError:
+        return QStringLiteral("нет прав на этот порт (порты ниже 1024 открывает только "
+                              "администратор).");
+    case QAbstractSocket::SocketAddressNotAvailableError:
+        return QStringLiteral("у этого компьютера нет такого адреса.");
+    default:
+        return QStringLiteral("ошибка сети %1.").arg(int(error));
+    }
+}
+
 } // namespace
 
 ClassHttpServer::ClassHttpServer(ClassService& service, QObject* parent)
@@ -213,7 +229,7 @@ QString ClassHttpServer::listen(const QString& address, quint16 port)
                                         [this](QTcpSocket* socket) { arrived(socket); }, this);
     server->setListenBacklogSize(ListenBacklog);
     if (!server->listen(host, port)) {
-        const QString text = server->errorString();
+        const QString text = listenFailureCause(server->serverError());
         delete server;
         return QStringLiteral("Порт %1 занят или недоступен: %2").arg(port).arg(text);
     }

@@ -31,7 +31,7 @@ int serveCommand(const QString& portText, const QString& address, QTextStream& o
     bool ok = true;
     const uint port = portText.isEmpty() ? DefaultPort : portText.toUInt(&ok);
     if (!ok || port < 1 || port > 65535) {
-        err << "The port is a number from 1 to 65535: " << portText << '\n';
+        err << "Порт — число от 1 до 65535, а не «" << portText << "».\n";
         return 2;
     }
     SystemClassClock clock;

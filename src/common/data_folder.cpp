@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <cerrno>
+
 namespace
 {
 
@@ -48,10 +50,11 @@ void fillFromTemplate(const QDir& folder, const QString& templateFolder)
         QFile file(source.filePath(name));
         // QFile::copy writes a temporary file and renames it, and refuses to replace a
         // file: a copy made at the same moment by another computer wins, which is as good.
+        errno = 0;
         if (!file.copy(target) && !QFileInfo::exists(target))
             throw AppError(
                 QStringLiteral("Не удалось скопировать файл «%1» в папку данных «%2»: %3")
-                    .arg(name, folder.path(), file.errorString()));
+                    .arg(name, folder.path(), fileFailureCause(errno ? errno : EIO)));
         // The installed template belongs to the system and may be read-only; the copy
         // is the user's to change.
         QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::ReadOwner |

@@ -1,11 +1,15 @@
 #include "common/errors.h"
 
 #include "common/handler.h"
+#include "common/picture_file.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <cerrno>
+#include <iterator>
+#include <utility>
 
 namespace
 {
@@ -58,4 +62,37 @@ QString unexpectedFailureMessage(const char* what)
     if (detail.isEmpty())
         return QStringLiteral("Внутренняя ошибка программы.\n\rДействие прервано.");
     return QStringLiteral("Внутренняя ошибка программы: %1\n\rДействие прервано.").arg(detail);
+}
+
+QString consoleText(const QString& line)
+{
+    static const std::pair<QString, QString> fixed[] = {
+        {IoText::FileNotFound, QStringLiteral("Файл не найден")},
+        {IoText::ReadBeyondEnd, QStringLiteral("Чтение за концом файла")},
+        {IoText::AccessDenied, QStringLiteral("Нет доступа к файлу")},
+        {IoText::DiskFull, QStringLiteral("Диск заполнен")},
+        {QStringLiteral("File not open"), QStringLiteral("Файл не открыт")},
+        {PictureNotValid, QStringLiteral("Рисунок BMP повреждён или не является рисунком")},
+    };
+    // The text follows the start of the line or a ": " of the message around it.
+    const auto standsAlone = [&](qsizetype start) {
+        return start == 0 || (start >= 2 && QStringView(line).sliced(start - 2, 2) == u": ");
+    };
+    for (const auto& [english, russian] : fixed) {
+        const qsizetype start = line.size() - english.size();
+        if (line.endsWith(english) && standsAlone(start))
+            return line.left(start) + russian;
+    }
+    static const QRegularExpression patterns[] = {
+        QRegularExpression(QStringLiteral("I/O error (-?[0-9]+)$")),
+        QRegularExpression(QStringLiteral("'(.*)' is not a valid integer value$")),
+    };
+    const QString russian[] = {QStringLiteral("Ошибка ввода-вывода %1"),
+                               QStringLiteral("«%1» — не целое число")};
+    for (size_t i = 0; i < std::size(patterns); ++i) {
+        const QRegularExpressionMatch match = patterns[i].match(line);
+        if (match.hasMatch() && standsAlone(match.capturedStart()))
+            return line.left(match.capturedStart()) + russian[i].arg(match.captured(1));
+    }
+    return line;
 }

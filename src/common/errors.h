@@ -39,6 +39,11 @@ inline const QString AccessDenied = QStringLiteral("File access denied");
 inline const QString DiskFull = QStringLiteral("Disk full");
 } // namespace IoText
 
+// A line of a message as the command line shows it: the runtime's standard texts above,
+// and the conversion error, which the windows show as designed, put in Russian where the
+// line is one of them or ends in one after ": ". Any other line is returned as it is.
+QString consoleText(const QString& line);
+
 // The box text of a failure on `file`: the reason, and the file on a line of its own.
 QString fileErrorText(const QString& reason, const QString& file);
 

@@ -123,20 +123,46 @@ void requireExportTarget(const QString& target)
 
 void writeExportFile(const QString& target, const QByteArray& contents)
 {
+    ExportFile file(target);
+    file.write(contents);
+    file.commit();
+}
+
+ExportFile::ExportFile(const QString& target) : target_(target)
+{
     requireExportTarget(target);
     // The file behind any links is replaced, and the links keep pointing at it.
     const QFileInfo info(target);
-    QSaveFile file(info.isSymLink() ? info.canonicalFilePath() : target);
+    file_ = std::make_unique<QSaveFile>(info.isSymLink() ? info.canonicalFilePath() : target);
     errno = 0;
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+    if (!file_->open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         refuse(target, fileFailureCause(errno ? errno : EACCES));
+}
+
+// The temporary file goes with the QSaveFile unless committed.
+ExportFile::~ExportFile() = default;
+
+void ExportFile::write(const QByteArray& bytes)
+{
     errno = 0;
-    if (file.write(contents) != contents.size() || !file.flush()) {
+    if (file_->write(bytes) != bytes.size() || !file_->flush()) {
         const int err = errno ? errno : ENOSPC;
-        file.cancelWriting();
-        refuse(target, fileFailureCause(err));
+        file_->cancelWriting();
+        refuse(target_, fileFailureCause(err));
     }
+}
+
+void ExportFile::commit()
+{
     errno = 0;
-    if (!file.commit())
-        refuse(target, fileFailureCause(errno ? errno : ENOSPC));
+    if (!file_->commit())
+        refuse(target_, fileFailureCause(errno ? errno : ENOSPC));
+}
+
+QString writtenFileLine(const QString& counted, qint64 count, const QString& file)
+{
+    return QStringLiteral("Записано %1: %2 в файл «%3».")
+        .arg(counted)
+        .arg(count)
+        .arg(shownFileName(QFileInfo(file).absoluteFilePath()));
 }

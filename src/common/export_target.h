@@ -3,6 +3,10 @@
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
+
+class QSaveFile;
+
 // Files the program writes for the teacher to take elsewhere: topic exports, CSV tables,
 // RTF and PDF papers, diagram pictures. They go wherever the teacher says, except over a
 // file of the data folder.
@@ -35,3 +39,32 @@ void requireExportTarget(const QString& target);
 // Checks the target as above, then replaces it as a whole through a temporary file and a
 // rename; a failure leaves the old file and names the file and the cause.
 void writeExportFile(const QString& target, const QByteArray& contents);
+
+// A file written piece by piece, for exports too large to build in memory first: checked
+// as above when made, written to a temporary file, and put in place of the target by
+// commit(). Destroyed without commit, it leaves the old file as it was. Failures throw
+// AppError naming the file and the cause.
+class ExportFile
+{
+public:
+    explicit ExportFile(const QString& target);
+    ~ExportFile();
+    ExportFile(const ExportFile&) = delete;
+    ExportFile& operator=(const ExportFile&) = delete;
+
+    void write(const QByteArray& bytes);
+    void commit();
+
+private:
+    QString target_;
+    std::unique_ptr<QSaveFile> file_;
+};
+
+// What a command prints for a file it wrote, the same for every command: "Записано строк:
+// 12 в файл «/home/teacher/journal.csv»." `counted` names what was counted.
+namespace Written
+{
+inline const QString Rows = QStringLiteral("строк");
+inline const QString Variants = QStringLiteral("вариантов");
+} // namespace Written
+QString writtenFileLine(const QString& counted, qint64 count, const QString& file);

@@ -93,10 +93,8 @@ TForm6::TForm6(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
     setFont(tahoma(11));
     centerOnScreen(this);
 
-    // The default font of the document: black Tahoma of a 13-pixel character height, that is
-    // 10 points, kept in points so that it goes into RTF as a size.
-    QFont text = tahoma(13);
-    text.setPointSize(10);
+    // The default font of the document, in black.
+    const QFont text = editorDocumentFont();
     ui->RichEdit1->setFont(text);
     ui->RichEdit1->document()->setDefaultFont(text);
     QPalette black = ui->RichEdit1->palette();
@@ -199,7 +197,7 @@ TForm6::~TForm6() = default;
 void TForm6::showGenerated(const QStringList& paragraphs)
 {
     ui->RichEdit1->clear();
-    setGeneratedText(*ui->RichEdit1->document(), paragraphs);
+    setPaperTestDocument(*ui->RichEdit1->document(), paragraphs);
     setWindowState(windowState() | Qt::WindowMaximized);
     show();
     raise();

@@ -85,7 +85,7 @@ void TFormRedaktor::OKBtnClick()
         const qint64 total = paperTestTotal(variants, perVariant);
         Q_EMIT requestedTotalAnnounced(CountLine + QString::number(total));
         if (!paperTestFits(variants, perVariant, tasks_.count())) {
-            Q_EMIT notEnoughTasks();
+            Q_EMIT notEnoughTasks(paperTestShortage(variants, perVariant, tasks_.count()));
             return;
         }
         random_.seedFromCounter();

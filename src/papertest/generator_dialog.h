@@ -36,8 +36,9 @@ public:
 Q_SIGNALS:
     // The requested total, as a line for the end of the editor's text.
     void requestedTotalAnnounced(const QString& line);
-    // More tasks were asked for than there are: the notice is due.
-    void notEnoughTasks();
+    // More tasks were asked for than there are: the notice is due, with the reason (see
+    // paperTestShortage).
+    void notEnoughTasks(const QString& reason);
     // A generation's paragraphs, for the editor to show in place of its text.
     void generated(const QStringList& paragraphs);
     // The same generation's tasks, variant by variant, for the answer sheets.

@@ -1,11 +1,8 @@
 #include "papertest/generator_notice.h"
 #include "ui_generator_notice.h"
 
-#include "common/errors.h"
-#include "common/file_names.h"
 #include "common/handler.h"
 #include "common/widgets.h"
-#include "content/bank_files.h"
 
 TOKRightDlg123::TOKRightDlg123(QWidget* parent)
     : NoticeDialog(parent), ui(std::make_unique<Ui::TOKRightDlg123>())
@@ -30,19 +27,8 @@ void TOKRightDlg123::FormCreate()
     ui->Label1->setText(text.replace(u'\r', u'\n'));
 }
 
-void TOKRightDlg123::aboutToShow()
+int TOKRightDlg123::showShortage(const QString& reason)
 {
-    // The teacher is told what there is to ask for: the bank's questions without a picture.
-    qint64 tasks = 0;
-    try {
-        for (const vopros& q : readQuestions(Files::Bank))
-            tasks += q.hasPicture() ? 0 : 1;
-    } catch (const AppError&) {
-        FormCreate();
-        return;
-    }
-    ui->Label1->setText(
-        QStringLiteral("У вас нет столько задач:\nзадач без рисунка в теме - %1.\n Повторите "
-                       "заново.")
-            .arg(tasks));
+    ui->ReasonLabel->setText(reason);
+    return showNotice();
 }

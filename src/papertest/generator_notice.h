@@ -19,8 +19,9 @@ public:
     explicit TOKRightDlg123(QWidget* parent = nullptr);
     ~TOKRightDlg123() override;
 
-protected:
-    void aboutToShow() override;
+    // Shows the notice modally with the reason of the refused request on a line of its own
+    // below the designed text (see paperTestShortage); returns its modal result.
+    int showShortage(const QString& reason);
 
 private:
     void FormCreate();

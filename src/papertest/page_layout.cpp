@@ -1,5 +1,7 @@
 #include "papertest/page_layout.h"
 
+#include "papertest/rtf.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QGuiApplication>
 #include <QScreen>
@@ -107,6 +109,30 @@ void setGeneratedText(QTextDocument& document, const QStringList& paragraphs)
     }
     cursor.endEditBlock();
     document.setUndoRedoEnabled(undo);
+}
+
+QFont editorDocumentFont()
+{
+    QFont font;
+    // Liberation Sans keeps Tahoma's widths best where Tahoma is missing.
+    font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans"),
+                      QStringLiteral("Arial"), QStringLiteral("DejaVu Sans")});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSize(10);
+    return font;
+}
+
+void setPaperTestDocument(QTextDocument& document, const QStringList& paragraphs)
+{
+    document.setDefaultFont(editorDocumentFont());
+    setGeneratedText(document, paragraphs);
+}
+
+QByteArray paperTestRtf(const QStringList& paragraphs)
+{
+    QTextDocument document;
+    setPaperTestDocument(document, paragraphs);
+    return writeRtf(document);
 }
 
 void insertPageBreak(QTextCursor& cursor)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QFont>
 #include <QStringList>
 #include <QTextFormat>
 
@@ -31,6 +33,17 @@ bool startsPage(const QTextBlock& block);
 // own. The lines are read by the shapes the generator writes ("Вариант  N" opens a
 // variant, "Задача " a task with its four answer lines).
 void setGeneratedText(QTextDocument& document, const QStringList& paragraphs);
+
+// The editor's default font: Tahoma of a 13-pixel character height, that is 10 points, kept
+// in points so that it goes into RTF as a size.
+QFont editorDocumentFont();
+
+// A generation's paper test, the same whether the editor shows it or the command line saves
+// it: the generator's paragraphs in the editor's default font, in pages as setGeneratedText
+// lays them out.
+void setPaperTestDocument(QTextDocument& document, const QStringList& paragraphs);
+// That document as RTF, as the editor saves it.
+QByteArray paperTestRtf(const QStringList& paragraphs);
 
 // Makes the text after the cursor start a page: the paragraph is split there, unless the
 // cursor stands at its start.

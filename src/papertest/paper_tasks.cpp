@@ -86,6 +86,20 @@ bool paperTestFits(qint32 variants, qint32 tasksPerVariant, qint64 taskCount)
     return paperTestTotal(variants, tasksPerVariant) <= taskCount && variants <= MaxPaperVariants;
 }
 
+QString paperTestShortage(qint32 variants, qint32 tasksPerVariant, qint64 taskCount)
+{
+    const qint64 total = paperTestTotal(variants, tasksPerVariant);
+    if (total > taskCount)
+        return QStringLiteral("нужно %1 × %2 = %3 разных задач, без рисунка их %4")
+            .arg(variants)
+            .arg(tasksPerVariant)
+            .arg(total)
+            .arg(taskCount);
+    if (variants > MaxPaperVariants)
+        return QStringLiteral("вариантов может быть не больше %1").arg(MaxPaperVariants);
+    return QString();
+}
+
 QStringList paperTestLines(const PaperTaskTable& table, qint64 variants, qint64 tasksPerVariant,
                            bool withKey, RandomSource& random,
                            std::vector<std::vector<vopros>>* drawn)

@@ -35,6 +35,11 @@ qint64 paperTestTotal(qint32 variants, qint32 tasksPerVariant);
 inline constexpr qint32 MaxPaperVariants = 10000;
 bool paperTestFits(qint32 variants, qint32 tasksPerVariant, qint64 taskCount);
 
+// Why a request does not fit, for the line under the notice and for the command line: no
+// task is used twice in the whole set, so "нужно 4 × 5 = 20 разных задач, без рисунка их
+// 18"; or that there may be at most MaxPaperVariants variants. Empty when it fits.
+QString paperTestShortage(qint32 variants, qint32 tasksPerVariant, qint64 taskCount);
+
 // The paragraphs of `variants` variants of `tasksPerVariant` tasks each, with the answer
 // key when asked. Tasks are drawn without repeats; the caller has checked paperTestFits, and
 // a request that does not fit throws AppError instead of drawing. `drawn`, when given,

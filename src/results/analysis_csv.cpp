@@ -61,43 +61,69 @@ CsvRows analysisCsvRows(const AnswersLog& log, const QuestionAnalysis& analysis)
     return rows;
 }
 
+namespace
+{
+
+QStringList answersHeading()
+{
+    return {QStringLiteral("Дата"),   QStringLiteral("Ученик"),  QStringLiteral("Тема"),
+            QStringLiteral("Вопрос"), QStringLiteral("Выбрано"), QStringLiteral("Верно"),
+            QStringLiteral("Секунд")};
+}
+
+// The rows of one run's answers, given one by one to `add`.
+template <typename Add>
+void addAnswerRows(const LoggedRun& run, const LoggedAnswer* answers,
+                   const std::vector<LoggedQuestion>& questions, Add add)
+{
+    const QString date = run.finishedAt().toString(QStringLiteral("dd.MM.yyyy HH:mm"));
+    const QString pupil = spreadsheetText(run.pupil);
+    const QString topic = spreadsheetText(run.topic);
+    for (quint32 i = 0; i < run.answerCount; ++i) {
+        const LoggedAnswer& a = answers[i];
+        add(QStringList{date, pupil, topic,
+                        spreadsheetText(questions[a.question].question.question),
+                        answerDigits(a.chosen), a.right ? QStringLiteral("1") : QStringLiteral("0"),
+                        QString::number(a.seconds)});
+    }
+}
+
+} // namespace
+
 CsvRows answersCsvRows(const AnswersLog& log, const RunFilter& filter)
 {
     CsvRows rows;
     rows.reserve(qsizetype(log.answers.size()) + 1);
-    rows.append({QStringLiteral("Дата"), QStringLiteral("Ученик"), QStringLiteral("Тема"),
-                 QStringLiteral("Вопрос"), QStringLiteral("Выбрано"), QStringLiteral("Верно"),
-                 QStringLiteral("Секунд")});
+    rows.append(answersHeading());
     const RunSelection selection(filter);
-    for (const LoggedRun& run : log.runs) {
-        if (!selection.accepts(run))
-            continue;
-        const QString date = run.finishedAt().toString(QStringLiteral("dd.MM.yyyy HH:mm"));
-        const QString pupil = spreadsheetText(run.pupil);
-        const QString topic = spreadsheetText(run.topic);
-        for (quint32 i = run.firstAnswer; i < run.firstAnswer + run.answerCount; ++i) {
-            const LoggedAnswer& a = log.answers[i];
-            rows.append(
-                {date, pupil, topic, spreadsheetText(log.questions[a.question].question.question),
-                 answerDigits(a.chosen), a.right ? QStringLiteral("1") : QStringLiteral("0"),
-                 QString::number(a.seconds)});
-        }
-    }
+    for (const LoggedRun& run : log.runs)
+        if (selection.accepts(run))
+            addAnswerRows(run, log.answers.data() + run.firstAnswer, log.questions,
+                          [&](QStringList row) { rows.append(std::move(row)); });
     return rows;
 }
 
-qint64 exportAnalysisCsv(const QString& target, const RunFilter& filter)
+LogExport exportAnalysisCsv(const QString& target, const RunFilter& filter)
 {
     requireExportTarget(target);
     const AnswersLog log = readAnswersLog(Files::AnswersLog);
-    writeExportFile(target, csvDocument(analysisCsvRows(log, analyseLog(log, filter))));
-    return log.damagedRecords;
+    const QuestionAnalysis analysis = analyseLog(log, filter);
+    writeExportFile(target, csvDocument(analysisCsvRows(log, analysis)));
+    return {qint64(analysis.rows.size()), log.damagedRecords};
 }
 
-qint64 exportAnswersCsv(const QString& target)
+LogExport exportAnswersCsv(const QString& target, const RunFilter& filter)
 {
-    requireExportTarget(target);
-    const AnswersLog log = readAnswersLog(Files::AnswersLog);
-    writeExportFile(target, csvDocument(answersCsvRows(log)));
-    return log.damagedRecords;
+    CsvFile csv(target);
+    csv.append(answersHeading());
+    const RunSelection selection(filter);
+    const qint64 damaged = forEachLoggedRun(
+        Files::AnswersLog, [&](const LoggedRun& run, const std::vector<LoggedAnswer>& answers,
+                               const std::vector<LoggedQuestion>& questions) {
+            if (selection.accepts(run))
+                addAnswerRows(run, answers.data(), questions,
+                              [&](const QStringList& row) { csv.append(row); });
+        });
+    csv.commit();
+    return {csv.rows() - 1, damaged};
 }

@@ -11,10 +11,18 @@ CsvRows analysisCsvRows(const AnswersLog& log, const QuestionAnalysis& analysis)
 // of the question's own numbering ("2", "13", empty for none), right 1 or 0, seconds.
 CsvRows answersCsvRows(const AnswersLog& log, const RunFilter& filter = {});
 
+// What an export of the answers log wrote: the rows below the heading (one per question of
+// the analysis, one per answer of the answers), and the log's damaged records skipped.
+struct LogExport {
+    qint64 rows = 0;
+    qint64 damagedRecords = 0;
+};
+
 // Read "otvety.dat" of the current folder and write the CSV to `target`, replacing it as a
-// whole. Give the number of damaged records skipped in the log.
-qint64 exportAnalysisCsv(const QString& target, const RunFilter& filter = {});
-qint64 exportAnswersCsv(const QString& target);
+// whole. The answers are written as they are read, so that a log of any size takes little
+// memory.
+LogExport exportAnalysisCsv(const QString& target, const RunFilter& filter = {});
+LogExport exportAnswersCsv(const QString& target, const RunFilter& filter = {});
 
 // "+" after the count of a correct answer: "12+".
 QString answerCountText(const QuestionRow& row, int answer);

@@ -144,23 +144,45 @@ private:
     bool broken_ = false;
 };
 
+// How far a walk got through a file given to it a window at a time.
+struct WalkState {
+    qint64 damaged = 0;
+    // Inside a torn or damaged stretch, looking for the next marker.
+    bool lost = false;
+};
+
 // Walks the framed records of `data`. `check(type)` says whether a record of that type has
 // its checksum verified (skimming for known questions skips the runs' checksums); `take`
 // gets each record whose frame holds, and returns false when its contents do not parse.
-// Gives the number of torn or damaged stretches skipped.
+// Counts in `state` the torn or damaged stretches skipped. Unless `endOfFile`, more bytes
+// follow `data`: the walk stops before a record that may go on past its end and gives where,
+// for the next window to begin there.
 template <typename Check, typename Take>
-qint64 walkRecords(const char* data, qsizetype size, Check check, Take take)
+qsizetype walkRecords(const char* data, qsizetype size, bool endOfFile, WalkState& state,
+                      Check check, Take take)
 {
     const QByteArrayView all(data, size);
     const QByteArrayView marker(Marker.data(), Marker.size());
-    qint64 damaged = 0;
     qsizetype at = 0;
     while (at < size) {
+        if (state.lost) {
+            const qsizetype next = all.indexOf(marker, at);
+            // A marker's first bytes may end the window.
+            if (next < 0)
+                return endOfFile ? size : std::max(at, size - qsizetype(Marker.size()) + 1);
+            at = next;
+            state.lost = false;
+        }
+        if (!endOfFile && size - at < HeaderSize + TrailerSize)
+            return at;
         bool whole = false;
         if (size - at >= HeaderSize + TrailerSize && all.sliced(at, Marker.size()) == marker) {
             const char type = data[at + 4];
             const quint32 length = qFromLittleEndian<quint32>(data + at + 5);
-            if (length <= MaxPayload && size - at - HeaderSize - TrailerSize >= qsizetype(length)) {
+            const bool fits = size - at - HeaderSize - TrailerSize >= qsizetype(length);
+            if (length <= MaxPayload && !fits && !endOfFile)
+                return at;
+            if (length <= MaxPayload && fits) {
                 const char* payload = data + at + HeaderSize;
                 const bool sound = !check(type) || crc32(data + at + Marker.size(),
                                                          HeaderSize - Marker.size() + length) ==
@@ -173,11 +195,20 @@ qint64 walkRecords(const char* data, qsizetype size, Check check, Take take)
         }
         if (whole)
             continue;
-        ++damaged;
-        const qsizetype next = all.indexOf(marker, at + 1);
-        at = next < 0 ? size : next;
+        ++state.damaged;
+        state.lost = true;
+        ++at;
     }
-    return damaged;
+    return at;
+}
+
+// The records of bytes held whole; gives the number of torn or damaged stretches skipped.
+template <typename Check, typename Take>
+qint64 walkRecords(const char* data, qsizetype size, Check check, Take take)
+{
+    WalkState state;
+    walkRecords(data, size, true, state, check, take);
+    return state.damaged;
 }
 
 QByteArray questionPayload(const vopros& q, QuestionIdentity identity)
@@ -512,13 +543,125 @@ AnswersLog parseAnswersLog(const QByteArray& bytes)
     return log;
 }
 
+namespace
+{
+
+// Opens the log to be read; false for a missing log, which reads as an empty one.
+bool openForReading(QFile& file)
+{
+    if (!file.exists())
+        return false;
+    errno = 0;
+    if (!file.open(QIODevice::ReadOnly))
+        failOn(errno, EACCES, file.fileName());
+    return true;
+}
+
+// The log's records a window at a time, from the start; a window grows by `readSize` bytes
+// until it holds the record it stopped at.
+template <typename Check, typename Take>
+qint64 walkFile(QFile& file, qint64 readSize, Check check, Take take)
+{
+    errno = 0;
+    if (!file.seek(0))
+        failOn(errno, EIO, file.fileName());
+    WalkState state;
+    QByteArray window;
+    qsizetype at = 0;
+    for (bool endOfFile = false; !endOfFile;) {
+        window.remove(0, at);
+        const qsizetype kept = window.size();
+        window.resize(kept + qsizetype(readSize));
+        errno = 0;
+        const qint64 read = file.read(window.data() + kept, readSize);
+        if (read < 0)
+            failOn(errno, EIO, file.fileName());
+        window.resize(kept + qsizetype(read));
+        endOfFile = read == 0;
+        at = walkRecords(window.constData(), window.size(), endOfFile, state, check, take);
+    }
+    return state.damaged;
+}
+
+// A run record's contents as parseAnswersLog reads them, each answer with the identity of
+// its question.
+bool readRunRecord(const char* payload, qsizetype length, LoggedRun& run,
+                   std::vector<std::pair<QuestionIdentity, LoggedAnswer>>& answers)
+{
+    PayloadReader in(payload, length);
+    run.finishedMs = in.get<qint64>();
+    run.pupil = in.text();
+    run.topic = in.text();
+    run.mark = in.text();
+    const quint16 count = in.get<quint16>();
+    if (!in.need(qsizetype(count) * AnswerSize) ||
+        length - (in.here() - payload) != qsizetype(count) * AnswerSize)
+        return false;
+    answers.clear();
+    for (quint16 i = 0; i < count; ++i) {
+        const QuestionIdentity identity = in.get<quint64>();
+        LoggedAnswer a;
+        a.chosen = in.get<quint8>() & 0x0F;
+        a.right = in.get<quint8>() != 0;
+        a.seconds = in.get<quint16>();
+        answers.emplace_back(identity, a);
+    }
+    run.firstAnswer = 0;
+    run.answerCount = count;
+    return true;
+}
+
+} // namespace
+
 AnswersLog readAnswersLog(const QString& fileName)
 {
     QFile file(fileName);
-    if (!file.exists())
+    if (!openForReading(file))
         return {};
-    errno = 0;
-    if (!file.open(QIODevice::ReadOnly))
-        failOn(errno, EACCES, fileName);
     return parseAnswersLog(file.readAll());
+}
+
+qint64 forEachLoggedRun(const QString& fileName, const LoggedRunVisitor& visit, qint64 windowBytes)
+{
+    windowBytes = std::max<qint64>(windowBytes, 1);
+    QFile file(fileName);
+    if (!openForReading(file))
+        return 0;
+    // The questions first: a run may come before the text record of one of its questions
+    // when an earlier copy of that record was damaged, and it is to get the text all the
+    // same, as it does when the log is read whole. Every checksum is checked, so that the
+    // records found are those of the second walk: a torn run unchecked would hide the
+    // record after it.
+    AnswersLog questions;
+    walkFile(
+        file, windowBytes, [](char) { return true; },
+        [&](char type, const char* payload, qsizetype length) {
+            if (type != QuestionType)
+                return true;
+            LoggedQuestion q;
+            if (!readQuestion(payload, length, q))
+                return false;
+            questions.questions[questions.indexOf(q.identity)].question = q.question;
+            return true;
+        });
+    LoggedRun run;
+    std::vector<std::pair<QuestionIdentity, LoggedAnswer>> read;
+    std::vector<LoggedAnswer> answers;
+    return walkFile(
+        file, windowBytes, [](char) { return true; },
+        [&](char type, const char* payload, qsizetype length) {
+            if (type == QuestionType) {
+                LoggedQuestion q;
+                return readQuestion(payload, length, q);
+            }
+            if (type != RunType || !readRunRecord(payload, length, run, read))
+                return false;
+            answers.clear();
+            for (auto& [identity, answer] : read) {
+                answer.question = questions.indexOf(identity);
+                answers.push_back(answer);
+            }
+            visit(run, answers, questions.questions);
+            return true;
+        });
 }

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -107,6 +108,18 @@ private:
 // Reads the log; a missing file is an empty log. Fails only when the file cannot be read.
 AnswersLog readAnswersLog(const QString& fileName = Files::AnswersLog);
 AnswersLog parseAnswersLog(const QByteArray& bytes);
+
+// The log read run by run in file order, for exports of years of answers: it holds a
+// window of the file and the texts of the log's questions, never the whole log. `visit` gets
+// each run with its answers, whose `question` indexes `questions` (in the run, firstAnswer
+// is 0). Gives the number of damaged records skipped, as readAnswersLog counts them. A
+// missing file is an empty log; fails only when the file cannot be read. `windowBytes` is
+// how much is read at a time.
+using LoggedRunVisitor =
+    std::function<void(const LoggedRun& run, const std::vector<LoggedAnswer>& answers,
+                       const std::vector<LoggedQuestion>& questions)>;
+qint64 forEachLoggedRun(const QString& fileName, const LoggedRunVisitor& visit,
+                        qint64 windowBytes = 4 << 20);
 
 // The framing, for tests that damage a log on purpose: the bytes of one text record and of
 // one run record.

@@ -30,18 +30,55 @@ QString csvField(const QString& value)
     return u'"' + escaped + u'"';
 }
 
+QString csvLine(const QStringList& row)
+{
+    QString text;
+    for (qsizetype i = 0; i < row.size(); ++i) {
+        if (i > 0)
+            text += Separator;
+        text += csvField(row[i]);
+    }
+    text += QStringLiteral("\r\n");
+    return text;
+}
+
 QByteArray csvDocument(const CsvRows& rows)
 {
     QString text;
-    for (const QStringList& row : rows) {
-        for (qsizetype i = 0; i < row.size(); ++i) {
-            if (i > 0)
-                text += Separator;
-            text += csvField(row[i]);
-        }
-        text += QStringLiteral("\r\n");
-    }
+    for (const QStringList& row : rows)
+        text += csvLine(row);
     return ByteOrderMark + text.toUtf8();
+}
+
+namespace
+{
+// Written a piece at a time of about this size: few writes, and little held.
+constexpr qsizetype CsvPieceSize = 1 << 20;
+} // namespace
+
+CsvFile::CsvFile(const QString& target)
+    : file_(std::make_unique<ExportFile>(target)), pending_(ByteOrderMark)
+{
+    pending_.reserve(CsvPieceSize + CsvPieceSize / 4);
+}
+
+CsvFile::~CsvFile() = default;
+
+void CsvFile::append(const QStringList& row)
+{
+    pending_ += csvLine(row).toUtf8();
+    ++rows_;
+    if (pending_.size() >= CsvPieceSize) {
+        file_->write(pending_);
+        pending_.resize(0);
+    }
+}
+
+void CsvFile::commit()
+{
+    file_->write(pending_);
+    pending_.resize(0);
+    file_->commit();
 }
 
 CsvRows parseCsv(const QByteArray& bytes)
@@ -125,17 +162,18 @@ CsvRows statisticsCsvRows(const std::vector<QuestionResult>& results)
     return rows;
 }
 
-void exportJournalCsv(const QString& target)
+qint64 exportJournalCsv(const QString& target)
 {
     requireExportTarget(target);
-    const QByteArray document = csvDocument(journalCsvRows(readJournal(Files::Journal)));
-    writeExportFile(target, document);
+    const CsvRows rows = journalCsvRows(readJournal(Files::Journal));
+    writeExportFile(target, csvDocument(rows));
+    return rows.size() - 1;
 }
 
-void exportStatisticsCsv(const QString& target)
+qint64 exportStatisticsCsv(const QString& target)
 {
     requireExportTarget(target);
-    const QByteArray document =
-        csvDocument(statisticsCsvRows(computeStatistics(Files::Statistics).results));
-    writeExportFile(target, document);
+    const CsvRows rows = statisticsCsvRows(computeStatistics(Files::Statistics).results);
+    writeExportFile(target, csvDocument(rows));
+    return rows.size() - 1;
 }

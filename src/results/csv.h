@@ -8,7 +8,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <vector>
+
+class ExportFile;
 
 // Spreadsheets in a Russian locale open a CSV directly when it is UTF-8 with a byte-order
 // mark and has ";" between fields. Quoting follows RFC 4180: every field but a whole number
@@ -16,6 +19,8 @@
 using CsvRows = QList<QStringList>;
 
 QString csvField(const QString& value);
+// One record with its line end.
+QString csvLine(const QStringList& row);
 QByteArray csvDocument(const CsvRows& rows);
 // Reads a document as csvDocument writes it (the mark and CR LF are optional).
 CsvRows parseCsv(const QByteArray& bytes);
@@ -31,8 +36,29 @@ CsvRows journalCsvRows(const std::vector<ocenka>& entries);
 // heading row first.
 CsvRows statisticsCsvRows(const std::vector<QuestionResult>& results);
 
+// A document as csvDocument writes it, written into an export file (see ExportFile) record
+// by record, for tables too large to hold.
+class CsvFile
+{
+public:
+    explicit CsvFile(const QString& target);
+    ~CsvFile();
+    CsvFile(const CsvFile&) = delete;
+    CsvFile& operator=(const CsvFile&) = delete;
+
+    void append(const QStringList& row);
+    // The records appended so far.
+    qint64 rows() const { return rows_; }
+    void commit();
+
+private:
+    std::unique_ptr<ExportFile> file_;
+    QByteArray pending_;
+    qint64 rows_ = 0;
+};
+
 // Write the journal "ocenka2.dat" or the statistics of "statistika2.dat" of the current
 // folder to `target`, replacing it as a whole. Refuses to write over one of the program's
-// own files.
-void exportJournalCsv(const QString& target);
-void exportStatisticsCsv(const QString& target);
+// own files. Give the number of rows below the heading.
+qint64 exportJournalCsv(const QString& target);
+qint64 exportStatisticsCsv(const QString& target);

@@ -1,21 +1,20 @@
 #include "sheets/sheets_commands.h"
 
 #include "common/errors.h"
+#include "common/export_target.h"
 #include "common/file_names.h"
 #include "common/module_loader.h"
 #include "common/random.h"
 #include "common/record_file.h"
 #include "content/bank_files.h"
+#include "papertest/page_layout.h"
 #include "papertest/paper_tasks.h"
-#include "papertest/rtf.h"
 #include "results/answers_log.h"
 #include "sheets/sheet_notes.h"
 #include "sheets/sheet_pdf.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QTextCursor>
-#include <QTextDocument>
 #include <QTextStream>
 
 #include <algorithm>
@@ -26,6 +25,9 @@
 
 namespace
 {
+
+// The most tasks a variant's answer sheets are made for.
+constexpr qint32 MaxSheetTasks = 1000;
 
 nastroika settingsOrNone()
 {
@@ -114,29 +116,24 @@ int paperTestCommand(qint32 variants, qint32 tasks, bool withKey, const QString&
                      const QString& sheetsPdf, QTextStream& out, QTextStream& err)
 {
     try {
-        if (variants < 1 || tasks < 1 || (!sheetsPdf.isEmpty() && tasks > 1000)) {
-            err << "The counts must be at least 1 (and at most 1000 tasks with answer sheets).\n";
+        if (variants < 1 || tasks < 1 || (!sheetsPdf.isEmpty() && tasks > MaxSheetTasks)) {
+            err << QStringLiteral("Вариантов и задач в варианте нужно не меньше 1 (с бланками "
+                                  "ответов задач не больше %1).\n")
+                       .arg(MaxSheetTasks);
             return 2;
         }
         RandomSource random;
         random.seedFromCounter();
         const PaperTaskTable table = buildPaperTasks(Files::Bank, random);
         if (!paperTestFits(variants, tasks, table.count())) {
-            err << QStringLiteral("У вас нет столько задач: без рисунка их %1.\n")
-                       .arg(table.count());
+            err << QStringLiteral("У вас нет столько задач: %1.\n")
+                       .arg(paperTestShortage(variants, tasks, table.count()));
             return 1;
         }
         std::vector<std::vector<vopros>> drawn;
         const QStringList lines = paperTestLines(table, variants, tasks, withKey, random, &drawn);
-        QTextDocument document;
-        QTextCursor cursor(&document);
-        for (qsizetype i = 0; i < lines.size(); ++i) {
-            if (i > 0)
-                cursor.insertBlock();
-            cursor.insertText(lines[i]);
-        }
-        replaceFileContents(rtf, writeRtf(document));
-        out << QStringLiteral("Варианты записаны в %1.\n").arg(rtf);
+        replaceFileContents(rtf, paperTestRtf(lines));
+        out << writtenFileLine(Written::Variants, variants, rtf) << '\n';
         if (!sheetsPdf.isEmpty()) {
             QString topic;
             try {
@@ -148,8 +145,8 @@ int paperTestCommand(qint32 variants, qint32 tasks, bool withKey, const QString&
                                                  readPaperTests(), readQuestions(Files::Bank));
             writeAnswerSheetsPdf(sheetsPdf, test);
             addPaperTest(test);
-            out << QStringLiteral("Бланки ответов записаны в %1 (контрольная %2).\n")
-                       .arg(sheetsPdf, test.id);
+            out << writtenFileLine(Written::Variants, variants, sheetsPdf)
+                << QStringLiteral(" Это бланки ответов контрольной %1.\n").arg(test.id);
         }
         return 0;
     } catch (const AppError& e) {
@@ -233,7 +230,7 @@ int readSheetsCommand(const QStringList& paths, const QString& report, QTextStre
         const auto reader = reinterpret_cast<ReadSheetFile>(moduleFunction(
             programModuleFolders(), QStringLiteral("zachet_scan"), ReadSheetFileName));
         if (!reader) {
-            err << "The scanning module zachet_scan is not installed.\n";
+            err << "Модуль чтения бланков (zachet_scan) не установлен.\n";
             return 1;
         }
         const std::vector<MarkedPage> pages =
@@ -241,10 +238,8 @@ int readSheetsCommand(const QStringList& paths, const QString& report, QTextStre
         replaceFileContents(report, csvDocument(sheetReportRows(pages)));
         const auto read = std::count_if(pages.begin(), pages.end(),
                                         [](const MarkedPage& p) { return p.refusal.isEmpty(); });
-        out << QStringLiteral("Прочитано листов: %1 из %2; отчёт в %3.\n")
-                   .arg(read)
-                   .arg(pages.size())
-                   .arg(report);
+        out << QStringLiteral("Прочитано листов: %1 из %2.\n").arg(read).arg(pages.size())
+            << writtenFileLine(Written::Rows, qint64(pages.size()), report) << '\n';
         return read > 0 ? 0 : 1;
     } catch (const AppError& e) {
         err << e.text() << '\n';

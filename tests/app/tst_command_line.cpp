@@ -3,12 +3,14 @@
 #include "content/topics.h"
 #include "results/answers_log.h"
 #include "results/csv.h"
+#include "results/result_records.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
@@ -34,6 +36,23 @@ QByteArray readFile(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// `count` questions without a picture; the first `negative` of them with a code that
+// cannot be renumbered.
+QByteArray bankOf(int count, int negative = 0)
+{
+    QByteArray bank;
+    for (int i = 1; i <= count; ++i) {
+        vopros q;
+        q.question = QStringLiteral("Вопрос %1").arg(i);
+        for (int slot = 1; slot <= 4; ++slot)
+            q.setAnswer(slot, QStringLiteral("ответ %1").arg(slot));
+        q.rightAnswerCode = i <= negative ? -3 : 3;
+        q.pictureFile = QStringLiteral("n");
+        bank += q.encode();
+    }
+    return bank;
 }
 
 // The program's environment as its owner has it: UTF-8 and no data folder named.
@@ -71,6 +90,11 @@ private Q_SLOTS:
     void aPipeInPlaceOfARecordFileIsRefused();
     void namesThatAreNotUtf8AreRefused_data();
     void namesThatAreNotUtf8AreRefused();
+    void filesAreNamedWhereTheCommandIsGiven_data();
+    void filesAreNamedWhereTheCommandIsGiven();
+    void messagesAreRussian_data();
+    void messagesAreRussian();
+    void paperTestPutsEachVariantAndTheKeyOnPagesOfTheirOwn();
 
 private:
     struct Result {
@@ -133,7 +157,7 @@ void TestCommandLine::commands_data()
     QTest::addColumn<QString>("out");
     QTest::addColumn<QString>("err");
 
-    const QString usage = QStringLiteral("Usage: zachet");
+    const QString usage = QStringLiteral("Запуск: zachet");
     QTest::newRow("import") << QStringList{"--import", "bank.txt", "--topic", "Счёт"} << 0
                             << QStringLiteral("Импортировано вопросов: 1 из 2 (формат GIFT).")
                             << QString();
@@ -194,17 +218,7 @@ void TestCommandLine::importThenExportWithoutADisplay()
 // A command run anywhere works in the folder it is pointed at, and nowhere else.
 void TestCommandLine::paperTestSheetsThenReadThem()
 {
-    QByteArray bank;
-    for (int i = 1; i <= 6; ++i) {
-        vopros q;
-        q.question = QStringLiteral("Вопрос %1").arg(i);
-        for (int slot = 1; slot <= 4; ++slot)
-            q.setAnswer(slot, QStringLiteral("ответ %1").arg(slot));
-        q.rightAnswerCode = 3;
-        q.pictureFile = QStringLiteral("n");
-        bank += q.encode();
-    }
-    writeFile(dir_->filePath(Files::Bank), bank);
+    writeFile(dir_->filePath(Files::Bank), bankOf(6));
     // Given from another directory: the files are named from there, the data folder by --data.
     QTemporaryDir here;
     const Result made = run({"--data", dir_->path(), "--paper-test", "--variants", "2", "--tasks",
@@ -524,7 +538,7 @@ void TestCommandLine::answersLogExports_data()
         << QString();
     QTest::newRow("a date not as YYYY-MM-DD")
         << QStringList{"--export-analysis", "a.csv", "--to", "16.12.2026"} << 2 << QStringList()
-        << QStringLiteral("YYYY-MM-DD");
+        << QStringLiteral("ГГГГ-ММ-ДД");
     QTest::newRow("answers") << QStringList{"--export-answers", "a.csv"} << 0
                              << QStringList{"Дата", "01.12.2026 10:00", "02.12.2026 10:00"}
                              << QString();
@@ -580,4 +594,173 @@ void TestCommandLine::answersLogExports()
                                        "1", "30"}));
         QCOMPARE(rows[2].mid(4), (QStringList{"2", "0", "12"}));
     }
+}
+
+// Every command that writes a file takes its name from the directory it is given in, also
+// when the data folder is elsewhere, and tells in one line what it wrote where. HERE stands
+// for that directory.
+void TestCommandLine::filesAreNamedWhereTheCommandIsGiven_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QStringList>("written"); // relative to HERE
+    QTest::addColumn<QStringList>("lines");   // each the start of a line of the output
+
+    QTest::newRow("journal") << QStringList{"--export-journal", "j.csv"} << 0
+                             << QStringList{"j.csv"}
+                             << QStringList{"Записано строк: 2 в файл «HERE/j.csv»."};
+    QTest::newRow("journal into a folder")
+        << QStringList{"--export-journal", "out/j.csv"} << 0 << QStringList{"out/j.csv"}
+        << QStringList{"Записано строк: 2 в файл «HERE/out/j.csv»."};
+    QTest::newRow("statistics") << QStringList{"--export-statistics", "s.csv"} << 0
+                                << QStringList{"s.csv"}
+                                << QStringList{"Записано строк: 1 в файл «HERE/s.csv»."};
+    QTest::newRow("analysis") << QStringList{"--export-analysis", "a.csv"} << 0
+                              << QStringList{"a.csv"}
+                              << QStringList{"Записано строк: 2 в файл «HERE/a.csv»."};
+    QTest::newRow("analysis of a topic")
+        << QStringList{"--export-analysis", "--topic", "Оптика", "out/a.csv"} << 0
+        << QStringList{"out/a.csv"} << QStringList{"Записано строк: 1 в файл «HERE/out/a.csv»."};
+    QTest::newRow("answers") << QStringList{"--export-answers", "a.csv"} << 0
+                             << QStringList{"a.csv"}
+                             << QStringList{"Записано строк: 3 в файл «HERE/a.csv»."};
+    QTest::newRow("topic") << QStringList{"--export-topic", "Оптика", "t.gift"} << 0
+                           << QStringList{"t.gift"}
+                           << QStringList{"Записано вопросов: 2 из 2 (формат GIFT) в файл "
+                                          "«HERE/t.gift»."};
+    QTest::newRow("paper test with sheets")
+        << QStringList{"--paper-test", "--variants", "2",        "--tasks",  "3",
+                       "--rtf",        "v.rtf",      "--sheets", "out/b.pdf"}
+        << 0 << QStringList{"v.rtf", "out/b.pdf"}
+        << QStringList{"Записано вариантов: 2 в файл «HERE/v.rtf».",
+                       "Записано вариантов: 2 в файл «HERE/out/b.pdf». Это бланки ответов "
+                       "контрольной "};
+    QTest::newRow("sheets read into a report")
+        << QStringList{"--read-sheets", "notes.txt", "--report", "r.csv"} << 1
+        << QStringList{"r.csv"}
+        << QStringList{"Прочитано листов: 0 из 1.", "Записано строк: 1 в файл «HERE/r.csv»."};
+}
+
+void TestCommandLine::filesAreNamedWhereTheCommandIsGiven()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QStringList, written);
+    QFETCH(QStringList, lines);
+
+    writeFile(dir_->filePath(Files::Bank), bankOf(6));
+    writeFile(dir_->filePath(Files::Journal), ocenka{"01.12.2026", "Петров", "4"}.encode() +
+                                                  ocenka{"02.12.2026", "Иванов", "5"}.encode());
+    writeFile(dir_->filePath(Files::Statistics),
+              statistika{1, "Линза", "y", "01.12.2026"}.encode() +
+                  statistika{1, "Линза", "n", "02.12.2026"}.encode());
+    vopros lens;
+    lens.question = QStringLiteral("Линза");
+    for (int j = 1; j <= 4; ++j)
+        lens.setAnswer(j, QString::number(j));
+    lens.rightAnswerCode = 1;
+    lens.pictureFile = QStringLiteral("n");
+    vopros prism = lens;
+    prism.question = QStringLiteral("Призма");
+    RunRecord first;
+    first.finishedAt = QDateTime(QDate(2026, 12, 1), QTime(10, 0));
+    first.pupil = QStringLiteral("Петров");
+    first.topic = QStringLiteral("Механика");
+    first.mark = QStringLiteral("4");
+    first.answers = {AnsweredQuestion{prism, 1, true, 30}, AnsweredQuestion{lens, 2, false, 9}};
+    RunRecord second = first;
+    second.topic = QStringLiteral("Оптика");
+    second.answers = {AnsweredQuestion{lens, 1, true, 12}};
+    appendAnswersLog(first, dir_->filePath(Files::AnswersLog));
+    appendAnswersLog(second, dir_->filePath(Files::AnswersLog));
+    const QStringList dataBefore = QDir(dir_->path()).entryList(QDir::Files);
+
+    QTemporaryDir here;
+    QVERIFY(here.isValid());
+    QVERIFY(QDir(here.path()).mkdir(QStringLiteral("out")));
+    writeFile(here.filePath(QStringLiteral("notes.txt")), "не скан");
+    const Result result = run(QStringList{"--data", dir_->path()} + arguments, here.path());
+    QVERIFY2(result.exitCode == exitCode, qPrintable(result.err));
+    const QStringList out = result.out.split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(out.size(), lines.size());
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        lines[i].replace(QStringLiteral("HERE"), here.path());
+        QVERIFY2(out[i].startsWith(lines[i]), qPrintable(out[i]));
+    }
+    for (const QString& name : written) {
+        QVERIFY2(QFileInfo(here.filePath(name)).size() > 0, qPrintable(name));
+        QVERIFY2(!QFile::exists(dir_->filePath(name)), qPrintable(name));
+    }
+    QStringList dataAfter = QDir(dir_->path()).entryList(QDir::Files);
+    dataAfter.removeAll(QStringLiteral("blanki.dat")); // the paper test kept for its sheets
+    QCOMPARE(dataAfter, dataBefore);
+}
+
+// What the user reads on the console is Russian, also where the failure comes from deep in
+// the program. Every row must fail with exit code `exitCode` and the message given.
+void TestCommandLine::messagesAreRussian_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("bank");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("err");
+
+    const QStringList paper{"--paper-test", "--rtf", "v.rtf", "--tasks"};
+    QTest::newRow("no variants") << paper + QStringList{"3", "--variants", "0"} << bankOf(6) << 2
+                                 << QStringLiteral(
+                                        "Вариантов и задач в варианте нужно не меньше 1");
+    QTest::newRow("too many tasks for the sheets")
+        << paper + QStringList{"1001", "--variants", "1", "--sheets", "b.pdf"} << bankOf(6) << 2
+        << QStringLiteral("с бланками ответов задач не больше 1000");
+    QTest::newRow("a count that is no number")
+        << paper + QStringList{"3", "--variants", "два"} << bankOf(6) << 2
+        << QStringLiteral("После --variants и --tasks пишутся целые числа.");
+    // Each variant has tasks of its own: 4 variants of 5 tasks do not fit 18 questions.
+    QTest::newRow("fewer questions than variants x tasks")
+        << paper + QStringList{"5", "--variants", "4"} << bankOf(18) << 1
+        << QStringLiteral("У вас нет столько задач: нужно 4 × 5 = 20 разных задач, без "
+                          "рисунка их 18.");
+    QTest::newRow("a code that cannot be renumbered")
+        << paper + QStringList{"1", "--variants", "1"} << bankOf(3, 1) << 1
+        << QStringLiteral("«-» — не целое число");
+    QTest::newRow("a port out of range")
+        << QStringList{"--serve", "--port", "70000"} << QByteArray() << 2
+        << QStringLiteral("Порт — число от 1 до 65535, а не «70000».");
+    QTest::newRow("an unknown command")
+        << QStringList{"--export-everything"} << QByteArray() << 2
+        << QStringLiteral("Неизвестная команда: --export-everything\nЗапуск: zachet");
+    QTest::newRow("a date the other way round")
+        << QStringList{"--export-analysis", "a.csv", "--from", "01.09.2026"} << QByteArray() << 2
+        << QStringLiteral("Даты пишутся как ГГГГ-ММ-ДД");
+}
+
+void TestCommandLine::messagesAreRussian()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, bank);
+    QFETCH(int, exitCode);
+    QFETCH(QString, err);
+    writeFile(dir_->filePath(Files::Bank), bank);
+
+    const Result result = run(arguments);
+    QCOMPARE(result.exitCode, exitCode);
+    QVERIFY2(result.err.contains(err), qPrintable(result.err));
+    // Three English words in a row: the names of commands and files are no sentence.
+    static const QRegularExpression english(
+        QStringLiteral("\\b[A-Za-z]{2,} [a-z]{2,} [a-z]{2,}\\b"));
+    QVERIFY2(!result.err.contains(english), qPrintable(result.err));
+    QVERIFY(!QFile::exists(dir_->filePath(QStringLiteral("v.rtf"))));
+}
+
+// The command writes the document of the editor's generation: each variant from a new page,
+// the key from a page of its own, a task kept with its answers.
+void TestCommandLine::paperTestPutsEachVariantAndTheKeyOnPagesOfTheirOwn()
+{
+    writeFile(dir_->filePath(Files::Bank), bankOf(6));
+    QCOMPARE(run({"--paper-test", "--variants", "3", "--tasks", "2", "--key", "--rtf", "v.rtf"})
+                 .exitCode,
+             0);
+    const QByteArray rtf = readFile(dir_->filePath(QStringLiteral("v.rtf")));
+    QCOMPARE(rtf.count("\\pagebb"), 3);        // variants 2 and 3, and the key
+    QCOMPARE(rtf.count("\\keepn\\keep\\"), 6); // each task's line with its answers
 }

@@ -44,6 +44,8 @@ private Q_SLOTS:
     void anyFailure_showsOneBox_abandonsTheRest();
     void fileFailure_namesTheFileOnASecondLine_data();
     void fileFailure_namesTheFileOnASecondLine();
+    void consoleLinesAreRussian_data();
+    void consoleLinesAreRussian();
 
 private:
     RecordedBoxes boxes_;
@@ -131,6 +133,38 @@ void TestHandler::fileFailure_namesTheFileOnASecondLine()
     QVERIFY(!guarded(fail));
     QVERIFY(QDir::setCurrent(before));
     QCOMPARE(boxes_.errors, QStringList{box});
+}
+
+// The boxes keep the runtime's texts as designed; the command line puts them in Russian, as
+// a whole line or at the end of a message that quotes them, and nowhere else.
+void TestHandler::consoleLinesAreRussian_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("not found") << IoText::FileNotFound << QStringLiteral("Файл не найден");
+    QTest::newRow("short file") << IoText::ReadBeyondEnd
+                                << QStringLiteral("Чтение за концом файла");
+    QTest::newRow("quoted after a colon") << QStringLiteral("Пароль не сброшен: Disk full")
+                                          << QStringLiteral("Пароль не сброшен: Диск заполнен");
+    QTest::newRow("an error number")
+        << QStringLiteral("I/O error 131") << QStringLiteral("Ошибка ввода-вывода 131");
+    QTest::newRow("a number") << QStringLiteral("'1x' is not a valid integer value")
+                              << QStringLiteral("«1x» — не целое число");
+    QTest::newRow("an empty number quoted")
+        << QStringLiteral("Не записан: '' is not a valid integer value")
+        << QStringLiteral("Не записан: «» — не целое число");
+    QTest::newRow("a file's name")
+        << QStringLiteral("/home/File not found") << QStringLiteral("/home/File not found");
+    QTest::newRow("inside a text")
+        << QStringLiteral("Тема «Disk full»") << QStringLiteral("Тема «Disk full»");
+}
+
+void TestHandler::consoleLinesAreRussian()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, shown);
+    QCOMPARE(consoleText(line), shown);
 }
 
 QTEST_GUILESS_MAIN(TestHandler)

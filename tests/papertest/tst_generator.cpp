@@ -3,6 +3,8 @@
 #include "paper_windows.h"
 #include "papertest/editor_window.h"
 #include "papertest/generator_dialog.h"
+#include "papertest/page_layout.h"
+#include "papertest/rtf.h"
 #include "sheets/paper_test_file.h"
 #include "support/app_fixture.h"
 
@@ -239,6 +241,15 @@ private Q_SLOTS:
         QVERIFY(fx->boxes.shown.isEmpty());
     }
 
+    // The command line saves the same document the editor shows: pages, fonts and all.
+    void theCommandLineWritesTheEditorsDocument()
+    {
+        generate(QStringLiteral("2"), QStringLiteral("2"), true);
+        const QByteArray shown = writeRtf(*richEdit()->document());
+        QCOMPARE(shown.count("\\pagebb"), 2);
+        QCOMPARE(paperTestRtf(editorLines()), shown);
+    }
+
     void countsGiveTheirHeadingsAndBlankLines_data()
     {
         QTest::addColumn<QString>("variants");
@@ -301,6 +312,9 @@ private Q_SLOTS:
         QTest::newRow("one too many") << "1"
                                       << "5"
                                       << "5";
+        QTest::newRow("each variant its own tasks") << "2"
+                                                    << "3"
+                                                    << "6";
         QTest::newRow("beyond 32 bits") << "2"
                                         << "2147483647"
                                         << "4294967294";
@@ -319,10 +333,14 @@ private Q_SLOTS:
         QCOMPARE(editorLines(), QStringList({"Прежний текст", "Количество вопросов  -  " + total}));
         QVERIFY(!topLevel(Dialog)->isVisible());
         QVERIFY(fx->boxes.shown.isEmpty());
-        // The notice says how many there are to ask for.
-        QCOMPARE(topLevel<QDialog>(Notice)->findChild<QLabel*>(QStringLiteral("Label1"))->text(),
-                 QStringLiteral("У вас нет столько задач:\nзадач без рисунка в теме - 4.\n "
-                                "Повторите заново."));
+        // Below its designed text the notice says what was asked for: no task is used twice
+        // in the whole set.
+        auto* notice = topLevel<QDialog>(Notice);
+        QCOMPARE(notice->findChild<QLabel*>(QStringLiteral("Label1"))->text(),
+                 QStringLiteral("У вас нет столько задач.\n Повторите заново."));
+        QCOMPARE(notice->findChild<QLabel*>(QStringLiteral("ReasonLabel"))->text(),
+                 QStringLiteral("нужно %1 × %2 = %3 разных задач, без рисунка их 4")
+                     .arg(variants, perVariant, total));
     }
 
     void aBankOfPicturesOnlyHasNoTasks()

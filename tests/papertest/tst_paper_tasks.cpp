@@ -265,29 +265,48 @@ private Q_SLOTS:
         QVERIFY(first != paperTestLines(t, 2, 5, false, random));
     }
 
+    // A request that does not fit says why: no task is used twice in the whole set.
     void fits_data()
     {
         QTest::addColumn<qint32>("variants");
         QTest::addColumn<qint32>("tasks");
         QTest::addColumn<qint64>("count");
-        QTest::addColumn<bool>("fits");
+        QTest::addColumn<QString>("reason"); // empty when it fits
         const qint32 max = std::numeric_limits<qint32>::max();
-        QTest::newRow("exactly all") << 3 << 4 << qint64(12) << true;
-        QTest::newRow("one too many") << 13 << 1 << qint64(12) << false;
-        QTest::newRow("one asked of none") << 1 << 1 << qint64(0) << false;
-        QTest::newRow("beyond 32 bits") << 2 << max << qint64(100) << false;
-        QTest::newRow("largest square") << max << max << qint64(100) << false;
-        QTest::newRow("two negatives") << -max << -2 << qint64(100) << false;
-        QTest::newRow("endless headings") << max << 0 << qint64(100) << false;
-        QTest::newRow("many headings") << MaxPaperVariants << 0 << qint64(0) << true;
+        QTest::newRow("exactly all") << 3 << 4 << qint64(12) << QString();
+        QTest::newRow("each variant its own tasks")
+            << 4 << 5 << qint64(18)
+            << QStringLiteral("нужно 4 × 5 = 20 разных задач, без рисунка их 18");
+        QTest::newRow("one too many")
+            << 13 << 1 << qint64(12)
+            << QStringLiteral("нужно 13 × 1 = 13 разных задач, без рисунка их 12");
+        QTest::newRow("one asked of none")
+            << 1 << 1 << qint64(0)
+            << QStringLiteral("нужно 1 × 1 = 1 разных задач, без рисунка их 0");
+        QTest::newRow("beyond 32 bits")
+            << 2 << max << qint64(100)
+            << QStringLiteral("нужно 2 × 2147483647 = 4294967294 разных задач, без рисунка их 100");
+        QTest::newRow("largest square") << max << max << qint64(100)
+                                        << QStringLiteral("нужно 2147483647 × 2147483647 = "
+                                                          "4611686014132420609 разных задач, без "
+                                                          "рисунка их 100");
+        QTest::newRow("two negatives")
+            << -max << -2 << qint64(100)
+            << QStringLiteral(
+                   "нужно -2147483647 × -2 = 4294967294 разных задач, без рисунка их 100");
+        QTest::newRow("endless headings")
+            << max << 0 << qint64(100) << QStringLiteral("вариантов может быть не больше 10000");
+        QTest::newRow("many headings") << MaxPaperVariants << 0 << qint64(0) << QString();
     }
     void fits()
     {
         QFETCH(qint32, variants);
         QFETCH(qint32, tasks);
         QFETCH(qint64, count);
-        QFETCH(bool, fits);
+        QFETCH(QString, reason);
+        const bool fits = reason.isEmpty();
         QCOMPARE(paperTestFits(variants, tasks, count), fits);
+        QCOMPARE(paperTestShortage(variants, tasks, count), reason);
         PaperTaskTable t = table(int(count));
         RandomSource random;
         const QString error = errorOf([&] { paperTestLines(t, variants, tasks, false, random); });

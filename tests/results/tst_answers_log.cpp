@@ -154,6 +154,72 @@ private Q_SLOTS:
         }
     }
 
+    // Read run by run through windows of any size, damaged records and all, the log gives
+    // what it gives read whole: a record that crosses a window's end is no damage.
+    void readRunByRunAsTheWholeLog_data()
+    {
+        QTest::addColumn<qint64>("window");
+        for (const qint64 window : {1, 5, 13, 100, 4096, 4 << 20})
+            QTest::addRow("window of %lld bytes", window) << window;
+    }
+    void readRunByRunAsTheWholeLog()
+    {
+        QFETCH(qint64, window);
+        const vopros a = question(QStringLiteral("A"), 2);
+        // Long enough to cross several windows by itself.
+        const vopros b = question(QString(3000, u'ж'), 13);
+        const vopros c = question(QStringLiteral("C"), 4);
+        const auto runOf = [&](const char* pupil, std::vector<AnsweredQuestion> answers) {
+            RunRecord r = run(QString::fromLatin1(pupil), std::move(answers));
+            r.topic = QString::fromLatin1(pupil).repeated(3);
+            return r;
+        };
+        QByteArray damaged = encodeRunRecord(runOf("3", {answered(b, 1, false, 5)}));
+        damaged[damaged.size() / 2] ^= 0x55;
+        const QByteArray torn = encodeRunRecord(runOf("2", {answered(a, 2, true, 1)}));
+        const QByteArray bytes =
+            encodeQuestionRecord(a) +
+            encodeRunRecord(runOf("1", {answered(a, 2, true, 4), answered(b, 1, false, 9)})) +
+            QByteArray("\xA7ZL\x01 not a record \xA7Z") + torn.left(torn.size() - 3) +
+            encodeQuestionRecord(b) + damaged + encodeQuestionRecord(c) +
+            encodeRunRecord(runOf("4", {answered(c, 8, true, 60), answered(a, 0, false, 0)})) +
+            encodeRunRecord(runOf("5", {})) + torn.left(7);
+        write(log, bytes);
+
+        const auto shown = [](const LoggedRun& r, const LoggedAnswer* answers,
+                              const std::vector<LoggedQuestion>& questions) {
+            QString text =
+                QStringLiteral("%1|%2|%3|%4|").arg(r.pupil, r.topic, r.mark).arg(r.finishedMs);
+            for (quint32 i = 0; i < r.answerCount; ++i)
+                text += QStringLiteral("%1:%2:%3:%4;")
+                            .arg(questions[answers[i].question].question.question.left(3))
+                            .arg(answers[i].chosen)
+                            .arg(answers[i].right)
+                            .arg(answers[i].seconds);
+            return text;
+        };
+        const AnswersLog whole = readAnswersLog();
+        QStringList expected;
+        for (const LoggedRun& r : whole.runs)
+            expected << shown(r, whole.answers.data() + r.firstAnswer, whole.questions);
+        QCOMPARE(expected.size(), 3);
+        QVERIFY(expected[0].endsWith(QStringLiteral("жжж:1:0:9;"))); // its text came later
+        QVERIFY(whole.damagedRecords >= 3);
+
+        QStringList visited;
+        const qint64 damagedRecords = forEachLoggedRun(
+            log,
+            [&](const LoggedRun& r, const std::vector<LoggedAnswer>& answers,
+                const std::vector<LoggedQuestion>& questions) {
+                QCOMPARE(r.answerCount, quint32(answers.size()));
+                visited << shown(r, answers.data(), questions);
+            },
+            window);
+        QCOMPARE(visited, expected);
+        QCOMPARE(damagedRecords, whole.damagedRecords);
+        QCOMPARE(forEachLoggedRun(QStringLiteral("nosuch.dat"), [](auto&&...) {}), 0);
+    }
+
     void identity_data()
     {
         QTest::addColumn<vopros>("edited");

@@ -650,9 +650,10 @@ private Q_SLOTS:
         program.start(QStringLiteral(ZACHET_PROGRAM), {option, QStringLiteral("again.csv")});
         QVERIFY(program.waitForFinished(60000));
         QCOMPARE(program.exitCode(), 1);
-        // The same two lines as the box: the text, then the file in the data folder.
+        // The two lines of the box, the text in Russian on the console, then the file in the
+        // data folder.
         QCOMPARE(QString::fromUtf8(program.readAllStandardError()).trimmed(),
-                 fileError(IoText::FileNotFound, fx->path(file)));
+                 fileError(QStringLiteral("Файл не найден"), fx->path(file)));
         QVERIFY(!fx->exists(QStringLiteral("again.csv")));
     }
 };
