@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 
+#include "app/class_commands.h"
 #include "classroom/class_serve.h"
 #include "common/data_folder.h"
 #include "common/errors.h"
@@ -179,6 +180,35 @@ const std::vector<Command>& commands()
              return reportingFailure(err,
                                      [&] { reportDamaged(err, exportAnswersCsv(arguments[0])); });
          }},
+        {"--import-class",
+         1,
+         "FILE --class NAME  a class list (text or CSV, one pupil a line) into the class",
+         [](const QStringList& a, QTextStream& out, QTextStream& err) {
+             return importClassCommand(a[0], a[1], out, err);
+         },
+         {{"--class", true}},
+         0},
+        {"--list-classes",
+         0,
+         "[--class NAME]  the classes, or the pupils of one class",
+         [](const QStringList& a, QTextStream& out, QTextStream& err) {
+             return listClassesCommand(a[0], out, err);
+         },
+         {{"--class", false}}},
+        {"--export-marks",
+         1,
+         "FILE --class NAME [--from YYYY-MM-DD] [--to YYYY-MM-DD]  the class's mark sheet as CSV",
+         [](const QStringList& a, QTextStream& out, QTextStream& err) {
+             const auto from = commandDate(a[2]);
+             const auto to = commandDate(a[3]);
+             if (!from || !to) {
+                 err << "Dates are written YYYY-MM-DD, for example 2026-12-16.\n";
+                 return 2;
+             }
+             return exportMarksCommand(a[0], a[1], *from, *to, out, err);
+         },
+         {{"--class", true}, {"--from", false}, {"--to", false}},
+         0},
         {"--serve",
          0,
          "[--port N] [--address A]  the active test for pupils' browsers until stopped",
