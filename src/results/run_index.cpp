@@ -162,6 +162,22 @@ QByteArray indexLog(QFile& log, qint64 from)
     return out;
 }
 
+// The bytes of a log record at a place the index gives. A place that cannot be one (the index
+// damaged where no check reaches) reads nothing: the index goes, to be built again.
+QByteArray readLogRecordAt(QFile& log, const LogPlace& place)
+{
+    if (place.offset < 0 || place.size < 4 || place.size > LongestLogRecord ||
+        place.offset + place.size > log.size()) {
+        const QString indexFile = runIndexFileFor(log.fileName());
+        QFile::remove(indexFile);
+        throw AppError(QStringLiteral("Файл «%1» был повреждён: он будет построен заново, "
+                                      "повторите действие.")
+                           .arg(QFileInfo(indexFile).fileName()),
+                       indexFile);
+    }
+    return readAt(log, place.offset, place.size);
+}
+
 void openForReading(QFile& file)
 {
     requireRegularFile(file.fileName());
@@ -324,14 +340,14 @@ QByteArray readLogRecord(const LogPlace& place, const QString& logFile)
 {
     QFile log(logFile);
     openForReading(log);
-    return readAt(log, place.offset, place.size);
+    return readLogRecordAt(log, place);
 }
 
 AnswersLog readIndexedRun(const LogPlace& place, const QString& logFile)
 {
     QFile log(logFile);
     openForReading(log);
-    const QByteArray runBytes = readAt(log, place.offset, place.size);
+    const QByteArray runBytes = readLogRecordAt(log, place);
     const AnswersLog bare = parseAnswersLog(runBytes, place.offset);
     if (bare.runs.size() != 1)
         throw AppError(
@@ -348,7 +364,7 @@ AnswersLog readIndexedRun(const LogPlace& place, const QString& logFile)
     for (qint64 i = 0; i < index.count() && !wanted.empty(); ++i) {
         const RunIndexRecord record = index.record(i);
         if (record.type() == RunIndexRecord::QuestionType && wanted.erase(record.key()))
-            bytes += readAt(log, record.place().offset, record.place().size);
+            bytes += readLogRecordAt(log, record.place());
     }
     return parseAnswersLog(bytes + runBytes);
 }

@@ -259,6 +259,23 @@ void TestMarkSheet::aRunsAnswersThroughTheIndex()
     QCOMPARE(run.questions[first.question].question.answer(3), u"Оптика 1: ответ 3"_s);
     QCOMPARE(first.chosen, AnswerSet(0b0101));
     QVERIFY(!first.right);
+
+    // A record damaged inside the index, where its checks do not reach, claims a log record
+    // of gigabytes: nothing of the sort is read, and the index is built again.
+    QByteArray index = folder.readFile(Files::RunIndex);
+    qsizetype firstRun = RunIndexRecord::Size;
+    while (firstRun < index.size() && index[firstRun] != RunIndexRecord::RunType)
+        firstRun += RunIndexRecord::Size;
+    QVERIFY(firstRun < index.size());
+    index.replace(firstRun + 48, 4, QByteArray("\xFF\xFF\xFF\x7F", 4));
+    folder.writeFile(Files::RunIndex, index);
+    try {
+        buildMarkSheet(lists, {u"7А"_s, {}, {}, MarkChoice::First});
+        QFAIL("the damaged index was read");
+    } catch (const AppError& e) {
+        QVERIFY2(e.text().startsWith(u"Файл «otvety.run» был повреждён"_s), qPrintable(e.text()));
+    }
+    QCOMPARE(buildMarkSheet(lists, {u"7А"_s, {}, {}, MarkChoice::Last}).cellText(0, 0), u"5"_s);
 }
 
 QTEST_GUILESS_MAIN(TestMarkSheet)
