@@ -35,6 +35,7 @@ declare -A goal=(
     [BM_StatisticsWindowComputation]='2000|"Статистика": 1,000,000 entries in the window'
     [BM_AnalyseAnswersLog/iterations:3]='2000|item analysis of 100,000 runs x 30 answers'
     [BM_AppendRunToAnswersLog]='5|the answers log append at a finish (100,000 runs)'
+    [BM_BuildMarkSheet]='200|"Ведомость": a class of 30, 50 works, among 1,000,000 runs'
 )
 # Ratios between benchmarks: "numerator denominator limit|what is measured", where the
 # denominator may be a sum, "first+second".

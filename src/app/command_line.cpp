@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 
+#include "app/class_commands.h"
 #include "classroom/class_serve.h"
 #include "common/data_folder.h"
 #include "common/errors.h"
@@ -232,6 +233,36 @@ const std::vector<Command>& commands()
              });
          },
          {},
+         0},
+        {"--import-class",
+         1,
+         "ФАЙЛ --class КЛАСС    список класса (текст или CSV, ученик в строке) в класс",
+         [](const QStringList& a, QTextStream& out, QTextStream& err) {
+             return importClassCommand(a[0], a[1], out, err);
+         },
+         {{"--class", true}},
+         0},
+        {"--list-classes",
+         0,
+         "[--class КЛАСС]    классы или ученики одного класса",
+         [](const QStringList& a, QTextStream& out, QTextStream& err) {
+             return listClassesCommand(a[0], out, err);
+         },
+         {{"--class", false}}},
+        {"--export-marks",
+         1,
+         "ФАЙЛ --class КЛАСС [--from ГГГГ-ММ-ДД] [--to ГГГГ-ММ-ДД]    ведомость класса в CSV",
+         [](const QStringList& a, QTextStream& out, QTextStream& err) {
+             const auto from = commandDate(a[2]);
+             const auto to = commandDate(a[3]);
+             if (!from || !to) {
+                 err << "Даты пишутся как ГГГГ-ММ-ДД, например 2026-12-16.
+                        ";
+                     return 2;
+             }
+             return exportMarksCommand(a[0], a[1], *from, *to, out, err);
+         },
+         {{"--class", true}, {"--from", false}, {"--to", false}},
          0},
         {"--serve",
          0,

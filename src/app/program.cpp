@@ -23,9 +23,13 @@
 #include "password/password_change_notices.h"
 #include "password/password_gates.h"
 #include "password/wrong_password_notice.h"
+#include "pupils/classes_entry.h"
+#include "pupils/classes_gate.h"
+#include "pupils/classes_window.h"
 #include "results/analysis_window.h"
 #include "results/diagram_window.h"
 #include "results/journal_window.h"
+#include "results/mark_sheet_window.h"
 #include "results/results_gates.h"
 #include "results/statistics_window.h"
 #include "settings/settings_dialog.h"
@@ -97,6 +101,31 @@ void Program::wire(TForm1* form)
         if (PasswordDlgKlass()->runGate())
             FormKlass()->open();
     });
+    offerClassLists(form, [this] {
+        if (PasswordDlgKlassy()->runGate())
+            FormKlassy()->openClasses();
+    });
+}
+
+void Program::wire(TPasswordDlgKlassy* gate)
+{
+    hasWrongPasswordNotice(gate);
+}
+
+void Program::wire(TFormKlassy* form)
+{
+    QObject::connect(form, &TFormKlassy::markSheetRequested, [this](const QString& className) {
+        FormVedomost()->openMarkSheet(className);
+    });
+}
+
+// A name assigned in the mark sheet shows in the class lists, when they are open.
+void Program::wire(TFormVedomost* form)
+{
+    QObject::connect(form, &TFormVedomost::classListsChanged, [this] {
+        if (FormKlassy_)
+            FormKlassy_->reload();
+    });
 }
 
 void Program::wire(TPasswordDlgKlass* gate)
@@ -154,6 +183,12 @@ void Program::wire(TOKRightDlg3_1* journal)
 {
     QObject::connect(journal, &TOKRightDlg3_1::clearRequested,
                      [this] { PasswordDlg()->runGate(); });
+    // The mark sheet shows the answers of the runs and changes the class lists: the
+    // teacher's password first.
+    QObject::connect(journal, &TOKRightDlg3_1::markSheetRequested, [this] {
+        if (PasswordDlgKlassy()->runGate())
+            FormVedomost()->openMarkSheet(QString());
+    });
 }
 
 // Nothing opens the author dialogs; wired all the same, so that they work if opened.

@@ -58,7 +58,10 @@ class QWidget;
     X(TPasswordDlgAnalysisClear, PasswordDlgAnalysisClear, ())                                     \
     X(TPasswordDlgKlass, PasswordDlgKlass, ())                                                     \
     X(ClassWindow, FormKlass, (classClock_))                                                       \
-    X(TFormBlanki, FormBlanki, ())
+    X(TFormBlanki, FormBlanki, ())                                                                 \
+    X(TPasswordDlgKlassy, PasswordDlgKlassy, ())                                                   \
+    X(TFormKlassy, FormKlassy, ())                                                                 \
+    X(TFormVedomost, FormVedomost, ())
 
 #define ZACHET_DECLARE_WINDOW_CLASS(Type, Name, Inputs) class Type;
 ZACHET_PROGRAM_WINDOWS(ZACHET_DECLARE_WINDOW_CLASS)

@@ -38,14 +38,15 @@ class QtPrintDialogs : public PrintDialogs
 public:
     // The dialog and the printer are in the print module, loaded on the first print, so
     // that the start-up does not load the printing libraries.
-    bool print(QWidget* parent, QTextDocument& document) override
+    bool print(QWidget* parent, QTextDocument& document,
+               QPageLayout::Orientation orientation) override
     {
-        using Print = int (*)(QWidget*, QTextDocument*);
+        using Print = int (*)(QWidget*, QTextDocument*, int);
         const auto print = reinterpret_cast<Print>(moduleFunction(
             programModuleFolders(), QStringLiteral("zachet_print"), "zachetPrintDocument"));
         if (!print)
             throw AppError(IoText::FileNotFound);
-        return answered(print(parent, &document));
+        return answered(print(parent, &document, int(orientation)));
     }
     bool printPages(QWidget* parent, const std::function<void(QPagedPaintDevice&)>& paint) override
     {

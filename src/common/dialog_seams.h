@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPageLayout>
 #include <QString>
 #include <QStringList>
 
@@ -30,9 +31,15 @@ class PrintDialogs
 {
 public:
     virtual ~PrintDialogs() = default;
-    // Shows the print dialog and prints the document to the printer or file chosen there.
-    // False when the user cancelled; a print that failed throws AppError.
-    virtual bool print(QWidget* parent, QTextDocument& document) = 0;
+    // Shows the print dialog and prints the document to the printer or file chosen there, on
+    // A4 turned as given unless the user turns it in the dialog. False when the user
+    // cancelled; a print that failed throws AppError.
+    virtual bool print(QWidget* parent, QTextDocument& document,
+                       QPageLayout::Orientation orientation) = 0;
+    bool print(QWidget* parent, QTextDocument& document)
+    {
+        return print(parent, document, QPageLayout::Portrait);
+    }
     // The same for pages drawn by `paint` on a printer set to A4 portrait over the whole
     // sheet of paper, without margins: drawings that place everything themselves.
     virtual bool printPages(QWidget* parent,

@@ -19,6 +19,11 @@ inline const QString PaperTests = QStringLiteral("blanki.dat");
 inline const QString WrittenSheets = QStringLiteral("blankizap.dat");
 // The questions the answers log already holds, so that an append need not read the log.
 inline const QString AnswersIndex = QStringLiteral("otvety.idx");
+// One small record per finished run of the answers log, so that a class's marks are found
+// without reading every answer.
+inline const QString RunIndex = QStringLiteral("otvety.run");
+// The teacher's classes with their pupils, and the class now testing.
+inline const QString ClassLists = QStringLiteral("klassy.dat");
 inline const QString Settings = QStringLiteral("fn.dat");
 inline const QString TimeLimit = QStringLiteral("timdat.dat");
 inline const QString Password = QStringLiteral("par.dat");
@@ -30,9 +35,10 @@ inline const QString SchoolPicture = QStringLiteral("sholl.bmp");
 // Compared without regard to case, as on the file systems of school computers.
 inline bool isProgramFile(const QString& fileName)
 {
-    for (const QString* name : {&Bank, &BankLines, &ActiveTopic, &Topics, &Journal, &Statistics,
-                                &AnswersLog, &AnswersIndex, &PaperTests, &WrittenSheets, &Settings,
-                                &TimeLimit, &Password, &Author, &ClockPicture, &SchoolPicture})
+    for (const QString* name :
+         {&Bank, &BankLines, &ActiveTopic, &Topics, &Journal, &Statistics, &AnswersLog,
+          &AnswersIndex, &RunIndex, &ClassLists, &PaperTests, &WrittenSheets, &Settings, &TimeLimit,
+          &Password, &Author, &ClockPicture, &SchoolPicture})
         if (fileName.compare(*name, Qt::CaseInsensitive) == 0)
             return true;
     return false;

@@ -9,10 +9,13 @@
 
 #include <functional>
 
-extern "C" Q_DECL_EXPORT int zachetPrintDocument(QWidget* parent, QTextDocument* document)
+extern "C" Q_DECL_EXPORT int zachetPrintDocument(QWidget* parent, QTextDocument* document,
+                                                 int orientation)
 {
     QPrinter printer(QPrinter::HighResolution);
-    printer.setPageLayout(programPageLayout());
+    QPageLayout layout = programPageLayout();
+    layout.setOrientation(QPageLayout::Orientation(orientation));
+    printer.setPageLayout(layout);
     QPrintDialog dialog(&printer, parent);
     if (dialog.exec() != QDialog::Accepted)
         return ZachetPrintCancelled;

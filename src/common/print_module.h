@@ -5,7 +5,8 @@
 #include <QPageSize>
 
 // The print module, loaded by name on the first print:
-//   extern "C" int zachetPrintDocument(QWidget* parent, QTextDocument* document)
+//   extern "C" int zachetPrintDocument(QWidget* parent, QTextDocument* document,
+//                                      int orientation) // a QPageLayout::Orientation
 //   extern "C" int zachetPrintPages(QWidget* parent,
 //                                   const std::function<void(QPagedPaintDevice&)>* paint)
 // show the print dialog and print; they answer one of these.

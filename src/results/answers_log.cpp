@@ -484,7 +484,7 @@ void AnswersLog::growIndex()
     }
 }
 
-AnswersLog parseAnswersLog(const QByteArray& bytes)
+AnswersLog parseAnswersLog(const QByteArray& bytes, qint64 base)
 {
     AnswersLog log;
     QString lastTopic;
@@ -496,12 +496,15 @@ AnswersLog parseAnswersLog(const QByteArray& bytes)
     log.damagedRecords = walkRecords(
         bytes.constData(), bytes.size(), [](char) { return true; },
         [&](char type, const char* payload, qsizetype length) {
+            const LogPlace place{base + (payload - bytes.constData()) - HeaderSize,
+                                 HeaderSize + length + TrailerSize};
             if (type == QuestionType) {
                 LoggedQuestion q;
                 if (!readQuestion(payload, length, q))
                     return false;
                 const quint32 at = log.indexOf(q.identity);
                 log.questions[at].question = q.question;
+                log.questions[at].place = place;
                 return true;
             }
             if (type != RunType)
@@ -529,6 +532,7 @@ AnswersLog parseAnswersLog(const QByteArray& bytes)
                 return false;
             run.firstAnswer = quint32(log.answers.size());
             run.answerCount = count;
+            run.place = place;
             for (quint16 i = 0; i < count; ++i) {
                 LoggedAnswer a;
                 a.question = log.indexOf(in.get<quint64>());

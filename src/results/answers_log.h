@@ -58,9 +58,18 @@ void clearAnswersLog(const QString& fileName = Files::AnswersLog);
 
 // ---- Reading ---------------------------------------------------------------------------
 
+// Where a record lies in the log: its first byte and its length, frame included.
+struct LogPlace {
+    qint64 offset = -1;
+    qint64 size = 0;
+    bool known() const { return offset >= 0; }
+};
+
 struct LoggedQuestion {
     QuestionIdentity identity = 0;
     vopros question;
+    // Its text record; unknown for a question whose text the bytes read did not hold.
+    LogPlace place;
 };
 
 // One answer of a logged run; `question` indexes AnswersLog::questions.
@@ -81,6 +90,7 @@ struct LoggedRun {
     QString mark;
     quint32 firstAnswer = 0;
     quint32 answerCount = 0;
+    LogPlace place;
 
     QDateTime finishedAt() const { return QDateTime::fromMSecsSinceEpoch(finishedMs); }
 };
@@ -102,12 +112,14 @@ private:
     std::vector<std::pair<QuestionIdentity, quint32>> index_;
     size_t indexed_ = 0;
     void growIndex();
-    friend AnswersLog parseAnswersLog(const QByteArray& bytes);
+    friend AnswersLog parseAnswersLog(const QByteArray& bytes, qint64 base);
 };
 
 // Reads the log; a missing file is an empty log. Fails only when the file cannot be read.
 AnswersLog readAnswersLog(const QString& fileName = Files::AnswersLog);
-AnswersLog parseAnswersLog(const QByteArray& bytes);
+// `base` is where the bytes start in the log: the places of the records count from the log's
+// first byte, for a reader that reads a stretch of it.
+AnswersLog parseAnswersLog(const QByteArray& bytes, qint64 base = 0);
 
 // The log read run by run in file order, for exports of years of answers: it holds a
 // window of the file and the texts of the log's questions, never the whole log. `visit` gets

@@ -9,6 +9,8 @@
 #include "results/csv_list_menu.h"
 #include "results/journal.h"
 
+#include <QAction>
+
 namespace
 {
 QFont listFont()
@@ -30,7 +32,11 @@ TOKRightDlg3_1::TOKRightDlg3_1(QWidget* parent)
     // on a long journal.
     ui->Memo1->setUndoRedoEnabled(false);
 
-    addCsvContextMenu(this, ui->Memo1, QStringLiteral("Журнал оценок.csv"), exportJournalCsv);
+    auto* markSheet = new QAction(QStringLiteral("Ведомость класса…"), this);
+    markSheet->setObjectName(QStringLiteral("MarkSheetAction"));
+    connect(markSheet, &QAction::triggered, this, &TOKRightDlg3_1::markSheetRequested);
+    addCsvContextMenu(this, ui->Memo1, QStringLiteral("Журнал оценок.csv"), exportJournalCsv,
+                      {markSheet});
 
     connect(ui->Panel1, &PanelButton::clicked, this, &TOKRightDlg3_1::Panel1Click);
     connect(ui->Panel2, &PanelButton::clicked, this, &TOKRightDlg3_1::Panel2Click);

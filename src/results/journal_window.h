@@ -27,6 +27,8 @@ public:
 
 Q_SIGNALS:
     void clearRequested();
+    // "Ведомость класса…" of the list's context menu.
+    void markSheetRequested();
 
 private:
     void Panel1Click();

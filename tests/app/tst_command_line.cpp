@@ -1,9 +1,11 @@
 #include "common/file_names.h"
+#include "common/short_text.h"
 #include "content/bank_files.h"
 #include "content/topics.h"
 #include "results/answers_log.h"
 #include "results/csv.h"
 #include "results/result_records.h"
+#include "results/run_index.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,6 +19,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include <sys/stat.h>
@@ -83,6 +86,7 @@ private Q_SLOTS:
     void firstStartMakesTheUsersFolderFromTheTemplate();
     void answersLogExports_data();
     void answersLogExports();
+    void classListsAndTheirMarks();
     void exportsNeverReplaceTheDataFolder_data();
     void exportsNeverReplaceTheDataFolder();
     void topicsImportedAtOnceAreAllKept();
@@ -505,6 +509,73 @@ void TestCommandLine::namesThatAreNotUtf8AreRefused()
 
 QTEST_GUILESS_MAIN(TestCommandLine)
 #include "tst_command_line.moc"
+
+// The teacher imports the journal's list of 7А from a terminal, twice, looks at the lists
+// and takes the class's marks of December for the school's electronic journal.
+void TestCommandLine::classListsAndTheirMarks()
+{
+    writeFile(dir_->filePath(QStringLiteral("7a.csv")),
+              toCp1251(QStringLiteral("№;Фамилия;Имя\r\n1;Петров;Пётр\r\n2;Иванов;Иван\r\n"
+                                      "3;Иванов;Иван\r\n\r\n")));
+    const QString imported =
+        QStringLiteral("Класс «7А»: прочитано учеников — 2, добавлено — 2.\n"
+                       "Строка 1 пропущена: заголовок таблицы.\n"
+                       "Строка 4 пропущена: «Иванов Иван» — повтор строки 3.\n");
+    Result result = run({"--import-class", "7a.csv", "--class", "7А"});
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.out, imported);
+    const QByteArray lists = readFile(dir_->filePath(Files::ClassLists));
+
+    result = run({"--import-class", "7a.csv", "--class", "7а"});
+    QCOMPARE(result.exitCode, 0);
+    QVERIFY2(result.out.startsWith(QStringLiteral("Класс «7А»: прочитано учеников — 2, добавлено — "
+                                                  "0.\nСтрока 1 пропущена: заголовок таблицы.\n"
+                                                  "Строка 2 пропущена: «Петров Пётр» уже в классе "
+                                                  "«7А».\n")),
+             qPrintable(result.out));
+    QCOMPARE(readFile(dir_->filePath(Files::ClassLists)), lists);
+
+    writeFile(dir_->filePath(QStringLiteral("empty.txt")), QByteArray("\n"));
+    QCOMPARE(run({"--import-class", "empty.txt", "--class", "8Б"}).exitCode, 1);
+    QCOMPARE(run({"--import-class", "7a.csv"}).exitCode, 2);
+
+    result = run({"--list-classes"});
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.out, QStringLiteral("7А — учеников: 2\n"));
+    result = run({"--list-classes", "--class", "7а"});
+    QCOMPARE(result.out, QStringLiteral("Иванов Иван\nПетров Пётр\n"));
+    result = run({"--list-classes", "--class", "9В"});
+    QCOMPARE(result.exitCode, 1);
+    QVERIFY(result.err.startsWith(QStringLiteral("Класса «9В» нет в списках классов.")));
+
+    const QString log = dir_->filePath(Files::AnswersLog);
+    for (const auto& [pupil, day, mark] :
+         {std::tuple{"Петров Пётр", 1, "4"}, std::tuple{"иванов иван", 14, "5"},
+          std::tuple{"Кузнецов Кирилл", 14, "3"}, std::tuple{"Петров Пётр", 14, "2"}}) {
+        RunRecord r;
+        r.finishedAt = QDateTime(QDate(2026, 12, day), QTime(9, 0));
+        r.pupil = QString::fromUtf8(pupil);
+        r.topic = QStringLiteral("Оптика");
+        r.mark = QString::fromUtf8(mark);
+        appendAnswersLog(r, log);
+    }
+    result = run({"--export-marks", "marks.csv", "--class", "7А", "--from", "2026-12-10"});
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.out, QStringLiteral("Записано строк: 2 в файл «%1».\n"
+                                        "Ведомость класса «7А»: учеников — 2, работ — 1.\n"
+                                        "Не из списка: Кузнецов Кирилл (попыток: 1)\n")
+                             .arg(dir_->filePath(QStringLiteral("marks.csv"))));
+    const CsvRows rows = parseCsv(readFile(dir_->filePath(QStringLiteral("marks.csv"))));
+    QCOMPARE(rows, (CsvRows{{"Ученик", "14.12.2026 Оптика", "Средний балл"},
+                            {"Иванов Иван", "5", "5,00"},
+                            {"Петров Пётр", "2", "2,00"}}));
+    QVERIFY(QFile::exists(dir_->filePath(Files::RunIndex)));
+
+    QCOMPARE(run({"--export-marks", "m.csv", "--class", "7А", "--to", "14.12.2026"}).exitCode, 2);
+    result = run({"--export-marks", "m.csv", "--class", "9В"});
+    QCOMPARE(result.exitCode, 1);
+    QVERIFY(!QFile::exists(dir_->filePath(QStringLiteral("m.csv"))));
+}
 
 void TestCommandLine::answersLogExports_data()
 {

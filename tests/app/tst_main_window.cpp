@@ -299,7 +299,10 @@ private Q_SLOTS:
                                  u"PasswordDlgAnalysisClear"_s,
                                  u"PasswordDlgKlass"_s,
                                  u"FormKlass"_s,
-                                 u"FormBlanki"_s};
+                                 u"FormBlanki"_s,
+                                 u"PasswordDlgKlassy"_s,
+                                 u"FormKlassy"_s,
+                                 u"FormVedomost"_s};
         const QStringList atStart = {u"Form1"_s};
         // Each file is reported in the order the windows were designed to be made.
         fx->removeFile(u"danye.dat"_s);

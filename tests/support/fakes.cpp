@@ -62,16 +62,20 @@ QString FakeFileDialogs::saveFileName(QWidget*, const QString& caption, const QS
     return saveNames.isEmpty() ? QString() : saveNames.takeFirst();
 }
 
-bool FakePrintDialogs::print(QWidget*, QTextDocument& document)
+bool FakePrintDialogs::print(QWidget*, QTextDocument& document,
+                             QPageLayout::Orientation orientation)
 {
     if (!accept)
         return false;
     if (!failure.isEmpty())
         throw AppError(failure);
     printed.append(document.toPlainText());
+    orientations.append(orientation);
     if (!pdfFile.isEmpty()) {
         QPdfWriter writer(pdfFile);
-        writer.setPageLayout(programPageLayout());
+        QPageLayout layout = programPageLayout();
+        layout.setOrientation(orientation);
+        writer.setPageLayout(layout);
         document.print(&writer);
     }
     return true;

@@ -70,14 +70,17 @@ public:
 class FakePrintDialogs : public PrintDialogs
 {
 public:
-    bool print(QWidget* parent, QTextDocument& document) override;
+    using PrintDialogs::print;
+    bool print(QWidget* parent, QTextDocument& document,
+               QPageLayout::Orientation orientation) override;
     bool printPages(QWidget* parent, const std::function<void(QPagedPaintDevice&)>& paint) override;
 
     bool accept = true;
     QString failure;
     QString pdfFile;
-    QStringList printed; // the plain text of every printed document
-    int pagePrints = 0;  // the drawings printed by printPages
+    QStringList printed;                          // the plain text of every printed document
+    QList<QPageLayout::Orientation> orientations; // of every printed document
+    int pagePrints = 0;                           // the drawings printed by printPages
 };
 
 // Finds only the programs listed in `installed` and records what it was asked to start.
