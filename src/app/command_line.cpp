@@ -256,9 +256,8 @@ const std::vector<Command>& commands()
              const auto from = commandDate(a[2]);
              const auto to = commandDate(a[3]);
              if (!from || !to) {
-                 err << "Даты пишутся как ГГГГ-ММ-ДД, например 2026-12-16.
-                        ";
-                     return 2;
+                 err << "Даты пишутся как ГГГГ-ММ-ДД, например 2026-12-16.\n";
+                 return 2;
              }
              return exportMarksCommand(a[0], a[1], *from, *to, out, err);
          },
