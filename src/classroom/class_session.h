@@ -82,7 +82,9 @@ private:
     PupilRun* runOf(const QJsonObject& request, ClassReply& refusal);
     void stepCountdown(PupilRun& pupil);
     void takeUpQuestion(PupilRun& pupil);
-    void finishRun(PupilRun& pupil);
+    void finishRun(PupilRun& pupil, FinishReason reason);
+    // Hands the finished run to the recorder; what fails is told to the teacher.
+    void recordPupil(PupilRun& pupil);
     QString pictureId(const QString& fileName);
     QJsonObject stateOf(PupilRun& pupil);
     bool tooManyWrongCodes(const QString& address, qint64 now);

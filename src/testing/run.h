@@ -2,200 +2,151 @@
 
 #include "common/random.h"
 #include "content/question_record.h"
-#include "results/answers_log.h"
-#include "results/result_records.h"
+#include "results/finished_run.h"
+#include "testing/draw.h"
+#include "testing/mark.h"
 
-#include <QByteArray>
 #include <QDateTime>
+#include <QJsonObject>
 #include <QString>
 #include <QStringList>
 
 #include <array>
 #include <functional>
-#include <map>
-#include <optional>
 #include <vector>
 
-class Countdown;
-
-// One wrongly answered question: its position in the shuffled bank, and the correct
-// answer's text while the review shows it.
-struct prav_otvet {
-    qint32 questionNo = 0;
-    QString answerText;
+// What a run is started with: the settings of the moment and where it belongs.
+struct RunSettings {
+    qint32 questionsPerTest = 0;
+    // For the marks 5, 4, 3 and 2.
+    std::array<QString, 4> markIntervals;
+    // The active topic, which the answers log files the run under.
+    QString topic;
+    RunWay way = RunWay::Computer;
+    QString work;
 };
 
-// What a test start knows of "danye.dat" before the draw: how many records it holds, and
-// how many of them the draw may pick from (the line count of "kv.dat" in questions, never
-// more than the records there). The records themselves are read only once drawn.
-struct TestBank {
-    qint64 recordCount = 0;
-    qint32 drawable = 0;
-    // "kv.dat" counts fewer questions than the bank holds, or a negative number: only a
-    // damaged file (or a merge left unnamed) does that, and a new save repairs it.
-    bool lineCountDamaged = false;
-};
-TestBank readTestBank();
-
-// What the pupil did with one drawn question: the answers ticked, in the slots shown, and
-// the time it was on screen.
-struct QuestionAnswer {
-    QString slots; // "2", "13" or empty
-    bool right = false;
-    qint64 milliseconds = 0;
+// The pupil as the run knows them: the name as given, and the day given, in the short date
+// format, that the journal files the run under.
+struct RunPupil {
+    QString name;
+    QString date;
 };
 
-// The outcome a radio button recorded for the question on screen, so that a later
-// selection on the same question can take it back.
-enum class RadioOutcome { None, Correct, Wrong };
+// What ended a run.
+enum class FinishReason : quint8 {
+    Pupil,      // "Дальше" on the last question
+    TimeUp,     // the countdown ran out
+    ClassEnded, // the teacher ended the class
+};
 
-// The test run under way (or the last finished one): its state and the steps of the draw,
-// the answers and the mark. Positions are 1-based as the pupil and the files count them;
-// use the accessors below. The program keeps one, shared by the windows of the test.
-struct TestRunState {
-    qint32 QuestionsPerTest = 0;
-    QString MarkInterval5;
-    QString MarkInterval4;
-    QString MarkInterval3;
-    QString MarkInterval2;
-    // Bank positions of the drawn questions, in asking order.
-    std::vector<qint32> DrawnQuestions;
-    // The drawn records by bank position, answers in their shuffled slots, codes remapped.
-    // A run never looks at a question it did not draw, so no other record is held.
-    std::map<qint32, vopros> ShuffledBank;
-    // The drawn records as stored and the slot each of their answers went to, in asking
-    // order, so that the answers log tells answers in the question's own numbering.
-    std::vector<vopros> DrawnRecords;
-    std::vector<std::array<int, 4>> SlotOrders;
-    // One entry per drawn question, in asking order.
-    std::vector<QuestionAnswer> Answers;
-    // The active topic when the run started.
-    QString TopicName;
-    qint32 QuestionIndex = 0;
-    qint32 CorrectCount = 0;
-    qint32 WrongCount = 0;
-    // Only the first WrongCount entries belong to this run; the rest are left over.
-    std::vector<prav_otvet> WrongList;
-    qint32 ReviewIndex = 0;
-    QString CorrectCode;
-    qint32 CorrectCodeLength = 0;
-    std::array<QString, 4> GivenAnswers;
-    QString Mark;
-    ocenka JournalEntry;
-    RadioOutcome radioOutcome = RadioOutcome::None;
-    // The finish of this run has been performed.
-    bool Finished = false;
-    // The question being timed (1-based; 0 for none) and since when.
-    qint32 TimedQuestion = 0;
-    QDateTime TimedSince;
-
-    // The question record at a 1-based bank position.
-    const vopros& bankQuestion(qint32 position) const;
-    // The bank position of the k-th asked question, k from 1.
-    qint32 drawnQuestion(qint32 k) const;
-    // The WrongList entry at a 1-based position, grown as needed.
-    prav_otvet& wrongEntry(qint32 position);
-    bool questionOnScreen() const
-    {
-        return QuestionIndex >= 1 && QuestionIndex <= QuestionsPerTest;
-    }
-
+// One test run: the draw, the question on screen, the answers and the mark. Whoever runs a
+// test (the test window through its session, a class in the browser) steps it with the
+// pupil's actions and reads what to show from its accessors; its finish gives the run as a
+// FinishedRun for the recorder. Positions are 1-based as the pupil counts them.
+class TestRun
+{
+public:
     // Gives the records at the drawn bank positions, in the order asked.
     using RecordReader = std::function<std::vector<vopros>(const std::vector<qint32>&)>;
-    // Resets the counters, draws the questions, reads them through `read` and shuffles their
-    // answers, all from one seeded generator. Fails with the refusal's text when the bank
-    // cannot supply the count.
-    void draw(const TestBank& bank, RandomSource& random, const RecordReader& read);
 
-    // Takes up the question at QuestionIndex: its code and a blank answer; its clock starts.
-    void takeUpQuestionOnScreen();
-    // The question on screen is left (for the next one or the finish): its time is counted.
-    void stopTiming();
-    // Radio button k was selected: the question on screen gets this outcome, replacing the
+    // Draws the questions from `bank` and reads them through `read`, each with its answers
+    // shuffled, all from `random`; the run gets a new identity and question 1 is next.
+    // Fails with the refusal's text when the bank cannot supply the count.
+    void start(const RunSettings& settings, const TestBank& bank, const RunPupil& pupil,
+               RandomSource& random, const RecordReader& read);
+
+    bool started() const { return !questions_.empty(); }
+    const QString& id() const { return id_; }
+    const RunSettings& settings() const { return settings_; }
+    const RunPupil& pupil() const { return pupil_; }
+    qint32 questionCount() const { return qint32(questions_.size()); }
+
+    // The position of the question on screen, 1 to questionCount(); past it once the last
+    // question is left.
+    qint32 questionNumber() const { return index_; }
+    bool questionOnScreen() const { return index_ >= 1 && index_ <= questionCount(); }
+    bool pastLastQuestion() const { return started() && index_ > questionCount(); }
+    // The question on screen, its answers in the slots shown.
+    const vopros& question() const;
+    // The question at a position, 1 to questionCount(), as shown.
+    const vopros& questionAt(qint32 position) const;
+    // The question on screen (or, after the finish, the last one taken up) has several
+    // correct answers, answered with boxes; before any question, one.
+    bool multipleAnswers() const { return codeLength_ > 1; }
+
+    // The question on screen is shown: its clock starts, and what was chosen on it is
+    // forgotten. Showing it again keeps its clock.
+    void takeUpQuestion();
+    // The radio button of a slot was selected: the question gets this outcome, replacing the
     // one of an earlier selection.
-    void selectRadio(int k);
-    // Check box k was ticked or unticked.
-    void setCheckBox(int k, bool ticked);
-    // "Дальше" on a several-answer question: right only with exactly the correct boxes.
-    void scoreCheckBoxes();
+    void selectRadio(int slot);
+    // The box of a slot was ticked or unticked.
+    void setCheckBox(int slot, bool ticked);
+    // The slots ticked on the question on screen, ascending ("13").
+    QString tickedSlots() const;
+    // "Дальше": a several-answer question counts as right only with exactly the correct
+    // boxes; the next question is due (or the finish, after the last).
+    void next();
 
-    // The intervals for 5, 4, 3 and 2 of this run.
-    std::array<QString, 4> markIntervals() const
-    {
-        return {MarkInterval5, MarkInterval4, MarkInterval3, MarkInterval2};
-    }
-    // Sets Mark from the correct answers and the intervals.
-    void awardMark();
+    bool finished() const { return finished_; }
+    // Ends the run and gives it for the recorder: the mark from the answers counted so far,
+    // and every drawn question's outcome. Fails, leaving the run open, when the intervals do
+    // not convert. Once finished, a run is not finished again.
+    FinishedRun finish(FinishReason reason);
+    FinishReason finishReason() const { return reason_; }
+    // The finished run again, as finish() gave it.
+    FinishedRun result() const;
 
-    // The texts of the correct answers of a bank question, in slot order.
-    QStringList correctAnswerTexts(qint32 bankPosition) const;
+    qint32 correctCount() const { return correct_; }
+    const QString& mark() const { return mark_; }
+    // The wrongly answered questions in the order they were answered, as shown.
+    qint32 wrongCount() const { return qint32(wrongOrder_.size()); }
+    const vopros& wrongQuestion(qint32 position) const;
+    // The texts of a question's correct answers, in slot order.
+    static QStringList correctAnswerTexts(const vopros& shown);
+
+    // The whole run as one value for a store that keeps it across a restart; the draw is
+    // under the key "drawn", which a store may keep apart, as it never changes.
+    QJsonObject snapshot() const;
+    // The run from its snapshot; false, leaving this run as it was, for one that does not
+    // describe a run.
+    bool restore(const QJsonObject& snapshot);
+
+private:
+    enum class Scored : quint8 { None, Right, Wrong };
+    struct Drawn {
+        qint32 position = 0;       // in the bank, 1-based
+        vopros record;             // as stored
+        std::array<int, 4> perm{}; // answer j of the record sits in slot perm[j - 1]
+        vopros shown;              // in its slots, the code remapped
+        QString slots;             // chosen, "2" or "13"
+        Scored scored = Scored::None;
+        bool taken = false; // shown to the pupil
+        qint64 milliseconds = 0;
+    };
+
+    Drawn& onScreen();
+    const Drawn& onScreen() const;
+    void score(Drawn& q, bool right);
+    void stopTiming();
+    FinishedQuestion finishedQuestion(const Drawn& q) const;
+
+    QString id_;
+    RunSettings settings_;
+    RunPupil pupil_;
+    std::vector<Drawn> questions_;
+    // Positions in questions_ of the wrong answers, in the order answered.
+    std::vector<size_t> wrongOrder_;
+    qint32 index_ = 0;
+    qint32 correct_ = 0;
+    qint32 codeLength_ = 0;
+    std::array<bool, 4> ticked_{};
+    QString mark_;
+    bool finished_ = false;
+    FinishReason reason_ = FinishReason::Pupil;
+    QDateTime finishedAt_;
+    // The question being timed (1-based; 0 for none) and since when.
+    qint32 timedQuestion_ = 0;
+    QDateTime timedSince_;
 };
-
-// ---- Test start -----------------------------------------------------------------------
-
-// Why a test run with this count cannot start on this bank, or nothing when it can.
-std::optional<QString> testStartRefusal(qint32 questionsPerTest, qint32 drawable);
-// The same, telling a damaged "kv.dat" apart from a topic with too few questions.
-std::optional<QString> testStartRefusal(qint32 questionsPerTest, const TestBank& bank);
-
-// `count` distinct numbers from 1 to `drawable` in random order (all of them, when `count`
-// is larger).
-std::vector<qint32> PickQuestions(RandomSource& random, qint32 drawable, qint32 count);
-
-// A random order of the four answer slots: perm[j - 1] is the slot of the record's answer j.
-std::array<int, 4> ShuffleSlots(RandomSource& random);
-
-// The code of a question after its answers moved to the slots of perm. Digits that name
-// no answer are dropped, repeats count once; a code with no valid digit becomes 0, which
-// no answer matches.
-qint32 remapCode(qint32 code, const std::array<int, 4>& perm);
-
-// The record with its answers moved to the slots of perm and its code remapped.
-vopros shuffledForm(const vopros& record, const std::array<int, 4>& perm);
-
-// ---- Mark -----------------------------------------------------------------------------
-
-struct IntervalText {
-    QString lower;
-    QString upper;
-};
-IntervalText ParseInterval(const QString& text);
-
-// The mark for `correct` answers out of `asked` with the intervals for 5, 4, 3 and 2.
-// A bound that is not a number fails with the conversion error.
-QString computeMark(qint32 correct, qint32 asked, const std::array<QString, 4>& intervals);
-
-// ---- Result files ---------------------------------------------------------------------
-
-// The statistics entries of the asked questions, in asking order.
-std::vector<statistika> statisticsEntries(const TestRunState& run, const QString& date);
-
-// Appends to "statistika2.dat" one entry per asked question of the run.
-void appendStatistics(const TestRunState& run);
-// Appends the run's JournalEntry with its mark to "ocenka2.dat".
-void appendJournal(TestRunState& run);
-
-// The run as the answers log keeps it: every drawn question with the answers chosen in
-// its own numbering (a question never reached has none, and is wrong).
-RunRecord answersLogRecord(const TestRunState& run, const QDateTime& finishedAt);
-
-// ---- Countdown ------------------------------------------------------------------------
-
-// "MM:SS", two digits each at least.
-QString ClockText(qint32 minutes, qint32 seconds);
-
-// The counters are the countdown's MinutesLeft and SecondsLeft, which the settings dialog
-// sets too.
-
-// Sets the counters for a countdown of `minutes`; false when there is nothing to count.
-bool startCountdown(Countdown& countdown, qint32 minutes);
-
-// The counters after a finish.
-void stopCountdown(Countdown& countdown, qint32 minutes);
-
-struct CountdownTick {
-    QString clock;
-    bool expired = false;
-};
-// One second of the countdown.
-CountdownTick countdownTick(Countdown& countdown);
