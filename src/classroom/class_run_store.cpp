@@ -250,6 +250,12 @@ QStringList ClassRunStore::takeWriteFailures()
     return std::exchange(failures_, {});
 }
 
+bool ClassRunStore::hasWriteFailures()
+{
+    const std::lock_guard lock(mutex_);
+    return !failures_.isEmpty();
+}
+
 void ClassRunStore::writeRunFiles(const PupilRun& pupil, const QJsonObject& questions)
 {
     std::vector<FileWrite> writes;

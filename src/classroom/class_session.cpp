@@ -116,11 +116,8 @@ bool ClassSession::resumeKept()
                 pictureFiles_[id] = pupil->run.wrongQuestion(i).pictureFile;
     }
     running_ = true;
-    // A result finished but not written when the program stopped is written now; one the
-    // log holds already is not written again.
-    for (auto& pupil : pupils_)
-        if (pupil->finished() && !pupil->recorded)
-            recordPupil(*pupil);
+    // A result finished but not written when the program stopped is written now (by the
+    // tick); one the log holds already is not written again.
     tick();
     notify();
     return true;
@@ -128,18 +125,18 @@ bool ClassSession::resumeKept()
 
 void ClassSession::endClass()
 {
+    // All at once, with what finishes before could not write yet: its last chance in this
+    // class.
+    recordLater_ = true;
     for (auto& pupil : pupils_) {
         if (pupil->finished())
             continue;
         stepCountdown(*pupil);
-        if (pupil->finished())
-            continue;
-        finishRun(*pupil, FinishReason::ClassEnded);
+        if (!pupil->finished())
+            finishRun(*pupil, FinishReason::ClassEnded);
     }
-    // What finishes before could not write yet gets its last chance in this class.
-    for (auto& pupil : pupils_)
-        if (pupil->finished() && !pupil->recorded)
-            recordPupil(*pupil);
+    recordLater_ = false;
+    recordUnrecorded();
     if (const auto failure = recordWaitingRuns())
         failures_.append(*failure);
     running_ = false;
@@ -344,36 +341,59 @@ void ClassSession::finishRun(PupilRun& pupil, FinishReason reason)
         failures_.append(QStringLiteral("%1: %2").arg(pupil.name, e.text()));
         return;
     }
-    recordPupil(pupil);
+    if (!recordLater_)
+        recordPupils({&pupil});
     keepRunOnDisk(pupil);
     notify();
 }
 
-void ClassSession::recordPupil(PupilRun& pupil)
+void ClassSession::recordPupils(const std::vector<PupilRun*>& pupils)
 {
-    const RecordOutcome outcome = recordRun(pupil.run.result());
-    pupil.recorded = outcome.safe();
-    // A result retried at every second is told once.
-    if (!pupil.failureTold)
-        for (const QString& failure : outcome.failures)
-            failures_.append(QStringLiteral("%1: %2").arg(pupil.name, failure));
-    pupil.failureTold = !outcome.failures.isEmpty();
-    if (pupil.recorded && runRecorded)
-        runRecorded(pupil);
+    std::vector<FinishedRun> runs;
+    for (const PupilRun* pupil : pupils)
+        runs.push_back(pupil->run.result());
+    const std::vector<RecordOutcome> outcomes = recordRuns(runs);
+    for (size_t i = 0; i < pupils.size(); ++i) {
+        PupilRun& pupil = *pupils[i];
+        const RecordOutcome& outcome = outcomes[i];
+        pupil.recorded = outcome.safe();
+        // A result tried again at every second is told once.
+        if (!pupil.failureTold)
+            for (const QString& failure : outcome.failures)
+                failures_.append(QStringLiteral("%1: %2").arg(pupil.name, failure));
+        pupil.failureTold = !outcome.failures.isEmpty();
+        if (pupil.recorded && runRecorded)
+            runRecorded(pupil);
+    }
+}
+
+void ClassSession::recordUnrecorded()
+{
+    std::vector<PupilRun*> unrecorded;
+    for (auto& pupil : pupils_)
+        if (pupil->finished() && !pupil->recorded)
+            unrecorded.push_back(pupil.get());
+    if (unrecorded.empty())
+        return;
+    recordPupils(unrecorded);
+    for (const PupilRun* pupil : unrecorded)
+        if (pupil->recorded)
+            keepRunOnDisk(*pupil);
 }
 
 void ClassSession::tick()
 {
-    for (auto& pupil : pupils_) {
+    // The runs whose time ran out in this second are recorded together.
+    recordLater_ = true;
+    for (auto& pupil : pupils_)
         stepCountdown(*pupil);
-        if (pupil->finished() && !pupil->recorded) {
-            recordPupil(*pupil);
-            if (pupil->recorded)
-                keepRunOnDisk(*pupil);
-        }
-    }
+    recordLater_ = false;
+    recordUnrecorded();
     if (running_)
         store_.writeChangedRuns(pupils_);
+    // A file the store could not write is told within the second, even while nobody acts.
+    if (!failures_.isEmpty() || store_.hasWriteFailures())
+        notify();
 }
 
 void ClassSession::keepRunOnDisk(const PupilRun& pupil)

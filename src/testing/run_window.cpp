@@ -1,27 +1,20 @@
 #include "testing/run_window.h"
 #include "ui_run_window.h"
 
-#include "common/convert.h"
-#include "common/errors.h"
-#include "common/file_names.h"
 #include "common/handler.h"
 #include "common/messages.h"
-#include "common/modal.h"
 #include "common/picture_file.h"
 #include "common/platform.h"
 #include "common/widgets.h"
 #include "testing/session.h"
 
 #include <QCheckBox>
-#include <QFile>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTextDocument>
-#include <QTimer>
 
 namespace
 {
