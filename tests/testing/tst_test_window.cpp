@@ -706,6 +706,12 @@ private Q_SLOTS:
                               "\"statistika2.dat.lock\").") +
                    kept(QStringLiteral("statistika2.dat"))
             << "" << 1;
+        // Not even the queue can be had: the session keeps the result for the next finish.
+        QTest::newRow("the queue's lock held")
+            << "queue"
+            << QStringLiteral("Результат теста не записан:\n\rФайл \"zapis.dat\" занят другой "
+                              "программой (блокировка \"zapis.dat.lock\").")
+            << "" << 0;
         QTest::newRow("a full disk")
             << "full"
             << QStringLiteral("Оценка \"2\" не записана в журнал, файл \"ocenka2.dat\":\n\r"
@@ -732,8 +738,9 @@ private Q_SLOTS:
         press(fx->program.Form1(), QStringLiteral("Panel7"));
         startRun();
         // Another program holds the lock for as long as the test runs.
-        QLockFile held(fx->path(QStringLiteral("statistika2.dat.lock")));
-        if (failing == u"lock")
+        QLockFile held(fx->path(failing == u"queue" ? QStringLiteral("zapis.dat.lock")
+                                                    : QStringLiteral("statistika2.dat.lock")));
+        if (failing == u"lock" || failing == u"queue")
             QVERIFY(held.tryLock(0));
         else if (failing != u"full")
             fx->removeFile(failing);
@@ -759,7 +766,7 @@ private Q_SLOTS:
         QCOMPARE(int(journal(*fx).size()), earlier + journalEntries);
         if (journalEntries)
             QCOMPARE(journal(*fx).at(size_t(earlier)).mark, QStringLiteral("2"));
-        QVERIFY(!fx->readFile(QStringLiteral("zapis.dat")).isEmpty());
+        QCOMPARE(fx->exists(QStringLiteral("zapis.dat")), failing != u"queue");
         // The review of the wrong answer is under way; "Дальше" cannot finish again.
         QVERIFY(control<QPushButton>(fx->program.Form2(), QStringLiteral("Button5"))->isEnabled());
         QVERIFY(!control<QPushButton>(fx->program.Form2(), QStringLiteral("Button1"))->isEnabled());
@@ -768,7 +775,7 @@ private Q_SLOTS:
         QCOMPARE(int(journal(*fx).size()), earlier + journalEntries);
 
         // Mended, the next pupil's finish writes the waiting result first, once.
-        if (failing == u"lock")
+        if (failing == u"lock" || failing == u"queue")
             held.unlock();
         else if (failing != u"full")
             fx->writeFile(failing, {});
