@@ -6,8 +6,8 @@
 #include "content/bank_files.h"
 #include "password/password_store.h"
 #include "settings/settings_records.h"
-#include "testing/test_run.h"
-#include "testing/test_window.h"
+#include "testing/run.h"
+#include "testing/run_window.h"
 
 #include <QDialog>
 #include <QDir>
@@ -60,15 +60,17 @@ struct DataFolder {
 void BM_ReadDrawShuffle(benchmark::State& state)
 {
     DataFolder folder;
-    TestRunState run;
-    run.QuestionsPerTest = 30;
+    TestRun run;
+    RunSettings settings;
+    settings.questionsPerTest = 30;
     for (auto _ : state) {
         const TestBank testBank = readTestBank();
         programRandom().seedFromCounter();
-        run.draw(testBank, programRandom(), [](const std::vector<qint32>& positions) {
-            return readQuestionsAt(QStringLiteral("danye.dat"), positions);
-        });
-        benchmark::DoNotOptimize(run.ShuffledBank.size());
+        run.start(settings, testBank, {}, programRandom(),
+                  [](const std::vector<qint32>& positions) {
+                      return readQuestionsAt(QStringLiteral("danye.dat"), positions);
+                  });
+        benchmark::DoNotOptimize(run.questionCount());
     }
 }
 BENCHMARK(BM_ReadDrawShuffle)->Unit(benchmark::kMillisecond);
@@ -89,7 +91,7 @@ void BM_StartTestRunInTheWindow(benchmark::State& state)
         auto* start = program.Form2()->findChild<QPushButton*>(QStringLiteral("Button4"));
         start->setEnabled(true);
         start->click();
-        if (program.testRun().QuestionIndex != 1 ||
+        if (program.testSession().run().questionNumber() != 1 ||
             program.Form2()->findChild<QPushButton*>(QStringLiteral("Button4"))->isEnabled())
             state.SkipWithError("the test run did not start");
     }

@@ -2,7 +2,7 @@
 // a whole file of its records.
 
 #include "fuzz_support.h"
-#include "testing/test_run.h"
+#include "results/result_records.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -6,7 +6,7 @@
 #include "content/authoring.h"
 #include "content/bank_files.h"
 #include "fuzz_support.h"
-#include "testing/test_run.h"
+#include "testing/draw.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -40,8 +40,7 @@
 #include "sheets/sheet_actions.h"
 #include "testing/count_notice.h"
 #include "testing/pupil_name_dialog.h"
-#include "testing/test_run.h"
-#include "testing/test_window.h"
+#include "testing/run_window.h"
 
 #include <QWidget>
 
@@ -161,22 +160,13 @@ void Program::wire(TPasswordDlg2* dialog)
 
 void Program::wire(TForm2* form)
 {
-    form->setTimeLimitRestore([this] { OkRightDlg2()->restoreTimeLimitFromFile(); });
-    QObject::connect(form, &TForm2::countdownEnded, [this] { countdown_.stopTimer(); });
     QObject::connect(form, &TForm2::noDataToTest, [this] { OkRightDlg2()->showNoDataNotice(); });
     QObject::connect(form, &TForm2::pupilNameWanted, [this] { showModal(*OKRightDlg()); });
 }
 
-void Program::wire(TOKRightDlg* dialog)
+// The name goes to the test session, which the test window follows.
+void Program::wire(TOKRightDlg*)
 {
-    QObject::connect(dialog, &TOKRightDlg::countdownStarted, [this] {
-        countdown_.startTimer();
-        Form2()->showClock();
-    });
-    QObject::connect(dialog, &TOKRightDlg::untimedRunStarted, [this] {
-        countdown_.stopTimer();
-        Form2()->hideClock();
-    });
 }
 
 void Program::wire(TOKRightDlg3_1* journal)
@@ -392,11 +382,7 @@ void Program::wire(TFormDiagram*)
 {
 }
 
-Program::Program()
-{
-    QObject::connect(&countdown_, &Countdown::secondPassed,
-                     [this] { Form2()->countdownSecondPassed(); });
-}
+Program::Program() = default;
 
 Program::~Program()
 {
@@ -457,14 +443,14 @@ const SettingsDialogFiles& Program::settingsDialogFiles()
 {
     if (!settingsDialogFiles_)
         settingsDialogFiles_ =
-            std::make_unique<SettingsDialogFiles>(readSettingsDialogFiles(countdown_));
+            std::make_unique<SettingsDialogFiles>(readSettingsDialogFiles(timeLimit_));
     return *settingsDialogFiles_;
 }
 
 void Program::destroyWindows()
 {
-    // A countdown left running would make the test window again.
-    countdown_.stopTimer();
+    // A countdown left running would tell a run's end to no window.
+    session_.stopCountdown();
     // No event of a window being destroyed reaches, or makes, another.
     for (const Made& m : made_)
         m.window->disconnect();

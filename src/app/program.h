@@ -4,8 +4,8 @@
 #include "content/active_topic.h"
 #include "content/authoring_session.h"
 #include "password/password_entry.h"
-#include "settings/countdown.h"
-#include "testing/test_run.h"
+#include "settings/time_limit.h"
+#include "testing/session.h"
 
 #include <QImage>
 #include <QString>
@@ -29,8 +29,8 @@ class QWidget;
     X(TPasswordDlg, PasswordDlg, ())                                                               \
     X(TPasswordDlg1, PasswordDlg1, (password_))                                                    \
     X(TPasswordDlg2, PasswordDlg2, ())                                                             \
-    X(TForm2, Form2, (run_, activeTopic_, countdown_))                                             \
-    X(TOKRightDlg, OKRightDlg, (run_, countdown_))                                                 \
+    X(TForm2, Form2, (session_))                                                                   \
+    X(TOKRightDlg, OKRightDlg, (session_))                                                         \
     X(TForm3, Form3, (schoolPicture()))                                                            \
     X(TOKRightDlg1, OKRightDlg1, ())                                                               \
     X(TOKRightDlg3_1, OKRightDlg3_1, ())                                                           \
@@ -39,7 +39,7 @@ class QWidget;
     X(TsootKvKvtes, sootKvKvtes, ())                                                               \
     X(TForm5, Form5, ())                                                                           \
     X(TPasswordDlg123, PasswordDlg123, ())                                                         \
-    X(TOkRightDlg2, OkRightDlg2, (countdown_, settingsDialogFiles()))                              \
+    X(TOkRightDlg2, OkRightDlg2, (timeLimit_, settingsDialogFiles()))                              \
     X(TOKRightDlg12, OKRightDlg12, ())                                                             \
     X(TPasswordDlg1234, PasswordDlg1234, ())                                                       \
     X(TForm6, Form6, ())                                                                           \
@@ -103,13 +103,13 @@ public:
     {
         return activeTopic_;
     }
-    TestRunState& testRun()
+    TestSession& testSession()
     {
-        return run_;
+        return session_;
     }
-    Countdown& countdown()
+    TimeLimit& timeLimit()
     {
-        return countdown_;
+        return timeLimit_;
     }
     AuthoringSession& authoring()
     {
@@ -135,8 +135,9 @@ private:
 #undef ZACHET_DECLARE_WIRING
 
     ActiveTopic activeTopic_;
-    TestRunState run_;
-    Countdown countdown_;
+    TimeLimit timeLimit_;
+    // The test at the computer; the test window and the pupil-name dialog are its views.
+    TestSession session_{activeTopic_, timeLimit_};
     AuthoringSession authoring_;
     PasswordEntry password_;
     // The class in the browser counts its pupils' time by it; it outlives the windows.

@@ -32,12 +32,7 @@ ClassSettings readClassSettings()
         // The runs are still recorded; the answers log only lacks the topic's name.
     }
 
-    TestRunState probe;
-    probe.MarkInterval5 = record.range5;
-    probe.MarkInterval4 = record.range4;
-    probe.MarkInterval3 = record.range3;
-    probe.MarkInterval2 = record.range2;
-    requireRecordableTestRun(probe);
+    requireRecordableTestRun(settings.markIntervals);
     if (const auto refusal = testStartRefusal(settings.questionsPerTest, readTestBank()))
         throw AppError(*refusal);
     return settings;

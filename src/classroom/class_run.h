@@ -1,7 +1,7 @@
 #pragma once
 
-#include "settings/countdown.h"
-#include "testing/test_run.h"
+#include "testing/countdown.h"
+#include "testing/run.h"
 
 #include <QByteArray>
 #include <QString>
@@ -32,39 +32,43 @@ struct ClassSettings {
     bool showClock = false;
     // The active topic's name, which the answers log files each run under.
     QString topicName;
+    // The class's own identity, made when it starts: the work its runs belong to.
+    QString classId;
 };
 
 // Reads "fn.dat" and "timdat.dat" and fails, as "Начать тестировать" does, when a result
 // of the class could not be written down or the bank cannot supply the question count.
 ClassSettings readClassSettings();
 
-// One pupil's run in the browser: the test library's run and countdown, and what the page
-// needs to come back to it.
+// One pupil's run in the browser: the test library's run, the pupil's countdown, and what
+// the page needs to come back to it.
 struct PupilRun {
     qint32 id = 0;
     // The pupil's token is never kept, on disk or here: only its hash, to compare with.
     QByteArray tokenHash;
     QString name;
-    TestRunState run;
-    // Only the counters, MinutesLeft and SecondsLeft, of this pupil: the server's clock steps
-    // them, not the countdown's timer.
-    Countdown countdown;
+    TestRun run;
+    // The server's clock steps the counters; no timer does.
+    CountdownCounters countdown;
     bool timed = false;
     // The countdown has been stepped up to this moment; the next second counts from here.
     qint64 lastTickMs = 0;
     // The boxes or the button the pupil has chosen on the question on screen.
     std::array<bool, 4> chosen{};
     bool answered = false;
-    bool timeUp = false;
-    bool endedByTeacher = false;
-    // The result is in the journal and the statistics.
+    // The result is with the recorder: written, or kept in its queue to be written.
     bool recorded = false;
+    // The teacher has been told that recording it failed; not kept on disk.
+    bool failureTold = false;
     // Picture ids given out: by question number, and by review position.
     std::map<qint32, QString> questionPictures;
     std::map<qint32, QString> reviewPictures;
 
-    bool finished() const { return run.Finished; }
-    // Seconds until the countdown ends; the counters hold seconds of the current minute
-    // plus whole minutes.
-    qint32 secondsLeft() const { return countdown.SecondsLeft + 60 * countdown.MinutesLeft; }
+    bool finished() const { return run.finished(); }
+    bool timeUp() const { return finished() && run.finishReason() == FinishReason::TimeUp; }
+    bool endedByTeacher() const
+    {
+        return finished() && run.finishReason() == FinishReason::ClassEnded;
+    }
+    qint32 secondsLeft() const { return countdown.secondsLeft(); }
 };

@@ -18,26 +18,6 @@ namespace
 
 const QString ClassFile = QStringLiteral("class.json");
 
-QJsonObject questionToJson(const vopros& q)
-{
-    return {{QStringLiteral("q"), q.question},
-            {QStringLiteral("a"), QJsonArray{q.answer1, q.answer2, q.answer3, q.answer4}},
-            {QStringLiteral("code"), q.rightAnswerCode},
-            {QStringLiteral("picture"), q.pictureFile}};
-}
-
-vopros questionFromJson(const QJsonObject& o)
-{
-    vopros q;
-    q.question = o.value(QStringLiteral("q")).toString();
-    const QJsonArray a = o.value(QStringLiteral("a")).toArray();
-    for (int slot = 1; slot <= 4; ++slot)
-        q.setAnswer(slot, a.at(slot - 1).toString());
-    q.rightAnswerCode = o.value(QStringLiteral("code")).toInt();
-    q.pictureFile = o.value(QStringLiteral("picture")).toString();
-    return q;
-}
-
 QJsonObject idsToJson(const std::map<qint32, QString>& ids)
 {
     QJsonObject o;
@@ -54,79 +34,20 @@ std::map<qint32, QString> idsFromJson(const QJsonObject& o)
     return ids;
 }
 
-// The drawn questions of a run, in their shuffled form: written once, when the pupil joins.
+const QString DrawnKey = QStringLiteral("drawn");
+const QString RunKey = QStringLiteral("run");
+
+// The drawn questions of a run: written once, when the pupil joins.
 QJsonObject questionsToJson(const PupilRun& p)
 {
-    const TestRunState& r = p.run;
-    QJsonArray drawn;
-    QJsonArray questions;
-    for (const qint32 position : r.DrawnQuestions) {
-        drawn.append(position);
-        questions.append(questionToJson(r.bankQuestion(position)));
-    }
-    // The records as stored and where their answers went, so that the answers log of a run
-    // ended after a restart tells the answers in each question's own numbering.
-    QJsonArray records;
-    for (const vopros& record : r.DrawnRecords)
-        records.append(questionToJson(record));
-    QJsonArray slotOrders;
-    for (const auto& perm : r.SlotOrders)
-        slotOrders.append(QJsonArray{perm[0], perm[1], perm[2], perm[3]});
-    return {{QStringLiteral("drawn"), drawn},
-            {QStringLiteral("questions"), questions},
-            {QStringLiteral("records"), records},
-            {QStringLiteral("slotOrders"), slotOrders},
-            {QStringLiteral("topic"), r.TopicName}};
+    return {{DrawnKey, p.run.snapshot().value(DrawnKey)}};
 }
 
-// The answers so far, with the time the question on screen has been there until now.
-QJsonArray answersToJson(const TestRunState& r)
-{
-    QJsonArray answers;
-    const QDateTime now = currentDateTime();
-    for (size_t k = 0; k < r.Answers.size(); ++k) {
-        const QuestionAnswer& a = r.Answers[k];
-        qint64 ms = a.milliseconds;
-        if (r.TimedQuestion == qint32(k + 1))
-            ms += std::max<qint64>(0, r.TimedSince.msecsTo(now));
-        answers.append(QJsonArray{a.slots, a.right, double(ms)});
-    }
-    return answers;
-}
-
-// The records, slot orders and answers of a run file; a file without them (or with them
-// damaged) leaves them empty: the run goes on, only the answers log lacks its answers.
-void answersFromJson(const QJsonObject& o, TestRunState& r)
-{
-    const QJsonArray records = o.value(QStringLiteral("records")).toArray();
-    const QJsonArray slotOrders = o.value(QStringLiteral("slotOrders")).toArray();
-    const QJsonArray answers = o.value(QStringLiteral("answers")).toArray();
-    const auto count = qsizetype(r.DrawnQuestions.size());
-    if (records.size() != count || slotOrders.size() != count || answers.size() != count)
-        return;
-    for (qsizetype k = 0; k < count; ++k) {
-        const QJsonArray perm = slotOrders.at(k).toArray();
-        std::array<int, 4> slots{};
-        for (int j = 0; j < 4; ++j)
-            slots[size_t(j)] = std::clamp(perm.at(j).toInt(), 1, 4);
-        const QJsonArray a = answers.at(k).toArray();
-        r.DrawnRecords.push_back(questionFromJson(records.at(k).toObject()));
-        r.SlotOrders.push_back(slots);
-        r.Answers.push_back(QuestionAnswer{a.at(0).toString().left(4), a.at(1).toBool(),
-                                           qint64(a.at(2).toDouble())});
-    }
-}
-
-// Where the run stands: small, rewritten at every step.
+// Where the run stands: small, rewritten at every step. The run's draw is kept apart.
 QJsonObject runToJson(const PupilRun& p)
 {
-    const TestRunState& r = p.run;
-    QJsonArray wrong;
-    for (qint32 i = 1; i <= r.WrongCount; ++i)
-        wrong.append(r.WrongList.at(size_t(i - 1)).questionNo);
-    QJsonArray given;
-    for (const QString& g : r.GivenAnswers)
-        given.append(g);
+    QJsonObject run = p.run.snapshot();
+    run.remove(DrawnKey);
     QJsonArray chosen;
     for (const bool c : p.chosen)
         chosen.append(c);
@@ -134,82 +55,30 @@ QJsonObject runToJson(const PupilRun& p)
         {QStringLiteral("id"), p.id},
         {QStringLiteral("token"), QString::fromLatin1(p.tokenHash)},
         {QStringLiteral("name"), p.name},
-        {QStringLiteral("date"), r.JournalEntry.date},
-        {QStringLiteral("count"), r.QuestionsPerTest},
-        {QStringLiteral("intervals"),
-         QJsonArray{r.MarkInterval5, r.MarkInterval4, r.MarkInterval3, r.MarkInterval2}},
-        {QStringLiteral("index"), r.QuestionIndex},
-        {QStringLiteral("correct"), r.CorrectCount},
-        {QStringLiteral("wrong"), wrong},
-        {QStringLiteral("given"), given},
-        {QStringLiteral("radio"), int(r.radioOutcome)},
-        {QStringLiteral("mark"), r.Mark},
-        {QStringLiteral("finished"), r.Finished},
         {QStringLiteral("minutes"), p.countdown.MinutesLeft},
         {QStringLiteral("seconds"), p.countdown.SecondsLeft},
         {QStringLiteral("timed"), p.timed},
         {QStringLiteral("lastTick"), double(p.lastTickMs)},
         {QStringLiteral("chosen"), chosen},
         {QStringLiteral("answered"), p.answered},
-        {QStringLiteral("timeUp"), p.timeUp},
-        {QStringLiteral("ended"), p.endedByTeacher},
         {QStringLiteral("recorded"), p.recorded},
         {QStringLiteral("pictures"), idsToJson(p.questionPictures)},
         {QStringLiteral("reviewPictures"), idsToJson(p.reviewPictures)},
-        {QStringLiteral("answers"), answersToJson(r)},
+        {RunKey, run},
     };
 }
 
-std::unique_ptr<PupilRun> runFromJson(const QJsonObject& o)
+// A run file with its questions; nothing for one that does not describe a run.
+std::unique_ptr<PupilRun> runFromJson(const QJsonObject& o, const QJsonObject& questions)
 {
     auto p = std::make_unique<PupilRun>();
-    TestRunState& r = p->run;
+    QJsonObject run = o.value(RunKey).toObject();
+    run.insert(DrawnKey, questions.value(DrawnKey));
+    if (!p->run.restore(run))
+        return nullptr;
     p->id = o.value(QStringLiteral("id")).toInt();
     p->tokenHash = o.value(QStringLiteral("token")).toString().toLatin1();
     p->name = o.value(QStringLiteral("name")).toString();
-    r.JournalEntry.pupilName = p->name;
-    r.JournalEntry.date = o.value(QStringLiteral("date")).toString();
-    r.QuestionsPerTest = o.value(QStringLiteral("count")).toInt();
-    const QJsonArray intervals = o.value(QStringLiteral("intervals")).toArray();
-    r.MarkInterval5 = intervals.at(0).toString();
-    r.MarkInterval4 = intervals.at(1).toString();
-    r.MarkInterval3 = intervals.at(2).toString();
-    r.MarkInterval2 = intervals.at(3).toString();
-    const QJsonArray drawn = o.value(QStringLiteral("drawn")).toArray();
-    const QJsonArray questions = o.value(QStringLiteral("questions")).toArray();
-    if (drawn.size() != questions.size() || drawn.size() != r.QuestionsPerTest)
-        return nullptr;
-    for (qsizetype k = 0; k < drawn.size(); ++k) {
-        const qint32 position = drawn.at(k).toInt();
-        r.DrawnQuestions.push_back(position);
-        r.ShuffledBank[position] = questionFromJson(questions.at(k).toObject());
-    }
-    r.QuestionIndex = o.value(QStringLiteral("index")).toInt();
-    r.CorrectCount = o.value(QStringLiteral("correct")).toInt();
-    for (const QJsonValue w : o.value(QStringLiteral("wrong")).toArray())
-        r.wrongEntry(++r.WrongCount).questionNo = w.toInt();
-    const QJsonArray given = o.value(QStringLiteral("given")).toArray();
-    for (int i = 0; i < 4; ++i)
-        r.GivenAnswers[size_t(i)] = given.at(i).toString();
-    r.radioOutcome = RadioOutcome(std::clamp(o.value(QStringLiteral("radio")).toInt(), 0, 2));
-    r.Mark = o.value(QStringLiteral("mark")).toString();
-    r.Finished = o.value(QStringLiteral("finished")).toBool();
-    if (r.QuestionIndex < 1 || r.QuestionIndex > r.QuestionsPerTest + 1)
-        return nullptr;
-    for (const qint32 w : r.DrawnQuestions)
-        if (!r.ShuffledBank.count(w))
-            return nullptr;
-    r.TopicName = o.value(QStringLiteral("topic")).toString();
-    answersFromJson(o, r);
-    if (r.questionOnScreen()) {
-        // The code of the question on screen, as taking it up sets it; the answers given
-        // to it so far stay.
-        const auto givenSoFar = r.GivenAnswers;
-        const RadioOutcome outcome = r.radioOutcome;
-        r.takeUpQuestionOnScreen();
-        r.GivenAnswers = givenSoFar;
-        r.radioOutcome = outcome;
-    }
     p->countdown.MinutesLeft = o.value(QStringLiteral("minutes")).toInt();
     p->countdown.SecondsLeft = o.value(QStringLiteral("seconds")).toInt();
     p->timed = o.value(QStringLiteral("timed")).toBool();
@@ -218,8 +87,6 @@ std::unique_ptr<PupilRun> runFromJson(const QJsonObject& o)
     for (int i = 0; i < 4; ++i)
         p->chosen[size_t(i)] = chosen.at(i).toBool();
     p->answered = o.value(QStringLiteral("answered")).toBool();
-    p->timeUp = o.value(QStringLiteral("timeUp")).toBool();
-    p->endedByTeacher = o.value(QStringLiteral("ended")).toBool();
     p->recorded = o.value(QStringLiteral("recorded")).toBool();
     p->questionPictures = idsFromJson(o.value(QStringLiteral("pictures")).toObject());
     p->reviewPictures = idsFromJson(o.value(QStringLiteral("reviewPictures")).toObject());
@@ -298,6 +165,8 @@ void ClassRunStore::writeClassFile(const QString& code, const ClassSettings& set
                     settings.markIntervals[3]}},
         {QStringLiteral("minutes"), settings.limitMinutes},
         {QStringLiteral("showClock"), settings.showClock},
+        {QStringLiteral("topic"), settings.topicName},
+        {QStringLiteral("classId"), settings.classId},
     };
     replaceFileContents(QDir(folder_).filePath(ClassFile),
                         QJsonDocument(kept).toJson(QJsonDocument::Compact));
@@ -319,14 +188,14 @@ std::optional<KeptClass> ClassRunStore::readKeptClass()
         settings.markIntervals[size_t(i)] = intervals.at(i).toString();
     settings.limitMinutes = kept.value(QStringLiteral("minutes")).toInt();
     settings.showClock = kept.value(QStringLiteral("showClock")).toBool();
+    settings.topicName = kept.value(QStringLiteral("topic")).toString();
+    settings.classId = kept.value(QStringLiteral("classId")).toString();
     for (const QString& name :
          folder.entryList({QStringLiteral("run-*.json")}, QDir::Files, QDir::Name)) {
-        QJsonObject run = readJsonObject(folder.filePath(name));
+        const QJsonObject run = readJsonObject(folder.filePath(name));
         const QJsonObject questions = readJsonObject(
             folder.filePath(questionsFileName(run.value(QStringLiteral("id")).toInt())));
-        for (auto it = questions.begin(); it != questions.end(); ++it)
-            run.insert(it.key(), it.value());
-        auto pupil = runFromJson(run);
+        auto pupil = runFromJson(run, questions);
         if (!pupil || pupil->tokenHash.isEmpty())
             continue;
         keptClass.pupils.push_back(std::move(pupil));
@@ -379,6 +248,12 @@ QStringList ClassRunStore::takeWriteFailures()
 {
     const std::lock_guard lock(mutex_);
     return std::exchange(failures_, {});
+}
+
+bool ClassRunStore::hasWriteFailures()
+{
+    const std::lock_guard lock(mutex_);
+    return !failures_.isEmpty();
 }
 
 void ClassRunStore::writeRunFiles(const PupilRun& pupil, const QJsonObject& questions)

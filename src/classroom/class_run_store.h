@@ -57,6 +57,7 @@ public:
 
     // Texts of the runs that could not be written since the last call, for the teacher.
     QStringList takeWriteFailures();
+    bool hasWriteFailures();
 
 private:
     struct FileWrite {

@@ -63,7 +63,7 @@ int serveCommand(const QString& portText, const QString& address, QTextStream& o
 
     // Each result as it is recorded, and any result that could not be written.
     session.runRecorded = [&](const PupilRun& pupil) {
-        out << pupil.name << ": " << pupil.run.Mark << '\n';
+        out << pupil.name << ": " << pupil.run.mark() << '\n';
         out.flush();
     };
     session.changed = [&] {

@@ -8,6 +8,7 @@
 #include "common/record_file.h"
 #include "common/short_text.h"
 #include "content/bank_files.h"
+#include "results/run_recorder.h"
 #include "settings/settings_records.h"
 #include "testing/recording.h"
 
@@ -85,6 +86,7 @@ void ClassSession::start()
     pictureFiles_.clear();
     wrongCodes_.clear();
     settings_ = settings;
+    settings_.classId = randomHex(16);
     code_ = QStringLiteral("%1").arg(QRandomGenerator::system()->bounded(1000000), 6, 10,
                                      QLatin1Char('0'));
     store_.writeClassFile(code_, settings_);
@@ -107,22 +109,15 @@ bool ClassSession::resumeKept()
     // The ids given out stay valid: each names its question's picture again.
     for (auto& pupil : pupils_) {
         for (const auto& [k, id] : pupil->questionPictures)
-            if (k >= 1 && k <= pupil->run.QuestionsPerTest)
-                pictureFiles_[id] =
-                    pupil->run.bankQuestion(pupil->run.drawnQuestion(k)).pictureFile;
+            if (k >= 1 && k <= pupil->run.questionCount())
+                pictureFiles_[id] = pupil->run.questionAt(k).pictureFile;
         for (const auto& [i, id] : pupil->reviewPictures)
-            if (i >= 1 && i <= pupil->run.WrongCount)
-                pictureFiles_[id] =
-                    pupil->run.bankQuestion(pupil->run.WrongList[size_t(i - 1)].questionNo)
-                        .pictureFile;
+            if (i >= 1 && i <= pupil->run.wrongCount())
+                pictureFiles_[id] = pupil->run.wrongQuestion(i).pictureFile;
     }
     running_ = true;
-    // A result claimed but not written when the program stopped is written now.
-    for (auto& pupil : pupils_)
-        if (pupil->run.Finished && !pupil->recorded) {
-            pupil->run.Finished = false;
-            finishRun(*pupil);
-        }
+    // A result finished but not written when the program stopped is written now (by the
+    // tick); one the log holds already is not written again.
     tick();
     notify();
     return true;
@@ -130,16 +125,20 @@ bool ClassSession::resumeKept()
 
 void ClassSession::endClass()
 {
+    // All at once, with what finishes before could not write yet: its last chance in this
+    // class.
+    recordLater_ = true;
     for (auto& pupil : pupils_) {
         if (pupil->finished())
             continue;
         stepCountdown(*pupil);
-        if (pupil->finished())
-            continue;
-        pupil->endedByTeacher = true;
-        pupil->run.QuestionIndex = pupil->run.QuestionsPerTest + 1;
-        finishRun(*pupil);
+        if (!pupil->finished())
+            finishRun(*pupil, FinishReason::ClassEnded);
     }
+    recordLater_ = false;
+    recordUnrecorded();
+    if (const auto failure = recordWaitingRuns())
+        failures_.append(*failure);
     running_ = false;
     store_.removeClass();
     notify();
@@ -152,11 +151,11 @@ std::vector<PupilProgress> ClassSession::progress()
         stepCountdown(*pupil);
         PupilProgress p;
         p.name = pupil->name;
-        p.count = pupil->run.QuestionsPerTest;
-        p.question = std::min(pupil->run.QuestionIndex, p.count);
+        p.count = pupil->run.questionCount();
+        p.question = std::min(pupil->run.questionNumber(), p.count);
         p.finished = pupil->finished();
         if (p.finished)
-            p.mark = pupil->run.Mark;
+            p.mark = pupil->run.mark();
         else if (pupil->timed)
             p.secondsLeft = pupil->secondsLeft();
         list.push_back(p);
@@ -243,26 +242,20 @@ ClassReply ClassSession::joinClass(const QJsonObject& request, const QString& ad
         return refusal(503, QStringLiteral("В занятии нет мест."), QStringLiteral("full"));
 
     auto pupil = std::make_unique<PupilRun>();
-    TestRunState& run = pupil->run;
-    run.QuestionsPerTest = settings_.questionsPerTest;
-    run.MarkInterval5 = settings_.markIntervals[0];
-    run.MarkInterval4 = settings_.markIntervals[1];
-    run.MarkInterval3 = settings_.markIntervals[2];
-    run.MarkInterval2 = settings_.markIntervals[3];
-    run.TopicName = settings_.topicName;
+    pupil->name = shortText(typed, ocenka::NameCapacity);
+    const RunSettings runSettings{settings_.questionsPerTest, settings_.markIntervals,
+                                  settings_.topicName, RunWay::Browser, settings_.classId};
     try {
-        requireRecordableTestRun(run);
+        requireRecordableTestRun(settings_.markIntervals);
         RandomSource random;
         random.seed(QRandomGenerator::system()->generate64());
-        run.draw(readTestBank(), random, [](const std::vector<qint32>& positions) {
-            return readQuestionsAt(Files::Bank, positions);
-        });
+        pupil->run.start(runSettings, readTestBank(), {pupil->name, currentShortDate()}, random,
+                         [](const std::vector<qint32>& positions) {
+                             return readQuestionsAt(Files::Bank, positions);
+                         });
     } catch (const AppError& e) {
         return refusal(503, e.text(), QStringLiteral("cannot-start"));
     }
-    pupil->name = shortText(typed, ocenka::NameCapacity);
-    run.JournalEntry.pupilName = pupil->name;
-    run.JournalEntry.date = shortText(currentShortDate(), ocenka::DateCapacity);
     pupil->id = pupils_.empty() ? 1 : pupils_.back()->id + 1;
     const QString token = randomHex(16);
     pupil->tokenHash = hashOfToken(token);
@@ -313,9 +306,7 @@ void ClassSession::stepCountdown(PupilRun& pupil)
     while (now - pupil.lastTickMs >= 1000) {
         pupil.lastTickMs += 1000;
         if (countdownTick(pupil.countdown).expired) {
-            pupil.timeUp = true;
-            pupil.run.QuestionIndex = pupil.run.QuestionsPerTest + 1;
-            finishRun(pupil);
+            finishRun(pupil, FinishReason::TimeUp);
             return;
         }
     }
@@ -323,13 +314,13 @@ void ClassSession::stepCountdown(PupilRun& pupil)
 
 void ClassSession::takeUpQuestion(PupilRun& pupil)
 {
-    TestRunState& run = pupil.run;
-    run.takeUpQuestionOnScreen();
+    TestRun& run = pupil.run;
+    run.takeUpQuestion();
     pupil.chosen = {};
     pupil.answered = false;
-    const vopros& q = run.bankQuestion(run.drawnQuestion(run.QuestionIndex));
-    if (q.hasPicture() && !pupil.questionPictures.count(run.QuestionIndex))
-        pupil.questionPictures[run.QuestionIndex] = pictureId(q.pictureFile);
+    const vopros& q = run.question();
+    if (q.hasPicture() && !pupil.questionPictures.count(run.questionNumber()))
+        pupil.questionPictures[run.questionNumber()] = pictureId(q.pictureFile);
 }
 
 QString ClassSession::pictureId(const QString& fileName)
@@ -339,25 +330,70 @@ QString ClassSession::pictureId(const QString& fileName)
     return id;
 }
 
-void ClassSession::finishRun(PupilRun& pupil)
+void ClassSession::finishRun(PupilRun& pupil, FinishReason reason)
 {
-    if (!claimFinish(pupil.run))
+    if (pupil.finished())
         return;
-    pupil.run.awardMark();
-    failures_.append(recordFinishedTestRun(pupil.run));
-    pupil.recorded = true;
-    if (runRecorded)
-        runRecorded(pupil);
+    try {
+        pupil.run.finish(reason);
+    } catch (const AppError& e) {
+        // The intervals were checked when the pupil joined; the run stays open all the same.
+        failures_.append(QStringLiteral("%1: %2").arg(pupil.name, e.text()));
+        return;
+    }
+    if (!recordLater_)
+        recordPupils({&pupil});
     keepRunOnDisk(pupil);
     notify();
 }
 
+void ClassSession::recordPupils(const std::vector<PupilRun*>& pupils)
+{
+    std::vector<FinishedRun> runs;
+    for (const PupilRun* pupil : pupils)
+        runs.push_back(pupil->run.result());
+    const std::vector<RecordOutcome> outcomes = recordRuns(runs);
+    for (size_t i = 0; i < pupils.size(); ++i) {
+        PupilRun& pupil = *pupils[i];
+        const RecordOutcome& outcome = outcomes[i];
+        pupil.recorded = outcome.safe();
+        // A result tried again at every second is told once.
+        if (!pupil.failureTold)
+            for (const QString& failure : outcome.failures)
+                failures_.append(QStringLiteral("%1: %2").arg(pupil.name, failure));
+        pupil.failureTold = !outcome.failures.isEmpty();
+        if (pupil.recorded && runRecorded)
+            runRecorded(pupil);
+    }
+}
+
+void ClassSession::recordUnrecorded()
+{
+    std::vector<PupilRun*> unrecorded;
+    for (auto& pupil : pupils_)
+        if (pupil->finished() && !pupil->recorded)
+            unrecorded.push_back(pupil.get());
+    if (unrecorded.empty())
+        return;
+    recordPupils(unrecorded);
+    for (const PupilRun* pupil : unrecorded)
+        if (pupil->recorded)
+            keepRunOnDisk(*pupil);
+}
+
 void ClassSession::tick()
 {
+    // The runs whose time ran out in this second are recorded together.
+    recordLater_ = true;
     for (auto& pupil : pupils_)
         stepCountdown(*pupil);
+    recordLater_ = false;
+    recordUnrecorded();
     if (running_)
         store_.writeChangedRuns(pupils_);
+    // A file the store could not write is told within the second, even while nobody acts.
+    if (!failures_.isEmpty() || store_.hasWriteFailures())
+        notify();
 }
 
 void ClassSession::keepRunOnDisk(const PupilRun& pupil)
@@ -369,29 +405,29 @@ void ClassSession::keepRunOnDisk(const PupilRun& pupil)
 QJsonObject ClassSession::stateOf(PupilRun& pupil)
 {
     stepCountdown(pupil);
-    const TestRunState& run = pupil.run;
+    const TestRun& run = pupil.run;
     QJsonObject state{{QStringLiteral("name"), pupil.name},
-                      {QStringLiteral("count"), run.QuestionsPerTest}};
+                      {QStringLiteral("count"), run.questionCount()}};
     if (pupil.finished()) {
         state.insert(QStringLiteral("status"), QStringLiteral("finished"));
-        state.insert(QStringLiteral("mark"), run.Mark);
-        state.insert(QStringLiteral("timeUp"), pupil.timeUp);
-        state.insert(QStringLiteral("classEnded"), pupil.endedByTeacher);
+        state.insert(QStringLiteral("mark"), run.mark());
+        state.insert(QStringLiteral("timeUp"), pupil.timeUp());
+        state.insert(QStringLiteral("classEnded"), pupil.endedByTeacher());
         return state;
     }
-    const vopros& q = run.bankQuestion(run.drawnQuestion(run.QuestionIndex));
+    const vopros& q = run.question();
     QJsonArray chosen;
     for (int slot = 1; slot <= 4; ++slot)
         if (pupil.chosen[size_t(slot - 1)])
             chosen.append(slot);
     state.insert(QStringLiteral("status"), QStringLiteral("question"));
-    state.insert(QStringLiteral("number"), run.QuestionIndex);
+    state.insert(QStringLiteral("number"), run.questionNumber());
     state.insert(QStringLiteral("question"), q.question);
     state.insert(QStringLiteral("answers"), QJsonArray{q.answer1, q.answer2, q.answer3, q.answer4});
-    state.insert(QStringLiteral("multiple"), run.CorrectCodeLength > 1);
+    state.insert(QStringLiteral("multiple"), run.multipleAnswers());
     state.insert(QStringLiteral("chosen"), chosen);
     state.insert(QStringLiteral("answered"), pupil.answered);
-    const auto picture = pupil.questionPictures.find(run.QuestionIndex);
+    const auto picture = pupil.questionPictures.find(run.questionNumber());
     state.insert(QStringLiteral("picture"), picture == pupil.questionPictures.end()
                                                 ? QJsonValue(QJsonValue::Null)
                                                 : QJsonValue(picture->second));
@@ -432,10 +468,10 @@ std::optional<std::array<bool, 4>> choiceOf(const QJsonValue& value)
 
 // The request answers the question on screen; an answer or a "Дальше" sent again after the
 // run moved on names an earlier question and changes nothing.
-bool forQuestionOnScreen(const QJsonObject& request, const TestRunState& run)
+bool forQuestionOnScreen(const QJsonObject& request, const TestRun& run)
 {
     const QJsonValue number = request.value(QStringLiteral("number"));
-    return number.isDouble() && number.toDouble() == run.QuestionIndex;
+    return number.isDouble() && number.toDouble() == run.questionNumber();
 }
 
 } // namespace
@@ -474,8 +510,8 @@ ClassReply ClassSession::answerQuestion(const QJsonObject& request)
         malformed =
             refusal(400, QStringLiteral("Ответ задан неверно."), QStringLiteral("bad-request"));
     return stepOnScreen(request, malformed, [&](PupilRun& pupil) -> std::optional<ClassReply> {
-        TestRunState& run = pupil.run;
-        const bool multiple = run.CorrectCodeLength > 1;
+        TestRun& run = pupil.run;
+        const bool multiple = run.multipleAnswers();
         const int count = int(std::count(chosen->begin(), chosen->end(), true));
         if (!multiple && count != 1)
             return refusal(400, QStringLiteral("Выберите один ответ."),
@@ -502,13 +538,12 @@ ClassReply ClassSession::nextQuestion(const QJsonObject& request)
     return stepOnScreen(request, std::nullopt, [&](PupilRun& pupil) -> std::optional<ClassReply> {
         if (!pupil.answered)
             return refusal(409, QStringLiteral("Выберите ответ."), QStringLiteral("no-answer"));
-        TestRunState& run = pupil.run;
-        run.scoreCheckBoxes();
-        ++run.QuestionIndex;
+        TestRun& run = pupil.run;
+        run.next();
         if (run.questionOnScreen())
             takeUpQuestion(pupil);
         else
-            finishRun(pupil);
+            finishRun(pupil, FinishReason::Pupil);
         return std::nullopt;
     });
 }
@@ -523,18 +558,17 @@ ClassReply ClassSession::runResult(const QJsonObject& request)
     if (!pupil->finished())
         return refusal(409, QStringLiteral("Тест ещё не закончен."),
                        QStringLiteral("not-finished"));
-    TestRunState& run = pupil->run;
+    const TestRun& run = pupil->run;
     QJsonObject body = stateOf(*pupil);
-    body.insert(QStringLiteral("correct"), run.CorrectCount);
+    body.insert(QStringLiteral("correct"), run.correctCount());
     // As in the test window: a 5 is praised, any other mark shows the wrong answers.
     QJsonArray review;
-    if (run.Mark != QStringLiteral("5")) {
+    if (run.mark() != QStringLiteral("5")) {
         bool newIds = false;
-        for (qint32 i = 1; i <= run.WrongCount; ++i) {
-            const qint32 position = run.WrongList[size_t(i - 1)].questionNo;
-            const vopros& q = run.bankQuestion(position);
+        for (qint32 i = 1; i <= run.wrongCount(); ++i) {
+            const vopros& q = run.wrongQuestion(i);
             QJsonArray answers;
-            for (const QString& text : run.correctAnswerTexts(position))
+            for (const QString& text : TestRun::correctAnswerTexts(q))
                 answers.append(text);
             QJsonValue picture(QJsonValue::Null);
             if (q.hasPicture()) {

@@ -82,7 +82,12 @@ private:
     PupilRun* runOf(const QJsonObject& request, ClassReply& refusal);
     void stepCountdown(PupilRun& pupil);
     void takeUpQuestion(PupilRun& pupil);
-    void finishRun(PupilRun& pupil);
+    // Ends the run and records it (or leaves it to recordUnrecorded()).
+    void finishRun(PupilRun& pupil, FinishReason reason);
+    // Hands the finished runs to the recorder at once; what fails is told to the teacher.
+    void recordPupils(const std::vector<PupilRun*>& pupils);
+    // The finished runs the recorder could neither write nor keep, tried again.
+    void recordUnrecorded();
     QString pictureId(const QString& fileName);
     QJsonObject stateOf(PupilRun& pupil);
     bool tooManyWrongCodes(const QString& address, qint64 now);
@@ -105,5 +110,7 @@ private:
     std::map<QString, QString> pictureFiles_; // opaque id -> file in the data folder
     std::map<QString, std::deque<qint64>> wrongCodes_;
     QStringList failures_;
+    // Runs finished now are left to recordUnrecorded(), which records them together.
+    bool recordLater_ = false;
     ClassRunStore store_;
 };

@@ -17,6 +17,9 @@ inline const QString AnswersLog = QStringLiteral("otvety.dat");
 inline const QString PaperTests = QStringLiteral("blanki.dat");
 // The answer sheets already written to the journal, so that none is written twice.
 inline const QString WrittenSheets = QStringLiteral("blankizap.dat");
+// Results on their way into the journal, the statistics and the answers log: what a finish
+// could not write yet waits here for the next one.
+inline const QString ResultsQueue = QStringLiteral("zapis.dat");
 // The questions the answers log already holds, so that an append need not read the log.
 inline const QString AnswersIndex = QStringLiteral("otvety.idx");
 // One small record per finished run of the answers log, so that a class's marks are found
@@ -37,7 +40,8 @@ inline bool isProgramFile(const QString& fileName)
 {
     for (const QString* name :
          {&Bank, &BankLines, &ActiveTopic, &Topics, &Journal, &Statistics, &AnswersLog,
-          &AnswersIndex, &RunIndex, &ClassLists, &PaperTests, &WrittenSheets, &Settings, &TimeLimit,
+          &AnswersIndex, &RunIndex, &ClassLists, &ResultsQueue, &PaperTests, &WrittenSheets,
+          &Settings, &TimeLimit,
           &Password, &Author, &ClockPicture, &SchoolPicture})
         if (fileName.compare(*name, Qt::CaseInsensitive) == 0)
             return true;

@@ -8,11 +8,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QtEndian>
 
 #include <array>
 #include <cerrno>
 #include <limits>
+#include <mutex>
 #include <optional>
 #include <unordered_set>
 
@@ -29,6 +31,9 @@ constexpr quint32 MaxPayload = 1 << 20;
 
 constexpr char QuestionType = 'Q';
 constexpr char RunType = 'R';
+// A run with its identity, way and work before the fields of a plain run record.
+constexpr char IdentifiedRunType = 'I';
+constexpr int RunIdSize = 16;
 constexpr int AnswerSize = 8 + 1 + 1 + 2;
 
 // CRC-32 (the polynomial of zip and PNG), eight bytes a step: the analysis checks every
@@ -377,6 +382,12 @@ QByteArray encodeQuestionRecord(const vopros& question)
 QByteArray encodeRunRecord(const RunRecord& run)
 {
     QByteArray payload;
+    const bool identified = !run.id.isEmpty();
+    if (identified) {
+        payload.append(run.id.left(RunIdSize).leftJustified(RunIdSize, '\0'));
+        put<quint8>(payload, quint8(run.way));
+        putText(payload, run.work);
+    }
     put<qint64>(payload, run.finishedAt.toMSecsSinceEpoch());
     putText(payload, run.pupil);
     putText(payload, run.topic);
@@ -390,39 +401,166 @@ QByteArray encodeRunRecord(const RunRecord& run)
         put<quint8>(payload, a.right ? 1 : 0);
         put<quint16>(payload, quint16(std::clamp(a.seconds, 0, 0xFFFF)));
     }
-    return frame(RunType, payload);
+    return frame(identified ? IdentifiedRunType : RunType, payload);
 }
+
+namespace
+{
+
+// The runs' identities a log holds, as far as this program has read it: the recorder asks
+// for every run it is given, and a log of a school's years is not read again each time.
+struct KnownRuns {
+    QString path;
+    qint64 size = 0;
+    QByteArray tail;
+    QSet<QByteArray> ids;
+};
+
+std::mutex knownRunsMutex;
+KnownRuns knownRuns;
+
+void collectRunIds(const char* data, qsizetype size, QSet<QByteArray>& ids)
+{
+    walkRecords(
+        data, size, [](char type) { return type == IdentifiedRunType; },
+        [&](char type, const char* payload, qsizetype length) {
+            if (type == IdentifiedRunType && length >= RunIdSize)
+                ids.insert(QByteArray(payload, RunIdSize));
+            return true;
+        });
+}
+
+// The identities of the runs in the open log; the caller holds the log's lock and
+// knownRunsMutex. A log that only grew since the last look is read from where that look
+// stopped; one cleared or replaced is read again.
+const QSet<QByteArray>& runIdsOf(QFile& file)
+{
+    const QString path = QFileInfo(file.fileName()).absoluteFilePath();
+    const qint64 size = file.size();
+    bool grown = knownRuns.path == path && size >= knownRuns.size;
+    if (grown && knownRuns.size > 0) {
+        const qint64 tailAt = std::max<qint64>(0, knownRuns.size - TailSize);
+        grown = file.seek(tailAt) && file.read(knownRuns.size - tailAt) == knownRuns.tail;
+    }
+    if (!grown)
+        knownRuns = KnownRuns{path, 0, {}, {}};
+    if (size > knownRuns.size) {
+        const qint64 from = knownRuns.size;
+        if (uchar* mapped = file.map(from, size - from)) {
+            collectRunIds(reinterpret_cast<const char*>(mapped), qsizetype(size - from),
+                          knownRuns.ids);
+            file.unmap(mapped);
+        } else {
+            errno = 0;
+            if (!file.seek(from))
+                failOn(errno, EIO, file.fileName());
+            const QByteArray bytes = file.read(size - from);
+            collectRunIds(bytes.constData(), bytes.size(), knownRuns.ids);
+        }
+    }
+    knownRuns.size = size;
+    knownRuns.tail = logTail(file);
+    return knownRuns.ids;
+}
+
+// Appends `bytes` at the end of the open log and keeps the index; a write that fails cuts
+// the log back to where it was.
+void writeAtEnd(QFile& file, const QString& fileName, const QByteArray& bytes,
+                const std::unordered_set<QuestionIdentity>& known)
+{
+    const qint64 size = file.size();
+    errno = 0;
+    if (!file.seek(size) || file.write(bytes) != bytes.size() || !file.flush()) {
+        const int err = errno;
+        file.resize(size);
+        failOn(err, ENOSPC, fileName);
+    }
+    // The run is in the log; an index that cannot be written only costs the next append
+    // a reading of the log.
+    const QString indexFile = indexFileFor(fileName);
+    try {
+        writeIndex(indexFile, file, known);
+    } catch (const AppError&) {
+        QFile::remove(indexFile);
+    }
+}
+
+void openLog(QFile& file, const QString& fileName)
+{
+    errno = 0;
+    if (!file.open(QIODevice::ReadWrite))
+        failOn(errno, EACCES, fileName);
+}
+
+std::unordered_set<QuestionIdentity> knownQuestionsOf(QFile& file, const QString& fileName)
+{
+    auto indexed = indexedQuestions(indexFileFor(fileName), file);
+    return indexed ? std::move(*indexed) : knownQuestions(file);
+}
+
+// The text records of the run's questions the log does not know yet, then the run.
+QByteArray runBytes(const RunRecord& run, std::unordered_set<QuestionIdentity>& known)
+{
+    QByteArray bytes;
+    for (const AnsweredQuestion& a : run.answers) {
+        const QuestionIdentity id = questionIdentity(a.question);
+        if (known.insert(id).second)
+            bytes += frame(QuestionType, questionPayload(a.question, id));
+    }
+    return bytes + encodeRunRecord(run);
+}
+
+} // namespace
 
 void appendAnswersLog(const RunRecord& run, const QString& fileName)
 {
     underResultFileLock(fileName, [&] {
         QFile file(fileName);
-        errno = 0;
-        if (!file.open(QIODevice::ReadWrite))
-            failOn(errno, EACCES, fileName);
-        const QString indexFile = indexFileFor(fileName);
-        auto indexed = indexedQuestions(indexFile, file);
-        std::unordered_set<QuestionIdentity> known =
-            indexed ? std::move(*indexed) : knownQuestions(file);
-        QByteArray bytes;
-        for (const AnsweredQuestion& a : run.answers) {
-            const QuestionIdentity id = questionIdentity(a.question);
-            if (known.insert(id).second)
-                bytes += frame(QuestionType, questionPayload(a.question, id));
-        }
-        bytes += encodeRunRecord(run);
-        errno = 0;
-        if (!file.seek(file.size()) || file.write(bytes) != bytes.size() || !file.flush())
-            failOn(errno, ENOSPC, fileName);
-        // The run is in the log; an index that cannot be written only costs the next append
-        // a reading of the log.
-        try {
-            writeIndex(indexFile, file, known);
-        } catch (const AppError&) {
-            QFile::remove(indexFile);
-        }
+        openLog(file, fileName);
+        std::unordered_set<QuestionIdentity> known = knownQuestionsOf(file, fileName);
+        writeAtEnd(file, fileName, runBytes(run, known), known);
         file.close();
     });
+}
+
+void appendAnswersLogOnce(std::vector<LogAppend>& runs, const QString& fileName)
+{
+    underResultFileLock(fileName, [&] {
+        QFile file(fileName);
+        openLog(file, fileName);
+        const std::lock_guard guard(knownRunsMutex);
+        const QSet<QByteArray>& logged = runIdsOf(file);
+        std::unordered_set<QuestionIdentity> known = knownQuestionsOf(file, fileName);
+        QByteArray bytes;
+        for (LogAppend& a : runs) {
+            a.inLog = !a.run.id.isEmpty() && logged.contains(a.run.id.left(RunIdSize));
+            if (!a.inLog)
+                bytes += runBytes(a.run, known);
+        }
+        if (bytes.isEmpty())
+            return;
+        writeAtEnd(file, fileName, bytes, known);
+        for (LogAppend& a : runs)
+            a.inLog = true;
+        file.close();
+    });
+}
+
+bool answersLogHasRun(const QByteArray& id, const QString& fileName)
+{
+    bool found = false;
+    underResultFileLock(fileName, [&] {
+        QFile file(fileName);
+        if (!file.exists())
+            return;
+        requireRegularFile(fileName);
+        errno = 0;
+        if (!file.open(QIODevice::ReadOnly))
+            failOn(errno, EACCES, fileName);
+        const std::lock_guard guard(knownRunsMutex);
+        found = runIdsOf(file).contains(id.left(RunIdSize));
+    });
+    return found;
 }
 
 void clearAnswersLog(const QString& fileName)
@@ -507,10 +645,19 @@ AnswersLog parseAnswersLog(const QByteArray& bytes, qint64 base)
                 log.questions[at].place = place;
                 return true;
             }
-            if (type != RunType)
+            if (type != RunType && type != IdentifiedRunType)
                 return false;
             PayloadReader in(payload, length);
             LoggedRun run;
+            if (type == IdentifiedRunType) {
+                if (!in.need(RunIdSize))
+                    return false;
+                run.id = QByteArray(in.here(), RunIdSize);
+                in.skip(RunIdSize);
+                const quint8 way = in.get<quint8>();
+                run.way = way <= quint8(RunWay::Paper) ? RunWay(way) : RunWay::Computer;
+                run.work = in.text();
+            }
             run.finishedMs = in.get<qint64>();
             run.pupil = in.text();
             // Runs of one topic share its name's text rather than decode a copy each.

@@ -30,6 +30,9 @@ QString answerDigits(AnswerSet answers);
 // The correct answers of a question's code, in its own numbering.
 AnswerSet answerSetOfCode(qint32 code);
 
+// How a run was taken.
+enum class RunWay : quint8 { Computer = 0, Browser = 1, Paper = 2 };
+
 // One question of a finished run as the pupil saw it, in the order shown.
 struct AnsweredQuestion {
     vopros question; // in the question's own numbering, as stored in the topic
@@ -41,6 +44,13 @@ struct AnsweredQuestion {
 // What a finished run adds to the log; whoever finishes a run (the test window, answer
 // sheets, the browser) fills one and calls appendAnswersLog.
 struct RunRecord {
+    // The run's identity, 16 bytes, made when it began: the recorder skips a run whose
+    // identity the log holds. Empty for a run logged without one.
+    QByteArray id;
+    RunWay way = RunWay::Computer;
+    // The work the run belongs to: a class's identity, a paper test's; empty at the computer,
+    // where a work is the topic on the date.
+    QString work;
     QDateTime finishedAt;
     QString pupil;
     QString topic;
@@ -52,6 +62,20 @@ struct RunRecord {
 // write under the result files' lock. A missing log is created; a damaged one is appended
 // to as it is. Failures throw AppError.
 void appendAnswersLog(const RunRecord& run, const QString& fileName = Files::AnswersLog);
+
+// One run for appendAnswersLogOnce, and whether the log holds it afterwards.
+struct LogAppend {
+    RunRecord run;
+    bool inLog = false;
+};
+// Under the log's lock, in one write: each run whose identity the log does not hold yet. A
+// write that fails cuts the log back, so that a retry never finds half a run.
+void appendAnswersLogOnce(std::vector<LogAppend>& runs,
+                          const QString& fileName = Files::AnswersLog);
+
+// Whether the log holds a run of this identity. Reads only what was appended since the
+// last look in this program, as long as the log only grew.
+bool answersLogHasRun(const QByteArray& id, const QString& fileName = Files::AnswersLog);
 
 // The log emptied under its lock (created when missing).
 void clearAnswersLog(const QString& fileName = Files::AnswersLog);
@@ -83,6 +107,9 @@ struct LoggedAnswer {
 // A run names its answers as a range of AnswersLog::answers, so that millions of answers
 // take a few bytes each.
 struct LoggedRun {
+    QByteArray id; // empty for a run logged before runs had one
+    RunWay way = RunWay::Computer;
+    QString work;
     // Milliseconds since the epoch: a hundred thousand runs convert no time zones on reading.
     qint64 finishedMs = 0;
     QString pupil;

@@ -11,6 +11,7 @@
 #include <QLockFile>
 #include <QThread>
 
+#include <cerrno>
 #include <optional>
 
 namespace
@@ -185,6 +186,48 @@ bool appendPendingRecords(const QString& fileName, int recordSize)
         // Kept for the next try.
     }
     return true;
+}
+
+void appendRecordsOnce(const QString& fileName, int recordSize,
+                       const std::vector<PlacedRecords*>& batch,
+                       const std::function<void()>& beforeWrite)
+{
+    const ResultFileLock lock(fileName);
+    appendPendingUnderLock(fileName, recordSize);
+    requireRegularFile(fileName);
+    QFile file(fileName);
+    errno = 0;
+    if (!file.exists())
+        throw AppError(IoText::FileNotFound, fileName);
+    if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
+        throw ioErrorFromErrno(errno ? errno : EACCES, fileName);
+    // Whole records only: a fragment left at the end by a damaged write is overwritten.
+    const qint64 size = file.size() / recordSize * recordSize;
+    for (PlacedRecords* placed : batch) {
+        placed->written = false;
+        const qint64 length = placed->records.size();
+        if (placed->from < 0 || placed->from + length > size || !file.seek(placed->from))
+            continue;
+        placed->written = file.read(length) == placed->records;
+    }
+    QByteArray records;
+    for (PlacedRecords* placed : batch) {
+        if (placed->written)
+            continue;
+        placed->at = size + records.size();
+        records += placed->records;
+    }
+    if (records.isEmpty())
+        return;
+    beforeWrite();
+    errno = 0;
+    if (!file.seek(size) || file.write(records) != records.size()) {
+        const int err = errno;
+        file.resize(size);
+        throw ioErrorFromErrno(err ? err : ENOSPC, fileName);
+    }
+    for (PlacedRecords* placed : batch)
+        placed->written = true;
 }
 
 void clearRecordsLocked(const QString& fileName)

@@ -69,6 +69,24 @@ bool appendPendingRecords(const QString& fileName, int recordSize);
 // wholly before the clearing or wholly after it.
 void clearRecordsLocked(const QString& fileName);
 
+// Records bound for a result file by appendRecordsOnce: `from` is where an earlier append of
+// them began (-1 for none); `at` where this one puts them, `written` whether the file holds
+// them afterwards.
+struct PlacedRecords {
+    QByteArray records;
+    qint64 from = -1;
+    qint64 at = -1;
+    bool written = false;
+};
+// Under the file's lock, after the records older programs left pending: records the file
+// holds at their `from` were written by that earlier append; the others get their `at`,
+// then `beforeWrite()` runs (a failure there writes nothing), then they are appended in one
+// write. A write that fails cuts the file back, so that a retry never finds half a record.
+// The file must exist. Failures throw AppError.
+void appendRecordsOnce(const QString& fileName, int recordSize,
+                       const std::vector<PlacedRecords*>& batch,
+                       const std::function<void()>& beforeWrite);
+
 void appendJournalEntry(const ocenka& entry);
 void appendStatisticsEntries(const std::vector<statistika>& entries);
 

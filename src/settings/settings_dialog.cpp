@@ -20,23 +20,19 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-SettingsDialogFiles readSettingsDialogFiles(Countdown& countdown)
+SettingsDialogFiles readSettingsDialogFiles(TimeLimit& limit)
 {
     SettingsDialogFiles files;
     guarded([&] {
         files.clock = loadPicture(Files::ClockPicture);
-        countdown.limit = readTimeLimitRecord();
+        limit.record = readTimeLimitRecord();
         files.timeLimitRead = true;
-        if (countdown.limit.limitOn) {
-            countdown.MinutesLeft = countdown.limit.minutes;
-            countdown.SecondsLeft = 1;
-        }
     });
     return files;
 }
 
-TOkRightDlg2::TOkRightDlg2(Countdown& countdown, const SettingsDialogFiles& files, QWidget* parent)
-    : QDialog(parent), ui(std::make_unique<Ui::TOkRightDlg2>()), countdown_(countdown)
+TOkRightDlg2::TOkRightDlg2(TimeLimit& limit, const SettingsDialogFiles& files, QWidget* parent)
+    : QDialog(parent), ui(std::make_unique<Ui::TOkRightDlg2>()), limit_(limit)
 {
     ui->setupUi(this);
     designDialog(this, objectName(), windowTitle(), width(), height());
@@ -103,7 +99,7 @@ void TOkRightDlg2::FormCreate(const SettingsDialogFiles& files)
 {
     if (files.clock)
         Image1->setPixmap(QPixmap::fromImage(*files.clock));
-    // The limit the start-up read is the countdown's already; the boxes show it now.
+    // The limit the start-up read is in force already; the boxes show it now.
     if (files.timeLimitRead)
         applyTimeLimitRecord(true);
 }
@@ -121,7 +117,7 @@ void TOkRightDlg2::FormActivate()
 
 void TOkRightDlg2::restoreTimeLimitFromFile()
 {
-    countdown_.limit = readTimeLimitRecord();
+    limit_.record = readTimeLimitRecord();
     showTimeLimitRecord();
 }
 
@@ -132,16 +128,14 @@ void TOkRightDlg2::showTimeLimitRecord()
 
 void TOkRightDlg2::applyTimeLimitRecord(bool editShowsSpinner)
 {
-    if (!countdown_.limit.limitOn)
+    if (!limit_.record.limitOn)
         return;
     // Keep the record: ticking the box changes the copy in memory.
-    const vremya record = countdown_.limit;
+    const vremya record = limit_.record;
     CheckBox1->setChecked(true);
     // The spinner's position is a 16-bit number; it keeps it within its range itself.
     UpDown1->setPosition(static_cast<qint16>(record.minutes & 0xFFFF));
     Edit1->setText(QString::number(editShowsSpinner ? UpDown1->position() : record.minutes));
-    countdown_.MinutesLeft = record.minutes;
-    countdown_.SecondsLeft = 1;
     if (record.showClock)
         CheckBox2->setChecked(true);
 }
@@ -165,37 +159,34 @@ void TOkRightDlg2::CheckBox1Click()
         Edit1->setEnabled(true);
         UpDown1->setEnabled(true);
         Label3->setEnabled(true);
-        countdown_.limit.limitSwitch = 1;
-        countdown_.limit.limitOn = 1;
-        countdown_.MinutesLeft = countdown_.limit.minutes;
-        countdown_.SecondsLeft = 1;
+        limit_.record.limitSwitch = 1;
+        limit_.record.limitOn = 1;
         if (CheckBox2->isChecked())
-            countdown_.limit.showClock = 1;
+            limit_.record.showClock = 1;
     } else {
         CheckBox2->setChecked(false);
         CheckBox2->setEnabled(false);
         Edit1->setEnabled(false);
         UpDown1->setEnabled(false);
         Edit1->setText(QStringLiteral("0"));
-        countdown_.limit.limitSwitch = 0;
-        countdown_.limit.limitOn = 0;
+        limit_.record.limitSwitch = 0;
+        limit_.record.limitOn = 0;
         Label3->setEnabled(false);
-        countdown_.MinutesLeft = 0;
-        countdown_.limit.showClock = 0;
+        limit_.record.showClock = 0;
         Q_EMIT timeLimitSwitchedOff();
     }
 }
 
 void TOkRightDlg2::CheckBox2Click()
 {
-    countdown_.limit.showClock = CheckBox1->isChecked() && CheckBox2->isChecked() ? 1 : 0;
+    limit_.record.showClock = CheckBox1->isChecked() && CheckBox2->isChecked() ? 1 : 0;
 }
 
 void TOkRightDlg2::Button1Click()
 {
     guarded([this] {
-        countdown_.limit.minutes = UpDown1->position();
-        writeTimeLimitRecord(countdown_.limit);
+        limit_.record.minutes = UpDown1->position();
+        writeTimeLimitRecord(limit_.record);
     });
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "settings/countdown.h"
 #include "settings/settings_records.h"
+#include "settings/time_limit.h"
 
 #include <QDialog>
 #include <QImage>
@@ -31,19 +31,18 @@ struct SettingsDialogFiles {
     bool timeLimitRead = false;
 };
 
-// Reads the dialog's files as its creation did: the time limit read becomes the countdown's,
-// and one that is on sets the countdown's counters, as the dialog does when it shows it.
-SettingsDialogFiles readSettingsDialogFiles(Countdown& countdown);
+// Reads the dialog's files as its creation did: the time limit read becomes the one in force.
+SettingsDialogFiles readSettingsDialogFiles(TimeLimit& limit);
 
 // The settings dialog: the question count and the four mark intervals, and the time-limit
-// group, which edits the countdown's limit.
+// group, which edits the time limit in force.
 class TOkRightDlg2 : public QDialog
 {
     Q_OBJECT
 
 public:
-    // The dialog shows `files` as read by the start-up; `countdown` outlives it.
-    TOkRightDlg2(Countdown& countdown, const SettingsDialogFiles& files, QWidget* parent = nullptr);
+    // The dialog shows `files` as read by the start-up; `limit` outlives it.
+    TOkRightDlg2(TimeLimit& limit, const SettingsDialogFiles& files, QWidget* parent = nullptr);
     ~TOkRightDlg2() override;
 
     // Fills the dialog for an opening from the main window: the bank's size, the previous
@@ -86,7 +85,7 @@ private:
     void applyTimeLimitRecord(bool editShowsSpinner);
 
     std::unique_ptr<Ui::TOkRightDlg2> ui;
-    Countdown& countdown_;
+    TimeLimit& limit_;
     nastroika settings_;
     std::function<qint64()> countBank_ = [] { return qint64(0); };
 

@@ -14,6 +14,7 @@
 #include "sheets/sheet_notes.h"
 #include "sheets/sheets_commands.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCompleter>
 #include <QHeaderView>
@@ -119,8 +120,18 @@ TFormBlanki::TFormBlanki(QWidget* parent) : QDialog(parent), ui(std::make_unique
     for (QPushButton* button : findChildren<QPushButton*>())
         button->setAutoDefault(false);
     ui->ScanView->installEventFilter(this);
-    connect(ui->Table, &QTableWidget::currentCellChanged, this,
-            [this](int row) { guarded([this, row] { showScan(row); }); });
+    connect(ui->Table, &QTableWidget::currentCellChanged, this, [this](int row) {
+        guarded([this, row] { showScan(row); });
+        updateSameSheetAction();
+    });
+    sameSheet_ = new QAction(QStringLiteral("Это тот же лист"), this);
+    sameSheet_->setObjectName(QStringLiteral("SameSheetAction"));
+    sameSheet_->setCheckable(true);
+    sameSheet_->setToolTip(QStringLiteral("Лист уже прочитан (отсканирован ещё раз): "
+                                          "в журнал он не записывается"));
+    connect(sameSheet_, &QAction::triggered, this, &TFormBlanki::SameSheetClick);
+    ui->Table->addAction(sameSheet_);
+    ui->Table->setContextMenuPolicy(Qt::ActionsContextMenu);
     for (QLineEdit* edit : {ui->Interval5, ui->Interval4, ui->Interval3, ui->Interval2})
         connect(edit, &QLineEdit::editingFinished, this, [this] { IntervalChanged(); });
     connect(ui->AddTypedBtn, &QPushButton::clicked, this, &TFormBlanki::AddTypedClick);
@@ -214,6 +225,29 @@ void TFormBlanki::openForReadings(const std::vector<PageReading>& pages)
     });
 }
 
+void TFormBlanki::updateSameSheetAction()
+{
+    const int row = ui->Table->currentRow();
+    const bool valid = review_ && row >= 0 && row < review_->rowCount();
+    // A page refused for another reason is not written anyway.
+    sameSheet_->setEnabled(valid &&
+                           (review_->repeat(row) || review_->marked(row).refusal.isEmpty()));
+    sameSheet_->setChecked(valid && review_->repeat(row));
+}
+
+void TFormBlanki::SameSheetClick(bool repeat)
+{
+    guarded([&] {
+        const int row = ui->Table->currentRow();
+        if (!review_ || row < 0 || row >= review_->rowCount())
+            return;
+        review_->setRepeat(row, repeat);
+        fillTable();
+        showIntervals();
+        updateSameSheetAction();
+    });
+}
+
 void TFormBlanki::fillTable()
 {
     filling_ = true;
@@ -285,7 +319,9 @@ void TFormBlanki::fillRow(int row)
             note->setBackground(UnsureColour);
             note->setToolTip(reading.file);
         } else {
-            item(NoteColumn, QStringLiteral("не прочитан: ") + page.refusal)
+            item(NoteColumn, (page.repeat ? QStringLiteral("не записывается: ")
+                                          : QStringLiteral("не прочитан: ")) +
+                                 page.refusal)
                 ->setBackground(RefusedColour);
         }
         filling_ = wasFilling;
@@ -301,11 +337,14 @@ void TFormBlanki::fillRow(int row)
         note.append(marking);
     else if (review_->written(row))
         note.append(QStringLiteral("записан в журнал"));
+    if (!page.suspectedRepeat.isEmpty())
+        note.append(page.suspectedRepeat +
+                    QStringLiteral(" (если так, \"Это тот же лист\" в меню строки)"));
     if (reading.page > 0)
         note.append(QStringLiteral("стр. %1 файла").arg(reading.page));
     QTableWidgetItem* noteItem = item(NoteColumn, note.join(QStringLiteral("; ")));
     noteItem->setToolTip(reading.file);
-    if (!page.unsure.isEmpty())
+    if (!page.unsure.isEmpty() || !page.suspectedRepeat.isEmpty())
         noteItem->setBackground(UnsureColour);
     filling_ = wasFilling;
 }
@@ -530,6 +569,9 @@ void TFormBlanki::WriteJournalClick()
             lines.append(
                 QStringLiteral("Без оценки (сомнительные кружки или нет листа), не записаны: %1.")
                     .arg(done.unmarked));
+        if (done.repeated > 0)
+            lines.append(
+                QStringLiteral("Прочитанных ещё раз, не записаны: %1.").arg(done.repeated));
         if (done.refused > 0)
             lines.append(QStringLiteral("Не прочитанных листов: %1.").arg(done.refused));
         if (!done.failures.isEmpty()) {

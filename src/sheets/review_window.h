@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+class QAction;
 class QCompleter;
 class QLineEdit;
 
@@ -57,10 +58,15 @@ private:
     void AddTypedClick();
     void SaveReportClick();
     void WriteJournalClick();
+    // "Это тот же лист" in a row's menu: the teacher says the page was read before, or takes
+    // it back.
+    void SameSheetClick(bool repeat);
+    void updateSameSheetAction();
 
     std::unique_ptr<Ui::TFormBlanki> ui;
     std::optional<SheetReview> review_;
     QCompleter* names_;
+    QAction* sameSheet_;
     int shownRow_ = -1;
     double shownScale_ = 1.0; // pixels of the shown page per pixel of the straightened one
     bool filling_ = false;

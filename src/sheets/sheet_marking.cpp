@@ -2,7 +2,7 @@
 
 #include "common/convert.h"
 #include "sheets/sheet_layout.h"
-#include "testing/test_run.h"
+#include "testing/mark.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,19 +19,32 @@ const PaperTest* findTest(const std::vector<PaperTest>& tests, const QString& id
     return nullptr;
 }
 
+// Two name boxes about as alike as two scans of one box: their difference is small beside
+// the ink in them. Different pupils' names differ by a quarter and more of their ink, however
+// sparse; the same name scanned again by a few hundredths.
 bool sameNameBox(const std::vector<float>& a, const std::vector<float>& b)
 {
     if (a.size() != b.size() || a.empty())
         return false;
     double diff = 0;
-    for (size_t i = 0; i < a.size(); ++i)
+    double ink = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
         diff += std::abs(double(a[i]) - double(b[i]));
-    return diff / double(a.size()) < 0.03;
+        ink += double(a[i]) + double(b[i]);
+    }
+    return diff <= 0.1 * ink;
 }
 
-bool sameSheet(const PageReading& a, const PageReading& b)
+// The name box averaged to a few cells tells little of handwriting: alike boxes only make
+// a page suspect, never a repeat.
+bool looksLikeSameSheet(const PageReading& a, const PageReading& b)
 {
     return a.code == b.code && a.rows == b.rows && sameNameBox(a.nameBox, b.nameBox);
+}
+
+bool sameScan(const PageReading& a, const PageReading& b)
+{
+    return !a.scan.isEmpty() && a.scan == b.scan;
 }
 
 QString where(const PageReading& r)
@@ -123,11 +136,19 @@ std::vector<MarkedPage> markPages(const std::vector<PageReading>& pages,
         }
         if (page.refusal.isEmpty()) {
             for (const MarkedPage& before : marked) {
-                if (before.refusal.isEmpty() && sameSheet(before.reading, reading)) {
+                if (!before.refusal.isEmpty())
+                    continue;
+                if (sameScan(before.reading, reading)) {
                     page.refusal = QStringLiteral("тот же лист прочитан второй раз (%1)")
                                        .arg(where(before.reading));
+                    page.repeat = true;
                     break;
                 }
+                if (page.suspectedRepeat.isEmpty() && looksLikeSameSheet(before.reading, reading))
+                    page.suspectedRepeat =
+                        QStringLiteral("возможно, тот же лист, что %1: те же ответы и похожее "
+                                       "поле имени")
+                            .arg(where(before.reading));
             }
         }
         if (!page.refusal.isEmpty()) {

@@ -19,6 +19,11 @@ struct MarkedPage {
     int right = 0;      // tasks answered right and read without doubt
     int asked = 0;      // the variant's tasks
     QString mark;       // empty while a circle is unsure or a page of the sheet is missing
+    // Refused as a sheet read before: the same scan again, or the teacher said so.
+    bool repeat = false;
+    // Marked all the same, but with the same answers and a name box like an earlier page's:
+    // maybe the same sheet again, which the teacher decides.
+    QString suspectedRepeat;
     bool marked() const { return !mark.isEmpty(); }
 };
 
@@ -27,8 +32,10 @@ struct MarkedPage {
 std::array<QString, 4> markIntervalsFor(int tasks, const nastroika& settings);
 
 // The pages in reading order, each set against the paper tests: an unknown paper test or
-// variant and the same sheet read a second time are refused. A variant on several pages
-// gets its mark on the page that completes it, right after the others.
+// variant and a second page of the same scan are refused. Two pages with the same answers
+// are two pupils' sheets, however alike: only a name box like the other's makes one a
+// suspected repeat, told in its note. A variant on several pages gets its mark on the page
+// that completes it, right after the others.
 std::vector<MarkedPage> markPages(const std::vector<PageReading>& pages,
                                   const std::vector<PaperTest>& tests, const nastroika& settings);
 

@@ -24,9 +24,12 @@ struct PageReading {
     SheetCode code;
     // One row of four circles per task of the page (code.tasks of them).
     std::vector<std::array<CircleState, 4>> rows;
-    // The name box, small and grey, to tell the same sheet scanned twice from another
-    // pupil's sheet with the same answers.
+    // The name box, small and grey: a page with the same answers and a name box like it may
+    // be the same sheet scanned twice, which the teacher is asked about.
     std::vector<float> nameBox;
+    // The scan the page was read from: a hash of the file's bytes and the page's number.
+    // Pages of the same scan are the same sheet; empty when unknown (a sheet typed by hand).
+    QByteArray scan;
     // The page straightened to the layout, grey, at SheetLayout::ReviewPxPerMm: the review
     // shows it with the reading drawn over it, and the name box cut from it.
     QImage straightened;

@@ -3,13 +3,12 @@
 #include "common/errors.h"
 #include "common/platform.h"
 #include "common/record_file.h"
-#include "common/short_text.h"
 #include "results/answers_log.h"
 #include "results/result_records.h"
+#include "results/run_recorder.h"
 #include "sheets/sheet_layout.h"
 #include "sheets/sheets_commands.h"
-#include "testing/recording.h"
-#include "testing/test_run.h"
+#include "testing/mark.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -20,6 +19,7 @@ namespace
 {
 
 const QString TypedFile = QStringLiteral("введён вручную");
+const QString TeacherRepeatRefusal = QStringLiteral("отмечен как тот же лист, прочитанный ещё раз");
 
 QString nameOnly(const QString& pupil)
 {
@@ -210,6 +210,12 @@ void SheetReview::setPupil(int row, const QString& name)
     rows_[size_t(firstOfSheet(row))].pupil = name;
 }
 
+void SheetReview::setRepeat(int row, bool repeat)
+{
+    rows_[size_t(row)].repeat = repeat;
+    remark();
+}
+
 void SheetReview::flip(int row, int slot, int answer)
 {
     auto& circles = rows_[size_t(row)].reading.rows;
@@ -256,9 +262,15 @@ void SheetReview::remark()
 {
     std::vector<PageReading> pages;
     pages.reserve(rows_.size());
-    for (const Row& row : rows_)
+    for (const Row& row : rows_) {
         pages.push_back(row.reading);
+        if (row.repeat)
+            pages.back().refusal = TeacherRepeatRefusal;
+    }
     marked_ = markPages(pages, tests_, settings_);
+    for (size_t row = 0; row < rows_.size(); ++row)
+        if (rows_[row].repeat)
+            marked_[row].repeat = true;
     // The marks of a count the teacher set intervals for come from those intervals; the
     // others are markPages' own, by the settings or in proportion to them.
     for (int row = 0; row < rowCount(); ++row) {
@@ -332,6 +344,10 @@ SheetReview::Writing SheetReview::writeToJournal(const QDateTime& now, const QSt
     Writing outcome;
     for (int row = 0; row < rowCount(); ++row) {
         const MarkedPage& page = marked_[size_t(row)];
+        if (page.repeat) {
+            ++outcome.repeated;
+            continue;
+        }
         if (!page.refusal.isEmpty()) {
             ++outcome.refused;
             continue;
@@ -365,20 +381,24 @@ SheetReview::Writing SheetReview::writeToJournal(const QDateTime& now, const QSt
             const PaperTest* test = testOf(page.reading.code.testId);
             const auto& tasks = test->variants[size_t(page.reading.code.variant - 1)];
 
-            const QString date = currentShortDate();
-            std::vector<statistika> statistics;
-            RunRecord run;
-            run.finishedAt = now;
+            // The sheet's run is always the same one: a sheet written again after a stop half
+            // way is recorded once.
+            FinishedRun run;
+            run.id = runIdOf(key);
             run.pupil = name;
+            run.date = currentShortDate();
+            run.finishedAt = now;
             run.topic = test->topic;
             run.mark = page.mark;
+            run.way = RunWay::Paper;
+            run.work = test->id;
             for (int r = start; r <= row; ++r) {
                 const MarkedPage& part = marked_[size_t(r)];
                 for (size_t slot = 0; slot < part.reading.rows.size(); ++slot) {
                     const PaperTask& task = tasks[size_t(part.firstTask) + slot];
                     // The log keeps the question and the choice in the question's own
                     // numbering: answer j stands at circle task.circles[j - 1].
-                    AnsweredQuestion answered;
+                    FinishedQuestion answered;
                     answered.question.question = task.question;
                     answered.question.pictureFile = QStringLiteral("n");
                     const auto right = rightCircles(task.rightCode);
@@ -397,43 +417,23 @@ SheetReview::Writing SheetReview::writeToJournal(const QDateTime& now, const QSt
                     bool same = true;
                     for (size_t a = 0; a < 4; ++a)
                         same = same && (circles[a] == CircleState::Filled) == right[a];
-                    answered.right = same;
-                    run.answers.push_back(answered);
-
-                    statistika entry;
-                    entry.active = 1;
-                    entry.questionText = task.question;
-                    entry.outcome = same ? QStringLiteral("y") : QStringLiteral("n");
-                    entry.date = shortText(date, statistika::DateCapacity);
-                    statistics.push_back(entry);
+                    answered.outcome = same                   ? QuestionOutcome::Right
+                                       : answered.chosen == 0 ? QuestionOutcome::NotAnswered
+                                                              : QuestionOutcome::Wrong;
+                    run.questions.push_back(answered);
                 }
             }
-            ocenka journal;
-            journal.date = shortText(date, ocenka::DateCapacity);
-            journal.pupilName = shortText(name, ocenka::NameCapacity);
-            journal.mark = shortText(page.mark, ocenka::MarkCapacity);
 
-            // As a finished run: the statistics, the journal, then our own log. A failed append
-            // waits in its pending file, so the sheet counts as written all the same and is not
-            // written again later.
-            try {
-                appendStatisticsEntries(statistics);
-            } catch (const AppError& e) {
-                outcome.failures.append(e.text());
-            }
-            try {
-                appendJournalEntry(journal);
-            } catch (const AppError& e) {
-                outcome.failures.append(e.text());
-            }
-            try {
-                appendAnswersLog(run);
-            } catch (const AppError& e) {
-                outcome.failures.append(e.text());
-            }
+            // A result that cannot be written yet waits in the results queue, so the sheet
+            // counts as written all the same and is not written again later; one the
+            // recorder could not even keep is left for the next "Записать в журнал".
+            const RecordOutcome recorded = recordRun(run);
+            outcome.failures.append(recorded.failures);
+            if (!recorded.safe())
+                return;
             keys.append(key);
             writtenKeys_.append(key);
-            ++outcome.written;
+            ++(recorded.alreadyRecorded ? outcome.already : outcome.written);
             replaceFileContents(writtenFile, (keys.join(QLatin1Char('\n')) + u'\n').toUtf8());
         });
     }

@@ -58,6 +58,10 @@ public:
     // The pupil of the sheet the page belongs to: the name is kept on the sheet's first page.
     QString pupil(int row) const;
     void setPupil(int row, const QString& name);
+    // The teacher says the page is a sheet read before ("Это тот же лист"), or takes it back:
+    // such a page is refused, and its sheet is not written.
+    void setRepeat(int row, bool repeat);
+    bool repeat(int row) const { return rows_[size_t(row)].repeat; }
     // Turns a circle (0-based place on the page, answer 1 to 4) filled when it was empty or
     // unsure, empty when it was filled; the page's answers, number right and mark follow.
     void flip(int row, int slot, int answer);
@@ -81,6 +85,7 @@ public:
         int refused = 0;  // pages not read, or not one of the known paper tests
         int unmarked = 0; // unsure circles left, or a page of the sheet missing
         int already = 0;  // written before
+        int repeated = 0; // a sheet read before: the same scan, or the teacher said so
         QStringList failures;
     };
     // Appends every complete sheet with a pupil and a mark to the journal, the statistics and
@@ -94,6 +99,7 @@ private:
         PageReading reading;
         QString pupil;
         bool typed = false;
+        bool repeat = false;
     };
     void remark();
     // The first row of the sheet whose last page is `row`; -1 when the page ends no sheet.

@@ -13,7 +13,9 @@
 #include "sheets/sheet_notes.h"
 #include "sheets/sheet_pdf.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
 
@@ -155,6 +157,23 @@ int paperTestCommand(qint32 variants, qint32 tasks, bool withKey, const QString&
     }
 }
 
+namespace
+{
+
+// The same bytes are the same scan, whatever the file is called or wherever it lies.
+QByteArray fileHash(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!hash.addData(&file))
+        return {};
+    return hash.result().toHex() + '/';
+}
+
+} // namespace
+
 std::vector<PageReading> readSheetPaths(const QStringList& paths, ReadSheetFile reader)
 {
     QStringList files;
@@ -182,6 +201,10 @@ std::vector<PageReading> readSheetPaths(const QStringList& paths, ReadSheetFile 
                 continue;
             }
             reader(&files[i], &perFile[size_t(i)]);
+            const QByteArray file = fileHash(files[i]);
+            for (PageReading& page : perFile[size_t(i)])
+                if (!file.isEmpty())
+                    page.scan = file + QByteArray::number(page.page);
         }
     };
     const unsigned workers = std::clamp<unsigned>(std::thread::hardware_concurrency(), 1, 8);
@@ -216,9 +239,14 @@ CsvRows sheetReportRows(const std::vector<MarkedPage>& pages)
                  QStringLiteral("не прочитан: ") + page.refusal});
             continue;
         }
+        QStringList note;
+        if (const QString marking = markedPageNote(page); !marking.isEmpty())
+            note.append(marking);
+        if (!page.suspectedRepeat.isEmpty())
+            note.append(page.suspectedRepeat);
         rows.append({file, pageNumber, QString::number(r.code.variant), page.answers,
                      QString::number(page.right), QString::number(page.asked), page.mark,
-                     markedPageNote(page)});
+                     note.join(QStringLiteral("; "))});
     }
     return rows;
 }

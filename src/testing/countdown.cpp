@@ -1,6 +1,4 @@
-#include "testing/test_run.h"
-
-#include "settings/countdown.h"
+#include "testing/countdown.h"
 
 namespace
 {
@@ -17,7 +15,7 @@ QString ClockText(qint32 minutes, qint32 seconds)
     return (twoDigits(minutes) + u':' + twoDigits(seconds)).left(20);
 }
 
-bool startCountdown(Countdown& countdown, qint32 minutes)
+bool startCountdown(CountdownCounters& countdown, qint32 minutes)
 {
     if (minutes > 0) {
         // Always from the top of a minute, whatever an earlier run or the settings left.
@@ -30,13 +28,13 @@ bool startCountdown(Countdown& countdown, qint32 minutes)
     return false;
 }
 
-void stopCountdown(Countdown& countdown, qint32 minutes)
+void stopCountdown(CountdownCounters& countdown, qint32 minutes)
 {
     countdown.MinutesLeft = minutes;
     countdown.SecondsLeft = 1;
 }
 
-CountdownTick countdownTick(Countdown& countdown)
+CountdownTick countdownTick(CountdownCounters& countdown)
 {
     CountdownTick tick;
     --countdown.SecondsLeft;

@@ -1,4 +1,4 @@
-#include "testing/test_run.h"
+#include "testing/draw.h"
 
 #include "common/errors.h"
 #include "common/file_names.h"
@@ -97,28 +97,4 @@ vopros shuffledForm(const vopros& record, const std::array<int, 4>& perm)
         shuffled.setAnswer(perm[size_t(j - 1)], record.answer(j));
     shuffled.rightAnswerCode = remapCode(record.rightAnswerCode, perm);
     return shuffled;
-}
-
-void TestRunState::draw(const TestBank& bank, RandomSource& random, const RecordReader& read)
-{
-    if (const auto refusal = testStartRefusal(QuestionsPerTest, bank))
-        throw AppError(*refusal);
-    QuestionIndex = 1;
-    CorrectCount = 0;
-    WrongCount = 0;
-    ReviewIndex = 0;
-    radioOutcome = RadioOutcome::None;
-    Finished = false;
-    DrawnQuestions = PickQuestions(random, bank.drawable, QuestionsPerTest);
-    const std::vector<vopros> records = read(DrawnQuestions);
-    ShuffledBank.clear();
-    DrawnRecords.clear();
-    SlotOrders.clear();
-    for (size_t k = 0; k < DrawnQuestions.size(); ++k) {
-        DrawnRecords.push_back(records.at(k));
-        SlotOrders.push_back(ShuffleSlots(random));
-        ShuffledBank[DrawnQuestions[k]] = shuffledForm(records.at(k), SlotOrders.back());
-    }
-    Answers.assign(DrawnQuestions.size(), QuestionAnswer{});
-    TimedQuestion = 0;
 }

@@ -3,12 +3,9 @@
 
 #include "common/handler.h"
 #include "common/messages.h"
-#include "common/platform.h"
 #include "common/short_text.h"
 #include "common/widgets.h"
-#include "settings/countdown.h"
-#include "settings/settings_records.h"
-#include "testing/test_run.h"
+#include "testing/session.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -20,8 +17,8 @@ namespace
 bool nameToBeFixed = false;
 } // namespace
 
-TOKRightDlg::TOKRightDlg(TestRunState& run, Countdown& countdown, QWidget* parent)
-    : QDialog(parent), ui(std::make_unique<Ui::TOKRightDlg>()), run_(run), countdown_(countdown)
+TOKRightDlg::TOKRightDlg(TestSession& session, QWidget* parent)
+    : QDialog(parent), ui(std::make_unique<Ui::TOKRightDlg>()), session_(session)
 {
     ui->setupUi(this);
     Label1 = ui->Label1;
@@ -62,14 +59,8 @@ void TOKRightDlg::OKBtnClick()
             if (nameToBeFixed)
                 return;
         }
-        const QString name = shortText(Edit1->text(), ocenka::NameCapacity);
+        const QString name = Edit1->text();
         Edit1->clear();
-        run_.JournalEntry.date = shortText(currentShortDate(), ocenka::DateCapacity);
-        run_.JournalEntry.pupilName = name;
-
-        if (startCountdown(countdown_, countdown_.limit.minutes))
-            Q_EMIT countdownStarted();
-        else
-            Q_EMIT untimedRunStarted();
+        session_.takePupilName(name);
     });
 }

@@ -1,91 +1,8 @@
-#include "testing/test_run.h"
+#include "testing/mark.h"
 
 #include "common/convert.h"
-#include "common/platform.h"
-
-void TestRunState::takeUpQuestionOnScreen()
-{
-    const vopros& q = bankQuestion(drawnQuestion(QuestionIndex));
-    CorrectCode = QString::number(q.rightAnswerCode);
-    CorrectCodeLength = qint32(CorrectCode.size());
-    GivenAnswers = {};
-    radioOutcome = RadioOutcome::None;
-    if (TimedQuestion != QuestionIndex) {
-        stopTiming();
-        TimedQuestion = QuestionIndex;
-        TimedSince = currentDateTime();
-    }
-}
-
-void TestRunState::stopTiming()
-{
-    if (TimedQuestion >= 1 && size_t(TimedQuestion) <= Answers.size())
-        Answers[size_t(TimedQuestion - 1)].milliseconds +=
-            std::max<qint64>(0, TimedSince.msecsTo(currentDateTime()));
-    TimedQuestion = 0;
-}
-
-namespace
-{
-
-QuestionAnswer* answerOnScreen(TestRunState& run)
-{
-    if (!run.questionOnScreen() || size_t(run.QuestionIndex) > run.Answers.size())
-        return nullptr;
-    return &run.Answers[size_t(run.QuestionIndex - 1)];
-}
-
-void recordWrong(TestRunState& run, qint32 bankPosition)
-{
-    ++run.WrongCount;
-    run.wrongEntry(run.WrongCount).questionNo = bankPosition;
-}
-
-} // namespace
-
-void TestRunState::selectRadio(int k)
-{
-    if (!questionOnScreen())
-        return;
-    const qint32 q = drawnQuestion(QuestionIndex);
-    // A question keeps one outcome: the button selected last.
-    if (radioOutcome == RadioOutcome::Correct)
-        --CorrectCount;
-    else if (radioOutcome == RadioOutcome::Wrong)
-        --WrongCount;
-    if (bankQuestion(q).rightAnswerCode == k) {
-        ++CorrectCount;
-        radioOutcome = RadioOutcome::Correct;
-    } else {
-        recordWrong(*this, q);
-        radioOutcome = RadioOutcome::Wrong;
-    }
-    if (QuestionAnswer* answer = answerOnScreen(*this)) {
-        answer->slots = QString::number(k);
-        answer->right = radioOutcome == RadioOutcome::Correct;
-    }
-}
-
-void TestRunState::setCheckBox(int k, bool ticked)
-{
-    GivenAnswers[size_t(k - 1)] = ticked ? QString::number(k) : QString();
-    if (QuestionAnswer* answer = answerOnScreen(*this))
-        answer->slots = GivenAnswers[0] + GivenAnswers[1] + GivenAnswers[2] + GivenAnswers[3];
-}
-
-void TestRunState::scoreCheckBoxes()
-{
-    if (CorrectCodeLength <= 1 || !questionOnScreen())
-        return;
-    const auto& given = GivenAnswers;
-    const bool right = given[0] + given[1] + given[2] + given[3] == CorrectCode;
-    if (right)
-        ++CorrectCount;
-    else
-        recordWrong(*this, drawnQuestion(QuestionIndex));
-    if (QuestionAnswer* answer = answerOnScreen(*this))
-        answer->right = right;
-}
+#include "common/errors.h"
+#include "common/file_names.h"
 
 IntervalText ParseInterval(const QString& text)
 {
@@ -131,19 +48,20 @@ QString computeMark(qint32 correct, qint32 asked, const std::array<QString, 4>& 
     return mark.isEmpty() ? below : mark;
 }
 
-void TestRunState::awardMark()
+std::optional<QString> markIntervalsProblem(const std::array<QString, 4>& intervals)
 {
-    Mark = computeMark(CorrectCount, QuestionsPerTest, markIntervals());
-}
-
-QStringList TestRunState::correctAnswerTexts(qint32 bankPosition) const
-{
-    const vopros& q = bankQuestion(bankPosition);
-    QStringList texts;
-    for (const QChar c : QString::number(q.rightAnswerCode)) {
-        const int slot = c.unicode() - u'0';
-        if (slot >= 1 && slot <= 4)
-            texts.append(q.answer(slot));
+    static const char16_t* const Marks[4] = {u"5", u"4", u"3", u"2"};
+    for (size_t i = 0; i < intervals.size(); ++i) {
+        const IntervalText bounds = ParseInterval(intervals[i]);
+        try {
+            strToInt(bounds.lower);
+            strToInt(bounds.upper);
+        } catch (const AppError&) {
+            return QStringLiteral("Интервал для оценки \"%1\" в \"%2\" задан неверно: \"%3\".\n\r"
+                                  "Оценку выставить нельзя, тестирование не начато.\n\r"
+                                  "Задайте интервалы в меню \"Настройка\".")
+                .arg(QString::fromUtf16(Marks[i]), Files::Settings, intervals[i]);
+        }
     }
-    return texts;
+    return std::nullopt;
 }

@@ -18,7 +18,7 @@
 #include "support/controls.h"
 #include "support/ordinary_user.h"
 #include "support/sample_questions.h"
-#include "testing/test_window.h"
+#include "testing/run_window.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -530,7 +530,7 @@ class TestDamagedFolders : public QObject
         if (start->isEnabled())
             return; // refused, with its box
         auto* next = control<QPushButton>(fx->program.Form2(), QStringLiteral("Button1"));
-        auto* timer = fx->program.countdown().findChild<QTimer*>(QStringLiteral("Timer1"));
+        auto* timer = fx->program.testSession().findChild<QTimer*>(QStringLiteral("Timer1"));
         for (int question = 0; question < 40 && !start->isEnabled(); ++question) {
             if (timer->isActive())
                 QMetaObject::invokeMethod(timer, "timeout");

@@ -15,7 +15,7 @@
 #include "support/controls.h"
 #include "support/record_bytes.h"
 #include "support/significant_bytes.h"
-#include "testing/test_window.h"
+#include "testing/run_window.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -328,7 +328,7 @@ class TestRoads : public QObject
         QVERIFY(fx->modalsAsScripted());
 
         // The limit runs from the confirmed name, with the clock in view.
-        auto* timer = fx->program.countdown().findChild<QTimer*>(QStringLiteral("Timer1"));
+        auto* timer = fx->program.testSession().findChild<QTimer*>(QStringLiteral("Timer1"));
         QVERIFY(timer->isActive());
         QVERIFY(control(fx->program.Form2(), QStringLiteral("Label9"))->isVisible());
 

@@ -53,6 +53,15 @@ struct ClassFolder {
 
     std::vector<ocenka> journal() const { return readJournal(Files::Journal); }
     qint64 statisticsCount() const { return countRecords(Files::Statistics, statistika::Size); }
+    // "y" and "n" of the statistics entries, in file order.
+    QString statisticsOutcomes() const
+    {
+        const QByteArray bytes = folder.readFile(Files::Statistics);
+        QString outcomes;
+        for (qsizetype at = 0; at + statistika::Size <= bytes.size(); at += statistika::Size)
+            outcomes += statistika::decode(bytes.constData() + at).outcome;
+        return outcomes;
+    }
 };
 
 // The slot that holds the correct answer of the question in `state`: the sample questions

@@ -2,8 +2,11 @@
 
 #include "common/errors.h"
 #include "results/answers_log.h"
+#include "support/full_disk.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QJsonDocument>
 #include <QTest>
 
 namespace
@@ -323,9 +326,10 @@ private Q_SLOTS:
         state = session.state(token).body;
         QCOMPARE(state.value("status").toString(), QStringLiteral("finished"));
         QVERIFY(state.value("timeUp").toBool());
-        // One right of four: the unanswered questions are not right.
+        // One right of four: the unanswered questions are not right. The statistics have
+        // the two questions shown, the second unanswered; the other two were never asked.
         QCOMPARE(state.value("mark").toString(), QStringLiteral("2"));
-        QCOMPARE(folder.statisticsCount(), 4);
+        QCOMPARE(folder.statisticsOutcomes(), QStringLiteral("yn"));
         // An answer that arrives late changes nothing.
         choose(session, token, QJsonObject{{"number", 2}}, {1});
         QCOMPARE(folder.journal().size(), size_t(1));
@@ -359,6 +363,174 @@ private Q_SLOTS:
         const auto progress = session.progress();
         QCOMPARE(progress.size(), size_t(2));
         QVERIFY(progress[0].finished && progress[1].finished);
+    }
+
+    // "Завершить" (as SIGTERM to the server does) ends runs part way: a question shown and
+    // not answered is wrong in the statistics, one never shown is not there at all; the
+    // journal's mark is the usual one.
+    void endClass_statisticsOnlyOfQuestionsShown_data()
+    {
+        QTest::addColumn<QStringList>("steps"); // "right", "wrong", "next"
+        QTest::addColumn<QString>("outcomes");
+        QTest::newRow("nothing answered") << QStringList{} << "n";
+        QTest::newRow("one wrong answer") << QStringList{"wrong", "next"} << "nn";
+        QTest::newRow("one right answer, no Дальше") << QStringList{"right"} << "y";
+        QTest::newRow("right, then wrong without Дальше")
+            << QStringList{"right", "next", "wrong"} << "yn";
+    }
+    void endClass_statisticsOnlyOfQuestionsShown()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QString, outcomes);
+        ClassFolder folder;
+        ManualClock clock;
+        ClassSession session(clock);
+        session.start();
+        const QJsonObject token = tokenOf(joined(session, QStringLiteral("Ушедший")));
+        QJsonObject state = session.state(token).body;
+        for (const QString& step : steps) {
+            if (step == u"next")
+                state = next(session, token, state);
+            else
+                state = choose(session, token, state,
+                               {step == u"right" ? correctSlot(state) : wrongSlot(state)});
+        }
+        session.endClass();
+        QCOMPARE(folder.statisticsOutcomes(), outcomes);
+        QCOMPARE(folder.journal().size(), size_t(1));
+        QCOMPARE(folder.journal()[0].mark, QStringLiteral("2"));
+        QCOMPARE(readAnswersLog().runs.size(), size_t(1));
+        QCOMPARE(readAnswersLog().runs[0].answerCount, 4u);
+    }
+
+    // The server is killed after the result went in but before the run's file said so: the
+    // restarted class takes the run up again, and its end writes nothing twice.
+    void restartAfterRecording_writesNothingTwice_data()
+    {
+        QTest::addColumn<bool>("finishedInTheFile");
+        QTest::newRow("the file before the last Дальше") << false;
+        QTest::newRow("the file finished, not recorded") << true;
+    }
+    void restartAfterRecording_writesNothingTwice()
+    {
+        QFETCH(bool, finishedInTheFile);
+        ClassFolder folder;
+        ManualClock clock;
+        QJsonObject token;
+        QByteArray stale;
+        const QString runFile = QStringLiteral("klass/run-1.json");
+        {
+            ClassSession session(clock);
+            session.start();
+            token = tokenOf(joined(session, QStringLiteral("Убитый")));
+            QJsonObject state = session.state(token).body;
+            for (int k = 1; k < 4; ++k) {
+                state = choose(session, token, state, {correctSlot(state)});
+                state = next(session, token, state);
+            }
+            state = choose(session, token, state, {wrongSlot(state)});
+            session.tick();
+            stale = folder.folder.readFile(runFile);
+            QVERIFY(!stale.isEmpty());
+            QCOMPARE(next(session, token, state).value("mark").toString(), QStringLiteral("4"));
+            if (finishedInTheFile) {
+                QJsonObject run = QJsonDocument::fromJson(folder.folder.readFile(runFile)).object();
+                run.insert(QStringLiteral("recorded"), false);
+                stale = QJsonDocument(run).toJson();
+            }
+        }
+        folder.folder.writeFile(runFile, stale);
+        QCOMPARE(folder.journal().size(), size_t(1));
+
+        ClassSession restarted(clock);
+        QVERIFY(restarted.resumeKept());
+        QJsonObject state = restarted.state(token).body;
+        if (!finishedInTheFile) {
+            QCOMPARE(state.value("number").toInt(), 4);
+            // The pupil's page sends the last "Дальше" again, this time with the right answer.
+            state = choose(restarted, token, state, {correctSlot(state)});
+            state = next(restarted, token, state);
+        }
+        QCOMPARE(state.value("status").toString(), QStringLiteral("finished"));
+        restarted.endClass();
+        QCOMPARE(folder.journal().size(), size_t(1));
+        QCOMPARE(folder.journal()[0].mark, QStringLiteral("4"));
+        QCOMPARE(folder.statisticsOutcomes(), QStringLiteral("yyyn"));
+        QCOMPARE(readAnswersLog().runs.size(), size_t(1));
+    }
+
+    // The class's folder takes no file: the teacher is told at once, and the run that a
+    // restart finds still open is not recorded a second time.
+    void unwritableRunFiles_toldAndRecordedOnce()
+    {
+        ClassFolder folder;
+        ManualClock clock;
+        QJsonObject token;
+        {
+            ClassSession session(clock);
+            session.start();
+            token = tokenOf(joined(session, QStringLiteral("Запертый")));
+            session.tick();
+            QFile::setPermissions(QStringLiteral("klass"),
+                                  QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+            if (QFileInfo(QStringLiteral("klass")).isWritable())
+                QSKIP("this user may write into any folder");
+            const QJsonObject last = answerAll(session, token, 1);
+            QCOMPARE(last.value("mark").toString(), QStringLiteral("4"));
+            const QStringList failures = session.takeFailures();
+            QVERIFY2(!failures.isEmpty() && failures.last().startsWith(QStringLiteral(
+                                                "Ход теста ученика \"Запертый\" не сохранён")),
+                     qPrintable(failures.join(u'\n')));
+        }
+        QFile::setPermissions(QStringLiteral("klass"), QFileDevice::ReadOwner |
+                                                           QFileDevice::WriteOwner |
+                                                           QFileDevice::ExeOwner);
+        ClassSession restarted(clock);
+        QVERIFY(restarted.resumeKept());
+        QCOMPARE(restarted.state(token).body.value("number").toInt(), 1);
+        answerAll(restarted, token, 0);
+        restarted.endClass();
+        QCOMPARE(folder.journal().size(), size_t(1));
+        QCOMPARE(folder.journal()[0].mark, QStringLiteral("4"));
+    }
+
+    // The disk fills up as a pupil finishes: the teacher is told, the result waits, and the
+    // next finish that can write puts it in, once.
+    void fullDisk_toldAndWrittenByTheNextFinish()
+    {
+        ClassFolder folder;
+        QByteArray journal;
+        for (int i = 0; i < 100; ++i)
+            journal +=
+                ocenka{QStringLiteral("1.12.2026"), QStringLiteral("Ранний"), QStringLiteral("5")}
+                    .encode();
+        folder.folder.writeFile(Files::Journal, journal);
+        ManualClock clock;
+        ClassSession session(clock);
+        session.start();
+        const QJsonObject first = tokenOf(joined(session, QStringLiteral("Первый")));
+        const QJsonObject second = tokenOf(joined(session, QStringLiteral("Второй")));
+        QStringList recorded;
+        session.runRecorded = [&](const PupilRun& pupil) { recorded.append(pupil.name); };
+        session.takeFailures();
+        {
+            const FullDisk full(rlim_t(journal.size() + 10));
+            QCOMPARE(answerAll(session, first, 0).value("mark").toString(), QStringLiteral("5"));
+        }
+        const QStringList failures = session.takeFailures();
+        QCOMPARE(failures.size(), 1);
+        QVERIFY2(failures[0].startsWith(QStringLiteral("Первый: Оценка \"5\" не записана в "
+                                                       "журнал, файл \"ocenka2.dat\"")),
+                 qPrintable(failures[0]));
+        QCOMPARE(folder.journal().size(), size_t(100));
+
+        answerAll(session, second, 1);
+        session.endClass();
+        const auto written = folder.journal();
+        QCOMPARE(written.size(), size_t(102));
+        QCOMPARE(written[100].pupilName, QStringLiteral("Первый"));
+        QCOMPARE(written[101].pupilName, QStringLiteral("Второй"));
+        QVERIFY(session.takeFailures().isEmpty());
     }
 
     void endClass_leavesResultsButTakesNoAnswer()

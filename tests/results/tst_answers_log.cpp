@@ -359,6 +359,47 @@ private Q_SLOTS:
         QCOMPARE(QFile(log).size(), 0);
     }
 
+    // A run's identity is found once logged, also after the log grew since the last look;
+    // a log cleared or replaced is read anew. Logs of runs without one read as before.
+    void runIdentities_foundAsTheLogChanges()
+    {
+        const auto identified = [&](char id) {
+            RunRecord r = run(QString(QLatin1Char(id)),
+                              {answered(question(QStringLiteral("Q")), 1, true, 3)});
+            r.id = QByteArray(16, id);
+            r.way = RunWay::Paper;
+            r.work = QStringLiteral("ABCDEF12");
+            return r;
+        };
+        appendAnswersLog(run(QStringLiteral("без"), {}));
+        appendAnswersLog(identified('a'));
+        QVERIFY(answersLogHasRun(QByteArray(16, 'a')));
+        QVERIFY(!answersLogHasRun(QByteArray(16, 'b')));
+        appendAnswersLog(identified('b'));
+        QVERIFY(answersLogHasRun(QByteArray(16, 'b')));
+
+        const AnswersLog read = readAnswersLog();
+        QCOMPARE(read.damagedRecords, 0);
+        QCOMPARE(read.runs.size(), size_t(3));
+        QVERIFY(read.runs[0].id.isEmpty());
+        QCOMPARE(read.runs[0].way, RunWay::Computer);
+        QCOMPARE(read.runs[2].id, QByteArray(16, 'b'));
+        QCOMPARE(read.runs[2].way, RunWay::Paper);
+        QCOMPARE(read.runs[2].work, QStringLiteral("ABCDEF12"));
+        QCOMPARE(read.runs[2].pupil, QStringLiteral("b"));
+
+        clearAnswersLog();
+        QVERIFY(!answersLogHasRun(QByteArray(16, 'a')));
+        // Another log in its place, longer than the one looked at before.
+        std::vector<LogAppend> other{{identified('c'), false}, {identified('d'), false}};
+        appendAnswersLogOnce(other);
+        appendAnswersLogOnce(other);
+        QVERIFY(other[0].inLog && other[1].inLog);
+        QCOMPARE(readAnswersLog().runs.size(), size_t(2));
+        QVERIFY(answersLogHasRun(QByteArray(16, 'd')));
+        QVERIFY(!answersLogHasRun(QByteArray(16, 'b')));
+    }
+
     void anUnwritableLogFails()
     {
         write(log, {});

@@ -8,7 +8,7 @@
 #include "settings/settings_records.h"
 #include "support/app_fixture.h"
 #include "support/controls.h"
-#include "testing/test_window.h"
+#include "testing/run_window.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -82,13 +82,14 @@ private Q_SLOTS:
         QCOMPARE(control<QLineEdit>(&d, QStringLiteral("Edit1"))->text(), QStringLiteral("1"));
         QVERIFY(control<UpDown>(&d, QStringLiteral("UpDown1"))->isEnabled());
         QVERIFY(control<QLabel>(&d, QStringLiteral("Label3"))->isEnabled());
-        QVERIFY(!fx->program.countdown().findChild<QTimer*>(QStringLiteral("Timer1"))->isActive());
+        QVERIFY(
+            !fx->program.testSession().findChild<QTimer*>(QStringLiteral("Timer1"))->isActive());
         d.show();
         QCOMPARE(d.focusWidget(), control<QLineEdit>(&d, QStringLiteral("Edit2")));
         d.hide();
-        QCOMPARE(fx->program.countdown().findChild<QTimer*>(QStringLiteral("Timer1"))->interval(),
+        QCOMPARE(fx->program.testSession().findChild<QTimer*>(QStringLiteral("Timer1"))->interval(),
                  1000);
-        QCOMPARE(fx->program.countdown().limit,
+        QCOMPARE(fx->program.timeLimit().record,
                  vremya::decode(record(0, 0, 0, 0, Fill).constData()));
     }
 
@@ -101,9 +102,10 @@ private Q_SLOTS:
         QVERIFY(control<QCheckBox>(&d, QStringLiteral("CheckBox2"))->isEnabled());
         QVERIFY(control<QLineEdit>(&d, QStringLiteral("Edit1"))->isEnabled());
         QCOMPARE(control<QLineEdit>(&d, QStringLiteral("Edit1"))->text(), QStringLiteral("7"));
-        QCOMPARE(fx->program.countdown().MinutesLeft, 7);
-        QCOMPARE(fx->program.countdown().SecondsLeft, 1);
-        QCOMPARE(fx->program.countdown().limit.showClock, quint8(1));
+        QCOMPARE(fx->program.timeLimit().record.minutes, 7);
+        QCOMPARE(fx->program.timeLimit().record.showClock, quint8(1));
+        // Only a test start counts down; the dialog sets no countdown.
+        QCOMPARE(fx->program.testSession().countdown().MinutesLeft, 0);
         s.apply();
         QCOMPARE(s.stored(), record(7, 1, 1, 1, Fill));
     }
@@ -115,7 +117,7 @@ private Q_SLOTS:
         Started s(*fx, record(150, 1, 1, 0, Fill));
         QCOMPARE(control<QLineEdit>(&s.dlg(), QStringLiteral("Edit1"))->text(),
                  QStringLiteral("100"));
-        QCOMPARE(fx->program.countdown().MinutesLeft, 150);
+        QCOMPARE(fx->program.timeLimit().record.minutes, 150);
         s.dlg().restoreTimeLimitFromFile();
         QCOMPARE(control<QLineEdit>(&s.dlg(), QStringLiteral("Edit1"))->text(),
                  QStringLiteral("150"));
@@ -137,7 +139,7 @@ private Q_SLOTS:
         control<QCheckBox>(&d, QStringLiteral("CheckBox2"))->click();
         s.apply();
         QCOMPARE(s.stored(), record(5, 1, 1, 1, Fill));
-        QCOMPARE(fx->program.countdown().limit.minutes, 5);
+        QCOMPARE(fx->program.timeLimit().record.minutes, 5);
         QVERIFY(s.fx.boxes.shown.isEmpty());
         QVERIFY(s.fx.modalsAsScripted());
     }
@@ -158,13 +160,13 @@ private Q_SLOTS:
         QVERIFY(!control<UpDown>(&d, QStringLiteral("UpDown1"))->isEnabled());
         QVERIFY(!control<QLabel>(&d, QStringLiteral("Label3"))->isEnabled());
         QCOMPARE(control<QLineEdit>(&d, QStringLiteral("Edit1"))->text(), QStringLiteral("0"));
-        QCOMPARE(fx->program.countdown().MinutesLeft, 0);
+        QCOMPARE(fx->program.timeLimit().record.limitOn, quint8(0));
         s.apply();
         QCOMPARE(s.stored(), record(0, 0, 0, 0, Fill));
     }
 
-    // Off and on again: the field keeps its "0", and ticking restarts the countdown from
-    // the minutes in memory, not from the field.
+    // Off and on again: the field keeps its "0", and the limit keeps the minutes in memory,
+    // not the field's.
     void offThenOnKeepsZero()
     {
         Started s(*fx, record(7, 1, 1, 0, Fill));
@@ -172,8 +174,8 @@ private Q_SLOTS:
         control<QCheckBox>(&d, QStringLiteral("CheckBox1"))->click();
         control<QCheckBox>(&d, QStringLiteral("CheckBox1"))->click();
         QCOMPARE(control<QLineEdit>(&d, QStringLiteral("Edit1"))->text(), QStringLiteral("0"));
-        QCOMPARE(fx->program.countdown().MinutesLeft, 7);
-        QCOMPARE(fx->program.countdown().SecondsLeft, 1);
+        QCOMPARE(fx->program.timeLimit().record.minutes, 7);
+        QCOMPARE(fx->program.timeLimit().record.limitOn, quint8(1));
         s.apply();
         QCOMPARE(s.stored(), record(0, 1, 1, 0, Fill));
     }
@@ -186,11 +188,11 @@ private Q_SLOTS:
         QVERIFY(!control<QCheckBox>(&d, QStringLiteral("CheckBox2"))->isChecked());
         // Set by the program while the limit is off, the box still stores no clock.
         control<QCheckBox>(&d, QStringLiteral("CheckBox2"))->setChecked(true);
-        QCOMPARE(fx->program.countdown().limit.showClock, quint8(0));
+        QCOMPARE(fx->program.timeLimit().record.showClock, quint8(0));
         control<QCheckBox>(&d, QStringLiteral("CheckBox1"))->setChecked(true);
-        QCOMPARE(fx->program.countdown().limit.showClock, quint8(1));
+        QCOMPARE(fx->program.timeLimit().record.showClock, quint8(1));
         control<QCheckBox>(&d, QStringLiteral("CheckBox2"))->setChecked(false);
-        QCOMPARE(fx->program.countdown().limit.showClock, quint8(0));
+        QCOMPARE(fx->program.timeLimit().record.showClock, quint8(0));
     }
 
     // With the limit off the spinner still works and its minutes are stored.
@@ -267,15 +269,14 @@ private Q_SLOTS:
         QVERIFY(control<QCheckBox>(&d, QStringLiteral("CheckBox1"))->isChecked());
         QVERIFY(control<QCheckBox>(&d, QStringLiteral("CheckBox2"))->isChecked());
         // The file's record replaced the unapplied switches in memory.
-        QCOMPARE(fx->program.countdown().limit,
+        QCOMPARE(fx->program.timeLimit().record,
                  vremya::decode(record(9, 0, 0, 0, Fill).constData()));
 
         s.fx.writeFile("timdat.dat", record(12, 1, 1, 0, Fill));
         s.fx.modals.expectCloseBox("PasswordDlg1234");
         press(fx->program.Form1(), QStringLiteral("Panel11"));
         QCOMPARE(control<QLineEdit>(&d, QStringLiteral("Edit1"))->text(), QStringLiteral("12"));
-        QCOMPARE(fx->program.countdown().MinutesLeft, 12);
-        QCOMPARE(fx->program.countdown().SecondsLeft, 1);
+        QCOMPARE(fx->program.timeLimit().record.minutes, 12);
         QVERIFY(s.fx.modalsAsScripted());
         QVERIFY(s.fx.boxes.shown.isEmpty());
     }
@@ -317,7 +318,7 @@ private Q_SLOTS:
                  picture);
         QVERIFY(!control<QCheckBox>(fx->program.OkRightDlg2(), QStringLiteral("CheckBox1"))
                      ->isChecked());
-        QCOMPARE(fx->program.countdown().MinutesLeft, 0);
+        QCOMPARE(fx->program.timeLimit().record.minutes, 0);
     }
 
 private:

@@ -1,5 +1,6 @@
 #include "results/csv.h"
 #include "results/result_records.h"
+#include "results/run_recorder.h"
 #include "settings/settings_records.h"
 #include "sheet_fixtures.h"
 #include "sheets/paper_test_file.h"
@@ -13,6 +14,7 @@
 #include <QCompleter>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLockFile>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -138,6 +140,49 @@ private Q_SLOTS:
         QCOMPARE(journal[1].pupilName, QStringLiteral("Петров Пётр"));
         QCOMPARE(journal[1].mark, QStringLiteral("5"));
         QCOMPARE(table->item(0, 6)->text(), QStringLiteral("записан в журнал"));
+    }
+
+    // A page like an earlier one is marked and noted; "Это тот же лист" in its row's menu
+    // keeps it out of the journal, and the outcome counts it. A result the journal cannot
+    // take now is said in the outcome's error box, and waits.
+    void sameSheet_markedByTheTeacher()
+    {
+        const auto allRight = std::vector<std::array<CircleState, 4>>{
+            {F, E, E, E}, {E, F, F, E}, {E, E, E, F}, {E, F, E, E}};
+        window->openForReadings({scannedPage(allRight), scannedPage(allRight)});
+        auto* table = control<QTableWidget>(window, "Table");
+        QCOMPARE(table->item(1, 5)->text(), QStringLiteral("5"));
+        QVERIFY2(table->item(1, 6)->text().contains(QStringLiteral("возможно, тот же лист")),
+                 qPrintable(table->item(1, 6)->text()));
+        typeInto(table->findChild<QLineEdit*>(QStringLiteral("Pupil0")),
+                 QStringLiteral("Петров Пётр"));
+        typeInto(table->findChild<QLineEdit*>(QStringLiteral("Pupil1")),
+                 QStringLiteral("Петров П."));
+
+        auto* same = window->findChild<QAction*>(QStringLiteral("SameSheetAction"));
+        QVERIFY(table->actions().contains(same));
+        table->setCurrentCell(1, 0);
+        QVERIFY(same->isEnabled() && !same->isChecked());
+        same->trigger();
+        QVERIFY(same->isChecked());
+        QVERIFY2(table->item(1, 6)->text().startsWith(QStringLiteral("не записывается: ")),
+                 qPrintable(table->item(1, 6)->text()));
+
+        QLockFile held(fx->path(Files::Journal + QStringLiteral(".lock")));
+        QVERIFY(held.tryLock(0));
+        QTest::mouseClick(control<QPushButton>(window, "WriteJournalBtn"), Qt::LeftButton);
+        QCOMPARE(fx->boxes.errors().size(), 1);
+        const QString box = fx->boxes.errors()[0];
+        QVERIFY2(box.startsWith(QStringLiteral("Записано в журнал: 1.\n\rПрочитанных ещё раз, не "
+                                               "записаны: 1.")) &&
+                     box.contains(QStringLiteral("не записана в журнал, файл \"ocenka2.dat\"")) &&
+                     box.contains(QStringLiteral("\"zapis.dat\"")),
+                 qPrintable(box));
+        held.unlock();
+        QVERIFY(recordWaitingRuns() == std::nullopt);
+        const std::vector<ocenka> journal = readJournal(fx->path(Files::Journal));
+        QCOMPARE(journal.size(), size_t(2));
+        QCOMPARE(journal[1].pupilName, QStringLiteral("Петров Пётр"));
     }
 
     // "Сохранить отчёт…": the report of the pages as the window shows them, a refused page

@@ -1,12 +1,15 @@
 #include "scan_maker.h"
 
 #include "sheets/sheet_layout.h"
+#include "sheets/sheet_marking.h"
 #include "sheets/sheet_pdf.h"
 #include "sheets/sheet_reader.h"
 #include "sheets/sheets_commands.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QMap>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
@@ -441,6 +444,76 @@ private Q_SLOTS:
                                             .arg(statesText(reading.rows[t]),
                                                  statesText(expected[i][t]))));
         }
+    }
+
+    // The best pupils' sheets look alike: four sheets of one variant, every answer right,
+    // four names. Each is a sheet of its own; only the same scan read again is a repeat, and
+    // a second scan of a sheet is marked and left to the teacher with a note.
+    void sameAnswersDifferentNames_allMarked()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        std::vector<scans::Mark> right;
+        for (int t = 0; t < Tasks; ++t)
+            for (const QChar c : QString::number(test_.variants[0][size_t(t)].rightCode))
+                right.push_back({t, c.unicode() - u'0', Stroke::Full});
+        const double pxPerMm = Dpi / 25.4;
+        const QRectF nameBox(SheetLayout::NameBox.topLeft() * pxPerMm,
+                             SheetLayout::NameBox.size() * pxPerMm);
+        const QStringList names = {QStringLiteral("Иванов Пётр"), QStringLiteral("Ли Анна"),
+                                   QStringLiteral("Сидорова Мария"),
+                                   QStringLiteral("Кузнецов Александр")};
+        std::mt19937 random(5);
+        QImage first;
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            QImage sheet = pages_[0].copy();
+            scans::fill(sheet, Dpi, right, random);
+            QPainter painter(&sheet);
+            QFont font = painter.font();
+            font.setPixelSize(int(8 * pxPerMm));
+            painter.setFont(font);
+            painter.setPen(QPen(Qt::black, 2));
+            painter.drawText(nameBox.adjusted(3 * pxPerMm, 0, 0, 0),
+                             Qt::AlignLeft | Qt::AlignVCenter, names[i]);
+            painter.end();
+            QVERIFY(sheet.save(dir.filePath(QStringLiteral("a%1.png").arg(i + 1))));
+            if (i == 0)
+                first = sheet;
+        }
+        // The first sheet through the scanner a second time, and its file copied.
+        std::mt19937 noise(9);
+        cv::imwrite(dir.filePath(QStringLiteral("b-again.png")).toStdString(),
+                    scans::noisy(scans::rotated(scans::toMat(first), 0.4), 4, noise));
+        QVERIFY(QFile::copy(dir.filePath(QStringLiteral("a1.png")),
+                            dir.filePath(QStringLiteral("b-copy.png"))));
+
+        const auto reader = [](const QString* path, std::vector<PageReading>* pages) {
+            for (auto& page : readSheetFile(*path))
+                pages->push_back(page);
+        };
+        const nastroika settings{QStringLiteral("30"), QStringLiteral("27-30"),
+                                 QStringLiteral("20-26"), QStringLiteral("15-19"),
+                                 QStringLiteral("0-14")};
+        const std::vector<MarkedPage> marked =
+            markPages(readSheetPaths({dir.path()}, reader), {test_}, settings);
+        QMap<QString, const MarkedPage*> byFile;
+        for (const MarkedPage& page : marked)
+            byFile[QFileInfo(page.reading.file).fileName()] = &page;
+        QCOMPARE(byFile.size(), 6);
+        for (qsizetype i = 1; i <= names.size(); ++i) {
+            const MarkedPage& page = *byFile.value(QStringLiteral("a%1.png").arg(i));
+            QVERIFY2(page.refusal.isEmpty(), qPrintable(page.refusal));
+            QCOMPARE(page.mark, QStringLiteral("5"));
+            QVERIFY2(page.suspectedRepeat.isEmpty(), qPrintable(page.suspectedRepeat));
+        }
+        const MarkedPage& again = *byFile.value(QStringLiteral("b-again.png"));
+        QCOMPARE(again.mark, QStringLiteral("5"));
+        QVERIFY2(again.suspectedRepeat.contains(QStringLiteral("a1.png")),
+                 qPrintable(again.suspectedRepeat));
+        const MarkedPage& copy = *byFile.value(QStringLiteral("b-copy.png"));
+        QVERIFY(copy.repeat);
+        QVERIFY2(copy.refusal.startsWith(QStringLiteral("тот же лист прочитан второй раз")),
+                 qPrintable(copy.refusal));
     }
 
     void files_pdfPagesAndBadFiles()

@@ -287,24 +287,80 @@ private Q_SLOTS:
         QCOMPARE(review.reading(2).code.testId, Id);
         QCOMPARE(review.marked(2).answers, QStringLiteral("1 23 4 2"));
         QCOMPARE(review.marked(2).mark, QStringLiteral("5"));
-        // The same pupil's sheet, scanned once with its code read and once without.
+        // The same pupil's sheet, scanned once with its code read and once without: the
+        // second is suspected, and a repeat once the teacher says so.
         review.setTypedVariant(0, QStringLiteral("1"));
         QVERIFY(review.marked(0).refusal.isEmpty());
-        QVERIFY2(review.marked(1).refusal.contains(QStringLiteral("второй раз")),
-                 qPrintable(review.marked(1).refusal));
+        QVERIFY(review.marked(1).refusal.isEmpty());
+        QVERIFY2(
+            review.marked(1).suspectedRepeat.startsWith(QStringLiteral("возможно, тот же лист")),
+            qPrintable(review.marked(1).suspectedRepeat));
+        review.setRepeat(1, true);
+        QVERIFY(review.repeat(1) && review.marked(1).repeat);
+        QVERIFY(!review.marked(1).refusal.isEmpty());
         review.setTypedVariant(0, QStringLiteral(" "));
         QCOMPARE(review.marked(0).refusal, CodeUnreadRefusal);
-        QVERIFY(review.marked(1).refusal.isEmpty());
+        QVERIFY(review.marked(1).repeat);
 
+        review.setPupil(1, QStringLiteral("Иванова Анна"));
         review.setPupil(2, QStringLiteral("Иванова Анна"));
         const SheetReview::Writing done =
             review.writeToJournal(QDateTime(QDate(2026, 12, 17), QTime(10, 0)));
         QCOMPARE(done.written, 1);
         QCOMPARE(done.refused, 1);
+        QCOMPARE(done.repeated, 1);
         const auto journal = readJournal(Files::Journal);
         QCOMPARE(journal.size(), size_t(1));
         QCOMPARE(journal[0].pupilName.trimmed(), QStringLiteral("Иванова Анна"));
         QCOMPARE(journal[0].mark.trimmed(), QStringLiteral("5"));
+    }
+
+    // Four pupils with every answer right and a sheet the teacher says was read before: the
+    // four are written, each once, as runs on paper of their paper test; the other is not.
+    // A task left blank is wrong in the statistics.
+    void sameAnswers_eachPupilWrittenOnce()
+    {
+        for (const QString& file : {Files::Journal, Files::Statistics})
+            replaceFileContents(file, {});
+        addPaperTest(sample());
+        SheetReview review(readPaperTests(), fourTasks(), readWrittenSheets());
+        const Rows allRight = {{F, E, E, E}, {E, F, F, E}, {E, E, E, F}, {E, F, E, E}};
+        review.addReadings({page(Id, 1, 1, allRight, 0.1f), page(Id, 1, 1, allRight, 0.2f),
+                            page(Id, 1, 1, allRight, 0.3f), page(Id, 1, 1, allRight, 0.4f),
+                            page(Id, 1, 1, allRight, 0.4f)});
+        review.addTyped(1, QStringLiteral("1 - 4 2"));
+        const QStringList names = {QStringLiteral("Первая"),          QStringLiteral("Второй"),
+                                   QStringLiteral("Третья"),          QStringLiteral("Четвёртый"),
+                                   QStringLiteral("Четвёртый снова"), QStringLiteral("Пятая")};
+        for (int row = 0; row < 6; ++row) {
+            QVERIFY(review.marked(row).refusal.isEmpty());
+            review.setPupil(row, names[row]);
+        }
+        QVERIFY(review.marked(3).suspectedRepeat.isEmpty());
+        QVERIFY(!review.marked(4).suspectedRepeat.isEmpty());
+        review.setRepeat(4, true);
+
+        const SheetReview::Writing done = review.writeToJournal(QDateTime::currentDateTime());
+        QCOMPARE(done.written, 5);
+        QCOMPARE(done.repeated, 1);
+        QStringList journal;
+        for (const ocenka& e : readJournal(Files::Journal))
+            journal.append(e.pupilName + u' ' + e.mark);
+        QCOMPARE(journal,
+                 (QStringList{"Первая 5", "Второй 5", "Третья 5", "Четвёртый 5", "Пятая 4"}));
+        const QByteArray statistics = fileBytes(Files::Statistics);
+        QCOMPARE(statistics.size(), 20 * statistika::Size);
+        QCOMPARE(statistika::decode(statistics.constData() + 17 * statistika::Size).outcome,
+                 QStringLiteral("n"));
+        const AnswersLog log = readAnswersLog();
+        QCOMPARE(log.runs.size(), size_t(5));
+        for (const LoggedRun& run : log.runs) {
+            QCOMPARE(run.way, RunWay::Paper);
+            QCOMPARE(run.work, Id);
+            QCOMPARE(run.id.size(), 16);
+        }
+        QCOMPARE(review.writeToJournal(QDateTime::currentDateTime()).already, 5);
+        QCOMPARE(readJournal(Files::Journal).size(), size_t(5));
     }
 
     // "Записать в журнал": each complete, named, marked sheet once, as a finished run; the

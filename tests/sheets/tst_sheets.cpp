@@ -153,14 +153,20 @@ private Q_SLOTS:
         const std::vector<PaperTest> tests = {
             paperTest(QStringLiteral("11111111"), {{1, 23, 4, 2}, {3, 3, 3, 3}})};
         const QString id = tests[0].id;
-        const std::vector<PageReading> pages = {
+        std::vector<PageReading> pages = {
             page(id, 1, 1, {{F, E, E, E}, {E, F, F, E}, {E, E, E, F}, {E, F, E, E}}, 0.1f),
             page(id, 1, 1, {{F, E, E, E}, {E, F, E, E}, {E, E, E, E}, {E, U, E, E}}, 0.3f),
             page(id, 1, 1, {{F, E, E, E}, {E, F, F, E}, {E, E, E, F}, {E, F, E, E}}, 0.1f),
             page(QStringLiteral("99999999"), 1, 1, {{F, E, E, E}}),
             page(id, 3, 1, {{F, E, E, E}}),
             page(id, 2, 1, {{F, E, E, E}}),
+            page(id, 1, 1, {{F, E, E, E}, {E, F, F, E}, {E, E, E, F}, {E, F, E, E}}, 0.6f),
+            page(id, 1, 1, {{F, E, E, E}, {E, F, F, E}, {E, E, E, F}, {E, F, E, E}}, 0.1f),
         };
+        for (size_t i = 0; i < pages.size(); ++i)
+            pages[i].scan = QByteArray::number(qulonglong(i));
+        // The last page is the first one's scan read again.
+        pages.back().scan = pages.front().scan;
         const auto marked = markPages(pages, tests, settings(QStringLiteral("4")));
         QCOMPARE(marked.size(), pages.size());
         QCOMPARE(marked[0].answers, QStringLiteral("1 23 4 2"));
@@ -171,10 +177,22 @@ private Q_SLOTS:
         QCOMPARE(marked[1].right, 1);
         QCOMPARE(marked[1].unsure, QStringList{QStringLiteral("4: 2")});
         QVERIFY(!marked[1].marked());
-        QVERIFY(marked[2].refusal.contains(QStringLiteral("второй раз")));
+        // The same answers and a name box like the first's: marked, the teacher asked.
+        QVERIFY(marked[2].refusal.isEmpty());
+        QCOMPARE(marked[2].mark, QStringLiteral("5"));
+        QCOMPARE(marked[2].suspectedRepeat,
+                 QStringLiteral("возможно, тот же лист, что scan.pdf, страница 1: те же ответы "
+                                "и похожее поле имени"));
         QVERIFY(!marked[3].refusal.isEmpty()); // unknown paper test
         QVERIFY(!marked[4].refusal.isEmpty()); // no variant 3
         QVERIFY(!marked[5].refusal.isEmpty()); // one row where the variant has four
+        // The same answers by another name: another pupil's sheet.
+        QVERIFY(marked[6].refusal.isEmpty() && marked[6].suspectedRepeat.isEmpty());
+        QCOMPARE(marked[6].mark, QStringLiteral("5"));
+        // The same scan again is refused.
+        QVERIFY(marked[7].repeat);
+        QVERIFY(marked[7].refusal.contains(QStringLiteral("второй раз")));
+        QVERIFY(!marked[0].repeat && !marked[2].repeat);
     }
 
     void markPages_aSheetOfTwoPagesIsMarkedOnItsLast()

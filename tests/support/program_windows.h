@@ -31,4 +31,4 @@
 #include "sheets/review_window.h"
 #include "testing/count_notice.h"
 #include "testing/pupil_name_dialog.h"
-#include "testing/test_window.h"
+#include "testing/run_window.h"

@@ -1,5 +1,4 @@
-#include "settings/countdown.h"
-#include "testing/test_run.h"
+#include "testing/countdown.h"
 
 #include <QTest>
 
@@ -7,7 +6,7 @@ class TestCountdown : public QObject
 {
     Q_OBJECT
 
-    Countdown countdown;
+    CountdownCounters countdown;
 
 private Q_SLOTS:
     void init()

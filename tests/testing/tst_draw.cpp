@@ -2,7 +2,7 @@
 #include "common/short_text.h"
 #include "content/bank_files.h"
 #include "support/error_of.h"
-#include "testing/test_run.h"
+#include "testing/run.h"
 
 #include <QDir>
 #include <QSet>
@@ -25,20 +25,29 @@ vopros question(int number, qint32 code)
     return q;
 }
 
+RunSettings settingsFor(int count)
+{
+    RunSettings settings;
+    settings.questionsPerTest = count;
+    settings.markIntervals = {QStringLiteral("1-1"), QStringLiteral("0-0"), QStringLiteral("0-0"),
+                              QStringLiteral("0-0")};
+    return settings;
+}
+
 // Draws from records held in memory, as a test start does from "danye.dat"; the positions
 // the draw asked for are kept in `asked`.
-void drawFrom(TestRunState& run, const std::vector<vopros>& records, qint32 drawable,
+void drawFrom(TestRun& run, int count, const std::vector<vopros>& records, qint32 drawable,
               RandomSource& random, std::vector<qint32>* asked = nullptr)
 {
-    run.draw({qint64(records.size()), drawable, false}, random,
-             [&](const std::vector<qint32>& positions) {
-                 if (asked)
-                     asked->insert(asked->end(), positions.begin(), positions.end());
-                 std::vector<vopros> read;
-                 for (const qint32 p : positions)
-                     read.push_back(records.at(size_t(p - 1)));
-                 return read;
-             });
+    run.start(settingsFor(count), {qint64(records.size()), drawable, false}, {}, random,
+              [&](const std::vector<qint32>& positions) {
+                  if (asked)
+                      asked->insert(asked->end(), positions.begin(), positions.end());
+                  std::vector<vopros> read;
+                  for (const qint32 p : positions)
+                      read.push_back(records.at(size_t(p - 1)));
+                  return read;
+              });
 }
 
 } // namespace
@@ -98,12 +107,12 @@ private Q_SLOTS:
         random.seed(3);
         QCOMPARE(PickQuestions(random, 2, 5).size(), size_t(2));
         QVERIFY(PickQuestions(random, 0, 1).empty());
-        TestRunState run;
-        run.QuestionsPerTest = 3;
+        TestRun run;
         QCOMPARE(errorOf([&] {
-                     drawFrom(run, {question(1, 1), question(2, 1)}, 2, random);
+                     drawFrom(run, 3, {question(1, 1), question(2, 1)}, 2, random);
                  }),
                  *testStartRefusal(3, 2));
+        QVERIFY(!run.started());
     }
 
     void aCountEqualToTheBankAsksEveryQuestionInVaryingOrder()
@@ -180,19 +189,19 @@ private Q_SLOTS:
             q.pictureFile = QStringLiteral("n");
             records.push_back(q);
         }
-        TestRunState run;
-        run.QuestionsPerTest = 30;
+        TestRun run;
         RandomSource random;
         random.seedFromCounter();
         QSet<QString> orders;
         int sameAsPrevious = 0;
         for (int start = 0; start < 40; ++start) {
-            drawFrom(run, records, 2000, random);
-            QCOMPARE(run.ShuffledBank.size(), size_t(30));
+            std::vector<qint32> asked;
+            drawFrom(run, 30, records, 2000, random, &asked);
+            QCOMPARE(run.questionCount(), 30);
             QString previous;
             for (qint32 k = 1; k <= 30; ++k) {
-                const vopros& q = run.bankQuestion(run.drawnQuestion(k));
-                QCOMPARE(q.question, QString::number(run.drawnQuestion(k)));
+                const vopros& q = run.questionAt(k);
+                QCOMPARE(q.question, QString::number(asked[size_t(k - 1)]));
                 const QString order = q.answer1 + q.answer2 + q.answer3 + q.answer4;
                 auto sorted = order;
                 std::sort(sorted.begin(), sorted.end());
@@ -215,17 +224,16 @@ private Q_SLOTS:
         std::vector<vopros> records;
         for (int i = 1; i <= 500; ++i)
             records.push_back(question(i, 1));
-        TestRunState run;
-        run.QuestionsPerTest = 7;
+        TestRun run;
         RandomSource random;
         random.seed(11);
         std::vector<qint32> asked;
-        drawFrom(run, records, 500, random, &asked);
-        QCOMPARE(asked, run.DrawnQuestions);
-        QCOMPARE(run.ShuffledBank.size(), size_t(7));
-        for (const qint32 position : run.DrawnQuestions)
-            QCOMPARE(run.bankQuestion(position).question,
-                     QStringLiteral("Вопрос %1").arg(position));
+        drawFrom(run, 7, records, 500, random, &asked);
+        QCOMPARE(asked.size(), size_t(7));
+        QCOMPARE(run.questionCount(), 7);
+        for (qint32 k = 1; k <= 7; ++k)
+            QCOMPARE(run.questionAt(k).question,
+                     QStringLiteral("Вопрос %1").arg(asked[size_t(k - 1)]));
     }
 
     void readsTheRecordsAtTheGivenPositions()
@@ -241,25 +249,40 @@ private Q_SLOTS:
                  fileError(IoText::ReadBeyondEnd, QStringLiteral("danye.dat")));
     }
 
-    void aNewDrawResetsTheCountersButNotTheWrongList()
+    // A second start after a finished run is a new run: question 1, nothing counted, a new
+    // identity, the new pupil.
+    void aNewStartBeginsAFreshRun()
     {
-        TestRunState run;
-        run.QuestionsPerTest = 2;
-        run.QuestionIndex = 3;
-        run.CorrectCount = 1;
-        run.WrongCount = 1;
-        run.ReviewIndex = 2;
-        run.wrongEntry(1).questionNo = 5;
-        run.Mark = QStringLiteral("3");
+        TestRun run;
         RandomSource random;
         random.seed(1);
-        drawFrom(run, {question(1, 1), question(2, 2)}, 2, random);
-        QCOMPARE(run.QuestionIndex, 1);
-        QCOMPARE(run.CorrectCount, 0);
-        QCOMPARE(run.WrongCount, 0);
-        QCOMPARE(run.ReviewIndex, 0);
-        QCOMPARE(run.WrongList.at(0).questionNo, 5);
-        QCOMPARE(run.Mark, QStringLiteral("3"));
+        run.start(settingsFor(2), {2, 2, false}, {QStringLiteral("Первый"), QStringLiteral("1")},
+                  random, [](const std::vector<qint32>& positions) {
+                      std::vector<vopros> read;
+                      for (const qint32 p : positions)
+                          read.push_back(question(p, 1));
+                      return read;
+                  });
+        const QString firstId = run.id();
+        run.takeUpQuestion();
+        run.selectRadio(run.question().rightAnswerCode);
+        run.next();
+        run.takeUpQuestion();
+        run.selectRadio(run.question().rightAnswerCode % 4 + 1);
+        run.next();
+        run.finish(FinishReason::Pupil);
+        QCOMPARE(run.correctCount(), 1);
+        QCOMPARE(run.wrongCount(), 1);
+
+        drawFrom(run, 2, {question(1, 1), question(2, 2)}, 2, random);
+        QCOMPARE(run.questionNumber(), 1);
+        QCOMPARE(run.correctCount(), 0);
+        QCOMPARE(run.wrongCount(), 0);
+        QVERIFY(!run.finished());
+        QVERIFY(run.mark().isEmpty());
+        QVERIFY(run.pupil().name.isEmpty());
+        QCOMPARE(run.id().size(), 32);
+        QVERIFY(run.id() != firstId);
     }
 
     void onlyRecordsReallyLoadedAreDrawable_data()

@@ -11,7 +11,7 @@
 #include "content/topic_exchange.h"
 #include "content/topics.h"
 #include "papertest/paper_tasks.h"
-#include "testing/test_run.h"
+#include "testing/draw.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
 #include "common/errors.h"
 #include "support/error_of.h"
-#include "testing/test_run.h"
+#include "testing/run.h"
 
 #include <QTest>
 
@@ -9,24 +9,46 @@ namespace
 
 using Intervals = std::array<QString, 4>;
 
-// A test run of the given shuffled questions, asked in bank order, with the first on screen.
-TestRunState runOf(const std::vector<qint32>& codes)
+vopros question(int number, qint32 code)
 {
-    TestRunState run;
-    for (size_t i = 0; i < codes.size(); ++i) {
-        vopros q;
-        q.question = QStringLiteral("Вопрос %1").arg(i + 1);
-        for (int slot = 1; slot <= 4; ++slot)
-            q.setAnswer(slot, QStringLiteral("Слот %1").arg(slot));
-        q.rightAnswerCode = codes[i];
-        q.pictureFile = QStringLiteral("n");
-        run.ShuffledBank[qint32(i + 1)] = q;
-        run.DrawnQuestions.push_back(qint32(i + 1));
-    }
-    run.QuestionsPerTest = qint32(codes.size());
-    run.QuestionIndex = 1;
-    run.takeUpQuestionOnScreen();
+    vopros q;
+    q.question = QStringLiteral("Вопрос %1").arg(number);
+    for (int j = 1; j <= 4; ++j)
+        q.setAnswer(j, QStringLiteral("Ответ %1").arg(j));
+    q.rightAnswerCode = code;
+    q.pictureFile = QStringLiteral("n");
+    return q;
+}
+
+// A run of questions with these codes, the first question on screen. The questions and
+// their answers come in a random order; tests name an answer by its own number.
+TestRun runOf(const std::vector<qint32>& codes)
+{
+    RunSettings settings;
+    settings.questionsPerTest = qint32(codes.size());
+    settings.markIntervals = {QStringLiteral("9-9"), QStringLiteral("9-9"), QStringLiteral("9-9"),
+                              QStringLiteral("0-8")};
+    RandomSource random;
+    random.seedFromCounter();
+    TestRun run;
+    const qint32 n = qint32(codes.size());
+    run.start(settings, {n, n, false}, {}, random, [&](const std::vector<qint32>& positions) {
+        std::vector<vopros> read;
+        for (const qint32 p : positions)
+            read.push_back(question(p, codes[size_t(p - 1)]));
+        return read;
+    });
+    run.takeUpQuestion();
     return run;
+}
+
+// The slot answer `own` of the question on screen is shown in.
+int slotOf(const TestRun& run, int own)
+{
+    for (int slot = 1; slot <= 4; ++slot)
+        if (run.question().answer(slot) == QStringLiteral("Ответ %1").arg(own))
+            return slot;
+    return 0;
 }
 
 } // namespace
@@ -53,36 +75,37 @@ private Q_SLOTS:
         QFETCH(QList<int>, selections);
         QFETCH(int, correct);
         QFETCH(int, wrong);
-        TestRunState run = runOf({2});
+        TestRun run = runOf({2});
         for (const int k : selections)
-            run.selectRadio(k);
-        QCOMPARE(run.CorrectCount, correct);
-        QCOMPARE(run.WrongCount, wrong);
+            run.selectRadio(slotOf(run, k));
+        QCOMPARE(run.correctCount(), correct);
+        QCOMPARE(run.wrongCount(), wrong);
         if (wrong)
-            QCOMPARE(run.WrongList.at(0).questionNo, 1);
+            QCOMPARE(run.wrongQuestion(1).question, QStringLiteral("Вопрос 1"));
     }
 
     void aRetractedWrongAnswerLeavesEarlierQuestionsAlone()
     {
-        TestRunState run = runOf({1, 2});
-        run.selectRadio(3);
-        run.QuestionIndex = 2;
-        run.takeUpQuestionOnScreen();
-        run.selectRadio(1);
-        run.selectRadio(2);
-        QCOMPARE(run.WrongCount, 1);
-        QCOMPARE(run.WrongList.at(0).questionNo, 1);
-        QCOMPARE(run.CorrectCount, 1);
+        TestRun run = runOf({1, 1});
+        const QString first = run.question().question;
+        run.selectRadio(slotOf(run, 3));
+        run.next();
+        run.takeUpQuestion();
+        run.selectRadio(slotOf(run, 2));
+        run.selectRadio(slotOf(run, 1));
+        QCOMPARE(run.wrongCount(), 1);
+        QCOMPARE(run.wrongQuestion(1).question, first);
+        QCOMPARE(run.correctCount(), 1);
     }
 
     void aQuestionWithoutAValidCodeHasNoRightAnswer()
     {
-        TestRunState run = runOf({0});
-        QCOMPARE(run.CorrectCodeLength, 1);
+        TestRun run = runOf({0});
+        QVERIFY(!run.multipleAnswers());
         for (int k = 1; k <= 4; ++k) {
             run.selectRadio(k);
-            QCOMPARE(run.CorrectCount, 0);
-            QCOMPARE(run.WrongCount, 1);
+            QCOMPARE(run.correctCount(), 0);
+            QCOMPARE(run.wrongCount(), 1);
         }
     }
 
@@ -101,19 +124,18 @@ private Q_SLOTS:
     {
         QFETCH(QList<int>, ticked);
         QFETCH(bool, right);
-        TestRunState run = runOf({13});
-        QCOMPARE(run.CorrectCode, QStringLiteral("13"));
-        QCOMPARE(run.CorrectCodeLength, 2);
+        TestRun run = runOf({13});
+        QVERIFY(run.multipleAnswers());
         // A box ticked and unticked again leaves no trace.
-        run.setCheckBox(2, true);
-        run.setCheckBox(2, false);
+        run.setCheckBox(slotOf(run, 2), true);
+        run.setCheckBox(slotOf(run, 2), false);
         for (const int k : ticked)
-            run.setCheckBox(k, true);
-        run.scoreCheckBoxes();
-        QCOMPARE(run.CorrectCount, right ? 1 : 0);
-        QCOMPARE(run.WrongCount, right ? 0 : 1);
+            run.setCheckBox(slotOf(run, k), true);
+        run.next();
+        QCOMPARE(run.correctCount(), right ? 1 : 0);
+        QCOMPARE(run.wrongCount(), right ? 0 : 1);
         if (!right)
-            QCOMPARE(run.WrongList.at(0).questionNo, 1);
+            QCOMPARE(run.wrongQuestion(1).question, QStringLiteral("Вопрос 1"));
     }
 
     void parsesIntervals_data()
@@ -225,8 +247,11 @@ private Q_SLOTS:
     {
         QFETCH(qint32, code);
         QFETCH(QStringList, texts);
-        TestRunState run = runOf({code});
-        QCOMPARE(run.correctAnswerTexts(1), texts);
+        vopros shown;
+        for (int slot = 1; slot <= 4; ++slot)
+            shown.setAnswer(slot, QStringLiteral("Слот %1").arg(slot));
+        shown.rightAnswerCode = code;
+        QCOMPARE(TestRun::correctAnswerTexts(shown), texts);
     }
 };
 

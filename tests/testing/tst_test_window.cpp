@@ -6,8 +6,9 @@
 #include "settings/settings_records.h"
 #include "support/app_fixture.h"
 #include "support/controls.h"
-#include "testing/test_run.h"
-#include "testing/test_window.h"
+#include "support/full_disk.h"
+#include "testing/run_window.h"
+#include "testing/session.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -25,6 +26,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <optional>
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
@@ -259,11 +262,12 @@ private Q_SLOTS:
             QStringLiteral("4"));
 
         // A second start draws anew and the memos turn black again.
+        const QString firstRun = fx->program.testSession().run().id();
         startRun(QString());
         QVERIFY(fx->modalsAsScripted());
-        QCOMPARE(fx->program.testRun().QuestionIndex, 1);
-        QCOMPARE(fx->program.testRun().WrongCount, 0);
-        QCOMPARE(fx->program.testRun().ReviewIndex, 0);
+        QCOMPARE(fx->program.testSession().run().questionNumber(), 1);
+        QCOMPARE(fx->program.testSession().run().wrongCount(), 0);
+        QVERIFY(fx->program.testSession().run().id() != firstRun);
         QVERIFY(control<QPlainTextEdit>(fx->program.Form2(), QStringLiteral("Memo6"))
                     ->toPlainText()
                     .isEmpty());
@@ -271,7 +275,7 @@ private Q_SLOTS:
                      ->palette()
                      .color(QPalette::Text),
                  QColor(Qt::black));
-        QVERIFY(fx->program.testRun().JournalEntry.pupilName.isEmpty());
+        QVERIFY(fx->program.testSession().run().pupil().name.isEmpty());
     }
 
     void threeWrongAnswersAreReviewedOneAPress()
@@ -295,9 +299,7 @@ private Q_SLOTS:
             lineOf(control<QPlainTextEdit>(fx->program.Form2(), QStringLiteral("Memo1")), 1));
         QCOMPARE(reviewed.size(), 3);
         for (int k = 0; k < 3; ++k)
-            QCOMPARE(
-                reviewed[k],
-                bank[size_t(fx->program.testRun().WrongList[size_t(k)].questionNo - 1)].question);
+            QCOMPARE(reviewed[k], fx->program.testSession().run().wrongQuestion(k + 1).question);
         QVERIFY(control<QPushButton>(fx->program.Form2(), QStringLiteral("Button5"))->isEnabled());
         control<QPushButton>(fx->program.Form2(), QStringLiteral("Button5"))->click();
         QCOMPARE(
@@ -441,7 +443,8 @@ private Q_SLOTS:
         QVERIFY(control<QPushButton>(fx->program.Form2(), QStringLiteral("Button4"))->isEnabled());
         QVERIFY(!control<QRadioButton>(fx->program.Form2(), QStringLiteral("RadioButton1"))
                      ->isEnabled());
-        QVERIFY(!fx->program.countdown().findChild<QTimer*>(QStringLiteral("Timer1"))->isActive());
+        QVERIFY(
+            !fx->program.testSession().findChild<QTimer*>(QStringLiteral("Timer1"))->isActive());
     }
 
     void aRunThatCannotBeRecordedDoesNotStart_data()
@@ -573,15 +576,27 @@ private Q_SLOTS:
                     .isEmpty());
     }
 
+    // The clock counts down from the name, the window may be left meanwhile, and the end of
+    // the time finishes the run with the answers given: a selected answer counts without
+    // "Дальше"; the statistics get the questions shown, an unanswered one wrong, and none
+    // for the question never reached.
     void aTimedRunCountsDownAndIsFinishedByExpiry_data()
     {
         QTest::addColumn<bool>("showClock");
-        QTest::newRow("clock shown") << true;
-        QTest::newRow("clock not shown") << false;
+        QTest::addColumn<bool>("selectOnSecond");
+        QTest::addColumn<QString>("outcomes");
+        QTest::addColumn<QString>("mark");
+        QTest::newRow("clock shown, the second answer selected") << true << true << "yy"
+                                                                 << "4";
+        QTest::newRow("clock not shown, the second unanswered") << false << false << "yn"
+                                                                << "3";
     }
     void aTimedRunCountsDownAndIsFinishedByExpiry()
     {
         QFETCH(bool, showClock);
+        QFETCH(bool, selectOnSecond);
+        QFETCH(QString, outcomes);
+        QFETCH(QString, mark);
         const QString shown = showClock ? QStringLiteral("01:00") : QString();
         const QString last = showClock ? QStringLiteral("00:01") : QString();
         vremya limit;
@@ -592,55 +607,50 @@ private Q_SLOTS:
         startWith(makeQuestions(3), 3, {"3-3", "2-2", "1-1", "0-0"}, limit);
         press(fx->program.Form1(), QStringLiteral("Panel7"));
         startRun();
-        QVERIFY(fx->program.countdown().findChild<QTimer*>(QStringLiteral("Timer1"))->isActive());
-        QVERIFY(control<QCheckBox>(fx->program.OkRightDlg2(), QStringLiteral("CheckBox1"))
-                    ->isChecked());
-        QCOMPARE(
-            control<QCheckBox>(fx->program.OkRightDlg2(), QStringLiteral("CheckBox2"))->isChecked(),
-            showClock);
-        QCOMPARE(control<QLineEdit>(fx->program.OkRightDlg2(), QStringLiteral("Edit1"))->text(),
-                 QStringLiteral("1"));
+        auto* timer = fx->program.testSession().findChild<QTimer*>(QStringLiteral("Timer1"));
+        QVERIFY(timer->isActive());
+        // The start reads the time limit itself; the settings dialog is not made for it.
+        QVERIFY(!fx->program.createdWindow(QStringLiteral("OkRightDlg2")));
         QVERIFY(!control<QLabel>(fx->program.Form2(), QStringLiteral("Label9"))->isHidden());
 
         answer(true);
-        // A radio selection without "Дальше" still counts.
-        radioButton(size_t(correctSlots().at(0) - 1))->click();
+        if (selectOnSecond)
+            radioButton(size_t(correctSlots().at(0) - 1))->click();
 
         // The timer's own signal drives the window.
-        QVERIFY(QMetaObject::invokeMethod(
-            fx->program.countdown().findChild<QTimer*>(QStringLiteral("Timer1")), "timeout"));
+        QVERIFY(QMetaObject::invokeMethod(timer, "timeout"));
         QCOMPARE(control<QLabel>(fx->program.Form2(), QStringLiteral("Label9"))->text(), shown);
         // Leaving the window does not stop the clock.
         control<QPushButton>(fx->program.Form2(), QStringLiteral("Button3"))->click();
         QVERIFY(!fx->program.Form2()->isVisible());
         QVERIFY(control<QLabel>(fx->program.Form2(), QStringLiteral("Label9"))->text().isEmpty());
         for (int tick = 2; tick <= 60; ++tick)
-            QVERIFY(QMetaObject::invokeMethod(
-                fx->program.countdown().findChild<QTimer*>(QStringLiteral("Timer1")), "timeout"));
+            QVERIFY(QMetaObject::invokeMethod(timer, "timeout"));
         QCOMPARE(control<QLabel>(fx->program.Form2(), QStringLiteral("Label9"))->text(), last);
         QCOMPARE(fx->tone.count, 0);
-        QVERIFY(QMetaObject::invokeMethod(
-            fx->program.countdown().findChild<QTimer*>(QStringLiteral("Timer1")), "timeout"));
+        QVERIFY(journal(*fx).empty());
+        QVERIFY(QMetaObject::invokeMethod(timer, "timeout"));
 
         QCOMPARE(fx->tone.count, 1);
         QCOMPARE(fx->tone.lastHertz, 1000);
-        QVERIFY(!fx->program.countdown().findChild<QTimer*>(QStringLiteral("Timer1"))->isActive());
+        QVERIFY(!timer->isActive());
         QCOMPARE(control<QLabel>(fx->program.Form2(), QStringLiteral("Label10"))->text(),
                  QStringLiteral("Время истекло"));
         QVERIFY(!control<QLabel>(fx->program.Form2(), QStringLiteral("Label10"))->isHidden());
         QVERIFY(control<QLabel>(fx->program.Form2(), QStringLiteral("Label9"))->isHidden());
         QCOMPARE(
             control<QPlainTextEdit>(fx->program.Form2(), QStringLiteral("Memo6"))->toPlainText(),
-            QStringLiteral("4"));
-        QCOMPARE(statisticsOutcomes(*fx), QStringLiteral("yyy"));
+            mark);
+        QCOMPARE(statisticsOutcomes(*fx), outcomes);
         QCOMPARE(journal(*fx).size(), size_t(1));
-        // No wrong answers, mark 4: the review ends at once.
+        QCOMPARE(journal(*fx).at(0).mark, mark);
+        // No wrong answers, no review: it ends at once.
         QCOMPARE(
             control<QPlainTextEdit>(fx->program.Form2(), QStringLiteral("Memo1"))->toPlainText(),
             QStringLiteral("Все"));
         QVERIFY(control<QPushButton>(fx->program.Form2(), QStringLiteral("Button4"))->isEnabled());
-        QCOMPARE(fx->program.countdown().MinutesLeft, 1);
-        QCOMPARE(fx->program.countdown().SecondsLeft, 1);
+        QCOMPARE(fx->program.testSession().countdown().MinutesLeft, 1);
+        QCOMPARE(fx->program.testSession().countdown().SecondsLeft, 1);
 
         // Switching the limit off in the settings empties the notice.
         Q_EMIT fx->program.OkRightDlg2()->timeLimitSwitchedOff();
@@ -652,18 +662,20 @@ private Q_SLOTS:
         startWith(makeQuestions(2), 1, {"1-1", "0-0", "0-0", "0-0"});
         press(fx->program.Form1(), QStringLiteral("Panel7"));
         startRun();
-        QVERIFY(!fx->program.countdown().findChild<QTimer*>(QStringLiteral("Timer1"))->isActive());
+        QVERIFY(
+            !fx->program.testSession().findChild<QTimer*>(QStringLiteral("Timer1"))->isActive());
         QVERIFY(control<QLabel>(fx->program.Form2(), QStringLiteral("Label9"))->isHidden());
         answer(true);
-        QVERIFY(!fx->program.countdown().findChild<QTimer*>(QStringLiteral("Timer1"))->isActive());
+        QVERIFY(
+            !fx->program.testSession().findChild<QTimer*>(QStringLiteral("Timer1"))->isActive());
         QCOMPARE(
             control<QPlainTextEdit>(fx->program.Form2(), QStringLiteral("Memo6"))->toPlainText(),
             QStringLiteral("5"));
     }
 
     // Whatever fails at the finish, the pupil sees the mark, the box names the file and says
-    // where the result is kept for later, the other file is written all the same, and the
-    // finish happens once.
+    // where the result waits, the other file is written all the same, the finish happens
+    // once, and the next finish writes what waited, once.
     void anAppendThatFailsStillShowsTheMark_data()
     {
         QTest::addColumn<QString>("failing");
@@ -671,7 +683,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("outcomes");
         QTest::addColumn<int>("journalEntries");
         const auto kept = [](const QString& file) {
-            return QStringLiteral("\n\rРезультат сохранён в файле \"%1.pending\" и будет дописан "
+            return QStringLiteral("\n\rРезультат сохранён в файле \"zapis.dat\" и будет дописан "
                                   "в \"%1\" при следующем тестировании.")
                 .arg(file);
         };
@@ -694,6 +706,19 @@ private Q_SLOTS:
                               "\"statistika2.dat.lock\").") +
                    kept(QStringLiteral("statistika2.dat"))
             << "" << 1;
+        // Not even the queue can be had: the session keeps the result for the next finish.
+        QTest::newRow("the queue's lock held")
+            << "queue"
+            << QStringLiteral("Результат теста не записан:\n\rФайл \"zapis.dat\" занят другой "
+                              "программой (блокировка \"zapis.dat.lock\").")
+            << "" << 0;
+        QTest::newRow("a full disk")
+            << "full"
+            << QStringLiteral("Оценка \"2\" не записана в журнал, файл \"ocenka2.dat\":\n\r"
+                              "%1\nDATA/ocenka2.dat")
+                       .arg(IoText::DiskFull) +
+                   kept(QStringLiteral("ocenka2.dat"))
+            << "n" << 0;
     }
 
     void anAppendThatFailsStillShowsTheMark()
@@ -703,18 +728,31 @@ private Q_SLOTS:
         QFETCH(QString, outcomes);
         QFETCH(int, journalEntries);
         startWith(makeQuestions(2), 1, {"1-1", "0-0", "0-0", "0-0"});
+        // A journal the full disk has no room to grow.
+        const int earlier = failing == u"full" ? 100 : 0;
+        fx->writeFile(
+            QStringLiteral("ocenka2.dat"),
+            ocenka{QStringLiteral("1.12.2026"), QStringLiteral("Ранний"), QStringLiteral("5")}
+                .encode()
+                .repeated(earlier));
         press(fx->program.Form1(), QStringLiteral("Panel7"));
         startRun();
         // Another program holds the lock for as long as the test runs.
-        QLockFile held(fx->path(QStringLiteral("statistika2.dat.lock")));
-        if (failing == u"lock")
+        QLockFile held(fx->path(failing == u"queue" ? QStringLiteral("zapis.dat.lock")
+                                                    : QStringLiteral("statistika2.dat.lock")));
+        if (failing == u"lock" || failing == u"queue")
             QVERIFY(held.tryLock(0));
-        else
+        else if (failing != u"full")
             fx->removeFile(failing);
 
         QElapsedTimer clock;
         clock.start();
-        answer(false);
+        {
+            std::optional<FullDisk> full;
+            if (failing == u"full")
+                full.emplace(rlim_t(earlier * ocenka::Size + 10));
+            answer(false);
+        }
         QVERIFY2(clock.elapsed() < 3000, "the window waited for the lock");
 
         // DATA: the data folder, where the missing file was looked for.
@@ -725,19 +763,33 @@ private Q_SLOTS:
             control<QPlainTextEdit>(fx->program.Form2(), QStringLiteral("Memo6"))->toPlainText(),
             QStringLiteral("2"));
         QCOMPARE(statisticsOutcomes(*fx), outcomes);
-        QCOMPARE(int(journal(*fx).size()), journalEntries);
+        QCOMPARE(int(journal(*fx).size()), earlier + journalEntries);
         if (journalEntries)
-            QCOMPARE(journal(*fx).at(0).mark, QStringLiteral("2"));
-        QVERIFY(!fx->exists(failing) || failing == u"lock");
-        const QString pending = (failing == u"lock" ? QStringLiteral("statistika2.dat") : failing) +
-                                QStringLiteral(".pending");
-        QVERIFY(!fx->readFile(pending).isEmpty());
+            QCOMPARE(journal(*fx).at(size_t(earlier)).mark, QStringLiteral("2"));
+        QCOMPARE(fx->exists(QStringLiteral("zapis.dat")), failing != u"queue");
         // The review of the wrong answer is under way; "Дальше" cannot finish again.
         QVERIFY(control<QPushButton>(fx->program.Form2(), QStringLiteral("Button5"))->isEnabled());
         QVERIFY(!control<QPushButton>(fx->program.Form2(), QStringLiteral("Button1"))->isEnabled());
         control<QPushButton>(fx->program.Form2(), QStringLiteral("Button1"))->click();
         QCOMPARE(fx->boxes.errors().size(), 1);
-        QCOMPARE(int(journal(*fx).size()), journalEntries);
+        QCOMPARE(int(journal(*fx).size()), earlier + journalEntries);
+
+        // Mended, the next pupil's finish writes the waiting result first, once.
+        if (failing == u"lock" || failing == u"queue")
+            held.unlock();
+        else if (failing != u"full")
+            fx->writeFile(failing, {});
+        control<QPushButton>(fx->program.Form2(), QStringLiteral("Button5"))->click();
+        startRun(QStringLiteral("Следующий"));
+        answer(true);
+        QCOMPARE(fx->boxes.errors().size(), 1);
+        QStringList names;
+        for (const ocenka& entry : journal(*fx))
+            names.append(entry.pupilName);
+        const QStringList both{QStringLiteral("Иванов Петя"), QStringLiteral("Следующий")};
+        QCOMPARE(names.mid(names.size() - 2), both);
+        QCOMPARE(statisticsOutcomes(*fx).right(2), QStringLiteral("ny"));
+        QVERIFY(!fx->exists(QStringLiteral("zapis.dat")));
     }
 
     void aQuestionsPictureIsShown_data()

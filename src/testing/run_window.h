@@ -1,12 +1,9 @@
 #pragma once
 
-#include "content/active_topic.h"
-
 #include <QStringList>
 #include <QWidget>
 
 #include <array>
-#include <functional>
 #include <memory>
 
 class QCheckBox;
@@ -14,8 +11,8 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
-class Countdown;
-struct TestRunState;
+class TestSession;
+struct vopros;
 
 namespace Ui
 {
@@ -29,39 +26,22 @@ class TForm2 : public QWidget
     Q_OBJECT
 
 public:
-    // The window steps `run` and counts down by `countdown`, which outlive it.
-    TForm2(TestRunState& run, ActiveTopic& active, Countdown& countdown, QWidget* parent = nullptr);
+    // The window shows the runs of `session`, which outlives it.
+    explicit TForm2(TestSession& session, QWidget* parent = nullptr);
     ~TForm2() override;
 
-    // One second of the countdown has passed: the clock shows the time left, and a run
-    // out of time ends.
-    void countdownSecondPassed() { Timer1Timer(); }
-
-    // How a test start reads the stored time limit back (it shows in the settings dialog
-    // and sets the countdown's counters). Failures throw and abandon the start.
-    void setTimeLimitRestore(std::function<void()> restore)
-    {
-        restoreTimeLimit_ = std::move(restore);
-    }
-
-    // The clock of a timed run shows, the time-up notice hides; or the clock hides.
-    void showClock();
-    void hideClock();
     // The time limit was switched off: the time-up notice is emptied.
     void clearTimeUpNotice();
 
 Q_SIGNALS:
-    // The countdown is over: finished or run out.
-    void countdownEnded();
     // A start found no settings or no questions.
     void noDataToTest();
     // A start passed its checks; the pupil's name is asked for.
     void pupilNameWanted();
 
 private:
-    void Timer1Timer();
-    // The step routine: shows the question at QuestionIndex, or finishes the test run once
-    // QuestionIndex has passed the last question.
+    // The step routine: shows the question on screen, or finishes the test run once the
+    // last question is left.
     void FormCreate();
 
     void Button1Click(); // "Дальше"
@@ -78,13 +58,19 @@ private:
     void CheckBox4Click() { checkBoxClick(4); }
 
     void ShowAnswerControls();
-    void ShowReviewItem(qint32 bankPosition, const QStringList& texts);
+    void ShowReviewItem(const vopros& question, const QStringList& texts);
+
+    // What the session tells: the clock of a timed run, its end, the end of the run.
+    void showClock();
+    void hideClock();
+    void clockShown(const QString& clock);
+    void timeUp();
+    void finish(const QStringList& failures);
 
     std::unique_ptr<Ui::TForm2> ui;
-    TestRunState& run_;
-    ActiveTopic& active_;
-    Countdown& countdown_;
-    std::function<void()> restoreTimeLimit_ = [] {};
+    TestSession& session_;
+    // The entry of the review on screen; 0 before the first.
+    qint32 ReviewIndex = 0;
 
     QPlainTextEdit* Memo1;
     QPlainTextEdit* Memo2;
@@ -123,7 +109,8 @@ private:
 
     void radioClick(int k);
     void checkBoxClick(int k);
-    void finish();
+    // Steps 1 to 5 of the step routine: the memos cleared, the controls unchecked.
+    void clearStep();
     void setAnswerControlsEnabled(bool enabled);
     void uncheckAnswerControls();
     void setMemoColor(const QColor& color);

@@ -1,35 +1,20 @@
-#include "testing/test_window.h"
-#include "ui_test_window.h"
+#include "testing/run_window.h"
+#include "ui_run_window.h"
 
-#include "common/convert.h"
-#include "common/errors.h"
-#include "common/file_names.h"
 #include "common/handler.h"
 #include "common/messages.h"
-#include "common/modal.h"
 #include "common/picture_file.h"
 #include "common/platform.h"
-#include "common/random.h"
-#include "common/up_down.h"
 #include "common/widgets.h"
-#include "content/active_topic.h"
-#include "content/bank_files.h"
-#include "settings/countdown.h"
-#include "settings/settings_records.h"
-#include "testing/recording.h"
-#include "testing/test_run.h"
-#include "testing/test_start.h"
+#include "testing/session.h"
 
 #include <QCheckBox>
-#include <QFile>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTextDocument>
-#include <QTimer>
 
 namespace
 {
@@ -53,9 +38,8 @@ void appendLine(QPlainTextEdit* memo, const QString& line)
 
 } // namespace
 
-TForm2::TForm2(TestRunState& run, ActiveTopic& active, Countdown& countdown, QWidget* parent)
-    : QWidget(parent), ui(std::make_unique<Ui::TForm2>()), run_(run), active_(active),
-      countdown_(countdown)
+TForm2::TForm2(TestSession& session, QWidget* parent)
+    : QWidget(parent), ui(std::make_unique<Ui::TForm2>()), session_(session)
 {
     ui->setupUi(this);
     setBackground(this, Colors::SkyBlue);
@@ -115,6 +99,11 @@ TForm2::TForm2(TestRunState& run, ActiveTopic& active, Countdown& countdown, QWi
         });
         connect(checks[size_t(i)], &QCheckBox::toggled, this, [this, check] { (this->*check)(); });
     }
+    connect(&session_, &TestSession::countdownStarted, this, &TForm2::showClock);
+    connect(&session_, &TestSession::untimedRunStarted, this, &TForm2::hideClock);
+    connect(&session_, &TestSession::clockShown, this, &TForm2::clockShown);
+    connect(&session_, &TestSession::timeUp, this, &TForm2::timeUp);
+    connect(&session_, &TestSession::runFinished, this, &TForm2::finish);
 
     guarded([this] { FormCreate(); });
 }
@@ -180,7 +169,7 @@ void TForm2::showPicture(const QString& fileName)
     Image1->setPixmap(QPixmap::fromImage(loadPicture(fileName)));
 }
 
-void TForm2::FormCreate()
+void TForm2::clearStep()
 {
     Button1->setEnabled(false);
     setMemoColor(Colors::Black);
@@ -193,14 +182,19 @@ void TForm2::FormCreate()
     Button1->setEnabled(false);
     if (Button4->isEnabled())
         setAnswerControlsEnabled(false);
+}
 
-    if (run_.questionOnScreen())
-        run_.takeUpQuestionOnScreen();
+void TForm2::FormCreate()
+{
+    clearStep();
+    const TestRun& run = session_.run();
+    if (run.questionOnScreen() && !run.finished())
+        session_.takeUpQuestion();
     ShowAnswerControls();
 
-    if (run_.questionOnScreen() && !Button4->isEnabled()) {
-        const vopros& q = run_.bankQuestion(run_.drawnQuestion(run_.QuestionIndex));
-        Memo1->setPlainText(QStringLiteral("Вопрос ") + QString::number(run_.QuestionIndex));
+    if (run.questionOnScreen() && !run.finished() && !Button4->isEnabled()) {
+        const vopros& q = run.question();
+        Memo1->setPlainText(QStringLiteral("Вопрос ") + QString::number(run.questionNumber()));
         appendLine(Memo1, q.question);
         const auto memos = answerMemos();
         for (int slot = 1; slot <= 4; ++slot)
@@ -211,17 +205,13 @@ void TForm2::FormCreate()
             Image1->hide();
     }
 
-    if (run_.QuestionIndex > run_.QuestionsPerTest)
-        finish();
+    // The session finishes the run and tells; finish() below shows it.
+    if (run.pastLastQuestion() && !run.finished())
+        session_.finish(FinishReason::Pupil);
 }
 
-void TForm2::finish()
+void TForm2::finish(const QStringList& failures)
 {
-    Q_EMIT countdownEnded();
-    stopCountdown(countdown_, countdown_.limit.minutes);
-    if (!claimFinish(run_))
-        return;
-
     // Nothing below may leave "Дальше" usable: a second press would finish again.
     for (QRadioButton* r : radioButtons())
         r->setEnabled(false);
@@ -229,14 +219,14 @@ void TForm2::finish()
     for (QCheckBox* c : checkBoxes())
         c->setEnabled(false);
 
-    run_.awardMark();
-    Memo6->setPlainText(run_.Mark);
+    const QString& mark = session_.run().mark();
+    Memo6->setPlainText(mark);
 
     // The pupil sees the mark even when a result file fails; the box names the file.
-    for (const QString& failure : recordFinishedTestRun(run_))
+    for (const QString& failure : failures)
         messageBoxes().error(failure);
 
-    if (run_.Mark == QStringLiteral("5")) {
+    if (mark == QStringLiteral("5")) {
         appendLine(Memo1, QStringLiteral("           Молодец"));
         Button4->setEnabled(true);
     } else {
@@ -249,7 +239,7 @@ void TForm2::finish()
 void TForm2::ShowAnswerControls()
 {
     // Before the first test run there is no code at all: the window shows radio buttons.
-    const bool oneAnswer = run_.CorrectCodeLength <= 1;
+    const bool oneAnswer = !session_.run().multipleAnswers();
     for (QRadioButton* r : radioButtons())
         r->setVisible(oneAnswer);
     for (QCheckBox* c : checkBoxes())
@@ -259,7 +249,7 @@ void TForm2::ShowAnswerControls()
 void TForm2::radioClick(int k)
 {
     guarded([&] {
-        run_.selectRadio(k);
+        session_.selectRadio(k);
         Button1->setEnabled(true);
     });
 }
@@ -267,7 +257,7 @@ void TForm2::radioClick(int k)
 void TForm2::checkBoxClick(int k)
 {
     guarded([&] {
-        run_.setCheckBox(k, checkBoxes()[size_t(k - 1)]->isChecked());
+        session_.setCheckBox(k, checkBoxes()[size_t(k - 1)]->isChecked());
         Button1->setEnabled(true);
     });
 }
@@ -275,8 +265,7 @@ void TForm2::checkBoxClick(int k)
 void TForm2::Button1Click()
 {
     guarded([&] {
-        run_.scoreCheckBoxes();
-        ++run_.QuestionIndex;
+        session_.next();
         Image1->hide();
         FormCreate();
         Button1->setEnabled(false);
@@ -300,12 +289,9 @@ void TForm2::Button4Click()
             c->hide();
         setCaption(Label9, QString());
 
-        // A limit that is on shows in the settings dialog and sets the countdown's counters.
-        restoreTimeLimit_();
-
         // Checked before the name is asked for, so that a refused start leaves no countdown
         // running behind it.
-        const TestStart start = startTestRun(run_, active_);
+        const TestStart start = session_.prepareStart();
         if (start.outcome == TestStart::Outcome::NoData) {
             Q_EMIT noDataToTest();
             return;
@@ -316,12 +302,8 @@ void TForm2::Button4Click()
         }
 
         Q_EMIT pupilNameWanted();
-
-        // One seed per test start; the draw and every answer order then draw on from it.
-        programRandom().seedFromCounter();
-        run_.draw(start.bank, programRandom(), [](const std::vector<qint32>& positions) {
-            return readQuestionsAt(Files::Bank, positions);
-        });
+        session_.begin(start);
+        ReviewIndex = 0;
 
         Button4->setEnabled(false);
         Memo6->clear();
@@ -339,8 +321,9 @@ void TForm2::Button5Click()
         setCaption(Label2, QStringLiteral("Правильные ответы"));
         setAnswerMargin(ReviewMargin);
         appendLine(Memo1, QStringLiteral("ВОПРОС НА КОТОРЫЙ ВЫ НЕПРАВИЛЬНО ОТВЕТИЛИ"));
-        ++run_.ReviewIndex;
-        if (run_.ReviewIndex > run_.WrongCount) {
+        const TestRun& run = session_.run();
+        ++ReviewIndex;
+        if (ReviewIndex > run.wrongCount()) {
             Button5->setEnabled(false);
             Button4->setEnabled(true);
             Memo1->clear();
@@ -350,17 +333,13 @@ void TForm2::Button5Click()
             setAnswerMargin(PlainMargin);
             return;
         }
-        prav_otvet& entry = run_.wrongEntry(run_.ReviewIndex);
-        const QStringList texts = run_.correctAnswerTexts(entry.questionNo);
-        if (QString::number(run_.bankQuestion(entry.questionNo).rightAnswerCode).size() == 1)
-            entry.answerText = texts.value(0);
-        ShowReviewItem(entry.questionNo, texts);
+        const vopros& wrong = run.wrongQuestion(ReviewIndex);
+        ShowReviewItem(wrong, TestRun::correctAnswerTexts(wrong));
     });
 }
 
-void TForm2::ShowReviewItem(qint32 bankPosition, const QStringList& texts)
+void TForm2::ShowReviewItem(const vopros& q, const QStringList& texts)
 {
-    const vopros& q = run_.bankQuestion(bankPosition);
     appendLine(Memo1, q.question);
     const auto memos = answerMemos();
     for (int i = 0; i < texts.size() && i < 4; ++i)
@@ -371,20 +350,17 @@ void TForm2::ShowReviewItem(qint32 bankPosition, const QStringList& texts)
         Image1->hide();
 }
 
-void TForm2::Timer1Timer()
+void TForm2::clockShown(const QString& clock)
 {
-    guarded([&] {
-        const CountdownTick tick = countdownTick(countdown_);
-        if (countdown_.limit.showClock)
-            setCaption(Label9, tick.clock);
-        if (!tick.expired)
-            return;
-        Q_EMIT countdownEnded();
-        Label10->show();
-        warningTone();
-        setCaption(Label10, QStringLiteral("Время истекло"));
-        Label9->hide();
-        run_.QuestionIndex = run_.QuestionsPerTest + 1;
-        FormCreate();
-    });
+    setCaption(Label9, clock);
+}
+
+void TForm2::timeUp()
+{
+    Label10->show();
+    warningTone();
+    setCaption(Label10, QStringLiteral("Время истекло"));
+    Label9->hide();
+    clearStep();
+    ShowAnswerControls();
 }
