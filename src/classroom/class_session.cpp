@@ -163,6 +163,11 @@ std::vector<PupilProgress> ClassSession::progress()
     return list;
 }
 
+void ClassSession::waitForDiskWork()
+{
+    store_.waitForWrites();
+}
+
 QStringList ClassSession::takeFailures()
 {
     QStringList failures = std::exchange(failures_, {});

@@ -61,6 +61,8 @@ public:
     std::vector<PupilProgress> progress();
     // Texts of result-file failures since the last call, for the teacher.
     QStringList takeFailures();
+    // Returns once every run file asked for so far is on disk, for whoever looks at them.
+    void waitForDiskWork();
 
     // Told after every change of a pupil's run.
     std::function<void()> changed;

@@ -41,8 +41,7 @@ inline bool isProgramFile(const QString& fileName)
     for (const QString* name :
          {&Bank, &BankLines, &ActiveTopic, &Topics, &Journal, &Statistics, &AnswersLog,
           &AnswersIndex, &RunIndex, &ClassLists, &ResultsQueue, &PaperTests, &WrittenSheets,
-          &Settings, &TimeLimit,
-          &Password, &Author, &ClockPicture, &SchoolPicture})
+          &Settings, &TimeLimit, &Password, &Author, &ClockPicture, &SchoolPicture})
         if (fileName.compare(*name, Qt::CaseInsensitive) == 0)
             return true;
     return false;

@@ -291,6 +291,7 @@ std::vector<SheetRun> readClassRuns(const ClassLists& lists, const QString& clas
     // The texts come from the log, a record for each topic and each other name.
     LogRecords log(logFile);
     std::unordered_map<quint64, QString> topicOf;
+    std::unordered_map<quint64, QString> workOf;
     std::vector<SheetRun> runs;
     runs.reserve(found.size());
     for (size_t n = 0; n < found.size(); ++n) {
@@ -303,15 +304,21 @@ std::vector<SheetRun> readClassRuns(const ClassLists& lists, const QString& clas
         run.place = r.place();
         auto topic = topicOf.find(r.topicHash());
         auto name = nameOf.find(r.key());
-        if (topic == topicOf.end() || r.mark() == 0 || (n >= classRuns && name == nameOf.end())) {
+        auto work = r.workHash() == 0 ? workOf.end() : workOf.find(r.workHash());
+        if (topic == topicOf.end() || r.mark() == 0 || (n >= classRuns && name == nameOf.end()) ||
+            (r.workHash() != 0 && work == workOf.end())) {
             const LoggedRun logged = log.runAt(r.place());
             topic = topicOf.emplace(r.topicHash(), logged.topic).first;
             run.mark = logged.mark;
             if (name == nameOf.end())
                 name = nameOf.emplace(r.key(), logged.pupil).first;
+            if (r.workHash() != 0 && work == workOf.end())
+                work = workOf.emplace(r.workHash(), logged.work).first;
         }
         run.topic = topic->second;
         run.pupil = name->second;
+        if (work != workOf.end())
+            run.work = work->second;
         runs.push_back(std::move(run));
     }
     return runs;

@@ -113,14 +113,13 @@ qint64 indexStretch(const QByteArray& stretch, qint64 base, LocalDays& days, QBy
     for (const LoggedRun& run : log.runs) {
         QByteArray record(RecordSize, '\0');
         record[0] = RunIndexRecord::RunType;
-        // The log names no way or work of a run: each counts as taken at the computer.
-        record[1] = char(RunWay::Computer);
+        record[1] = char(run.way);
         record[2] = char(markByte(run.mark));
         put<qint32>(record.data() + 4, days.dayOf(run.finishedMs));
         put<qint64>(record.data() + 8, run.finishedMs);
         put<quint64>(record.data() + 16, pupilHash(run.pupil));
         put<quint64>(record.data() + 24, textHash(run.topic));
-        put<quint64>(record.data() + 32, 0);
+        put<quint64>(record.data() + 32, run.work.isEmpty() ? 0 : textHash(run.work));
         fillPlace(record.data(), run.place, trailerOf(stretch, base, run.place));
         found.push_back({run.place.offset, record});
     }

@@ -21,13 +21,6 @@
 // (the log cleared, replaced or cut) is built again from the log. Records of runs the log
 // gained since are added by reading only what the log gained.
 
-// How a run was taken.
-enum class RunWay : quint8 {
-    Computer = 0,
-    Browser = 1,
-    Paper = 2,
-};
-
 // A stable 64-bit hash of a text (FNV-1a over its UTF-16 code units): the index is read by
 // later versions of the program, so no hash that may change with the library.
 quint64 textHash(QStringView text);

@@ -4,6 +4,7 @@
 #include "common/file_names.h"
 #include "common/platform.h"
 #include "common/record_file.h"
+#include "results/run_index.h"
 
 #include <QCryptographicHash>
 #include <QDataStream>
@@ -254,6 +255,12 @@ void appendLogOf(std::vector<Waiting>& queue, std::vector<std::array<QString, Ta
     } catch (const AppError& e) {
         for (const size_t i : owners)
             errors[i][LogFile] = e.text();
+    }
+    // The index of runs follows the log. It is built again from the log whenever it does not
+    // describe it, so a failure here loses nothing and costs only a rebuild at the next read.
+    try {
+        appendRunIndex();
+    } catch (const AppError&) {
     }
     for (size_t b = 0; b < runs.size(); ++b)
         if (runs[b].inLog)

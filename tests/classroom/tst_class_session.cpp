@@ -430,6 +430,7 @@ private Q_SLOTS:
             }
             state = choose(session, token, state, {wrongSlot(state)});
             session.tick();
+            session.waitForDiskWork();
             stale = folder.folder.readFile(runFile);
             QVERIFY(!stale.isEmpty());
             QCOMPARE(next(session, token, state).value("mark").toString(), QStringLiteral("4"));

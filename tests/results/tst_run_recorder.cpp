@@ -1,11 +1,15 @@
 #include "common/file_names.h"
 #include "common/platform.h"
+#include "pupils/class_lists.h"
+#include "results/mark_sheet.h"
+#include "results/run_index.h"
 #include "results/run_recorder.h"
 #include "support/full_disk.h"
 #include "support/record_bytes.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -170,6 +174,47 @@ private Q_SLOTS:
         QCOMPARE(journalNames().size(), 1);
         QCOMPARE(records<statistika>(Files::Statistics).size(), size_t(1));
         QCOMPARE(readAnswersLog().runs.size(), size_t(1));
+    }
+
+    // The index of runs follows every recording, so the class's mark sheet finds each run
+    // under its work: a class in the browser, a paper test, the topic on its day.
+    void recordedRuns_areTheMarkSheetsWorks()
+    {
+        using O = QuestionOutcome;
+        FinishedRun browser = finishedRun(QStringLiteral("Петров Пётр"), {O::Right});
+        FinishedRun browserToo = finishedRun(QStringLiteral("Иванов Иван"), {O::Wrong});
+        FinishedRun paper = finishedRun(QStringLiteral("Иванов Иван"), {O::Right});
+        paper.way = RunWay::Paper;
+        paper.work = QStringLiteral("контрольная-7");
+        paper.mark = QStringLiteral("5");
+        FinishedRun computer = finishedRun(QStringLiteral("петров пётр "), {O::Right});
+        computer.way = RunWay::Computer;
+        computer.work.clear();
+        computer.mark = QStringLiteral("4");
+        QVERIFY(recordRun(browser).written());
+        refreshRunIndex(); // as the first reader makes it
+        const qint64 indexed = QFileInfo(Files::RunIndex).size();
+        for (const FinishedRun& run : {browserToo, paper, computer})
+            QVERIFY(recordRun(run).written());
+        QVERIFY(QFileInfo(Files::RunIndex).size() > indexed);
+
+        ClassLists lists;
+        lists.addClass(QStringLiteral("7А"));
+        lists.addPupil(QStringLiteral("7А"), QStringLiteral("Иванов Иван"));
+        lists.addPupil(QStringLiteral("7А"), QStringLiteral("Петров Пётр"));
+        const MarkSheet sheet =
+            buildMarkSheet(lists, MarkSheetQuery{QStringLiteral("7А"), {}, {}, MarkChoice::First});
+        QStringList works;
+        for (const Work& work : sheet.works)
+            works.append(work.title());
+        QCOMPARE(works, (QStringList{"16.12.2026 Дроби (браузер)", "16.12.2026 Дроби (бланки)",
+                                     "16.12.2026 Дроби"}));
+        QCOMPARE(sheet.works[0].id, QStringLiteral("класс-1"));
+        QCOMPARE(sheet.works[1].id, QStringLiteral("контрольная-7"));
+        QCOMPARE(sheet.cellText(0, 0), QStringLiteral("3")); // Иванов in the browser
+        QCOMPARE(sheet.cellText(0, 1), QStringLiteral("5"));
+        QCOMPARE(sheet.cellText(0, 2), QStringLiteral("н"));
+        QCOMPARE(sheet.cellText(1, 2), QStringLiteral("4")); // Петров at the computer
     }
 
     // A stop after any file took the run, and the run handed over again (or only the next
