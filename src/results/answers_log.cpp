@@ -1,7 +1,9 @@
 #include "results/answers_log.h"
 
 #include "common/errors.h"
+#include "common/file_check.h"
 #include "common/record_file.h"
+#include "common/stretch_crc.h"
 #include "results/result_records.h"
 
 #include <QCryptographicHash>
@@ -114,7 +116,6 @@ public:
         at_ += qsizetype(sizeof(T));
         return value;
     }
-    QString text() { return QString::fromUtf8(rawText()); }
     // The UTF-8 bytes of a text, for a reader that decodes only texts it has not seen.
     QByteArrayView rawText()
     {
@@ -146,13 +147,17 @@ private:
 
 // Walks the framed records of `data`. `check(type)` says whether a record of that type has
 // its checksum verified (skimming for known questions skips the runs' checksums); `take`
-// gets each record whose frame holds, and returns false when its contents do not parse.
-// Gives the number of torn or damaged stretches skipped.
+// gets each record whose frame holds, and returns false when its contents do not parse;
+// it finds that out before decoding anything, since a refused record's bytes are searched
+// again for the next one. Gives the number of torn or damaged stretches skipped.
 template <typename Check, typename Take>
 qint64 walkRecords(const char* data, qsizetype size, Check check, Take take)
 {
     const QByteArrayView all(data, size);
     const QByteArrayView marker(Marker.data(), Marker.size());
+    // Damage, or headers planted to that end, may claim records over bytes that earlier
+    // claims covered: the checksums of such stretches cost no second reading of them.
+    StretchCrc sums(Crc32Zip, data, size, crc32);
     qint64 damaged = 0;
     qsizetype at = 0;
     while (at < size) {
@@ -162,9 +167,9 @@ qint64 walkRecords(const char* data, qsizetype size, Check check, Take take)
             const quint32 length = qFromLittleEndian<quint32>(data + at + 5);
             if (length <= MaxPayload && size - at - HeaderSize - TrailerSize >= qsizetype(length)) {
                 const char* payload = data + at + HeaderSize;
-                const bool sound = !check(type) || crc32(data + at + Marker.size(),
-                                                         HeaderSize - Marker.size() + length) ==
-                                                       qFromLittleEndian<quint32>(payload + length);
+                const bool sound =
+                    !check(type) || sums.of(at + Marker.size(), at + HeaderSize + length) ==
+                                        qFromLittleEndian<quint32>(payload + length);
                 if (sound && take(type, payload, qsizetype(length))) {
                     at += HeaderSize + length + TrailerSize;
                     whole = true;
@@ -194,13 +199,20 @@ QByteArray questionPayload(const vopros& q, QuestionIdentity identity)
 bool readQuestion(const char* data, qsizetype size, LoggedQuestion& out)
 {
     PayloadReader in(data, size);
-    out.identity = in.get<quint64>();
-    out.question.rightAnswerCode = in.get<qint32>();
-    out.question.question = in.text();
+    const auto identity = in.get<quint64>();
+    const auto code = in.get<qint32>();
+    std::array<QByteArrayView, 5> texts;
+    for (QByteArrayView& text : texts)
+        text = in.rawText();
+    if (!in.complete())
+        return false;
+    out.identity = identity;
+    out.question.rightAnswerCode = code;
+    out.question.question = QString::fromUtf8(texts[0]);
     for (int slot = 1; slot <= 4; ++slot)
-        out.question.setAnswer(slot, in.text());
+        out.question.setAnswer(slot, QString::fromUtf8(texts[size_t(slot)]));
     out.question.pictureFile = QStringLiteral("n");
-    return in.complete();
+    return true;
 }
 
 // The identities of the questions whose text the log holds, read without checking the
@@ -259,10 +271,13 @@ QByteArray logTail(QFile& log)
 std::optional<std::unordered_set<QuestionIdentity>> indexedQuestions(const QString& indexFile,
                                                                      QFile& log)
 {
-    QFile index(indexFile);
-    if (!index.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    try {
+        // Eight bytes a question, and no question takes fewer than 32 in the log.
+        bytes = readChecked(indexFile, {MaxAnswersLogSize / 4}).value_or(QByteArray());
+    } catch (const AppError&) {
         return std::nullopt;
-    const QByteArray bytes = index.readAll();
+    }
     constexpr qsizetype Head = 4 + 8 + 1 + TailSize + 4;
     if (bytes.size() < Head + 4 || !bytes.startsWith(QByteArrayView(IndexMarker.data(), 4)) ||
         crc32(bytes.constData(), bytes.size() - 4) !=
@@ -366,9 +381,13 @@ void appendAnswersLog(const RunRecord& run, const QString& fileName)
 {
     underResultFileLock(fileName, [&] {
         QFile file(fileName);
-        errno = 0;
-        if (!file.open(QIODevice::ReadWrite))
-            failOn(errno, EACCES, fileName);
+        openChecked(file, fileName, QIODevice::ReadWrite,
+                    {.maxSize = MaxAnswersLogSize, .create = true});
+        // A log that would pass its limit could no longer be read: a full one is refused
+        // before it is read for the questions it knows.
+        const QByteArray runBytes = encodeRunRecord(run);
+        if (file.size() + runBytes.size() > MaxAnswersLogSize)
+            throw AppError(fullAnswersLogMessage(fileName));
         const QString indexFile = indexFileFor(fileName);
         auto indexed = indexedQuestions(indexFile, file);
         std::unordered_set<QuestionIdentity> known =
@@ -379,7 +398,9 @@ void appendAnswersLog(const RunRecord& run, const QString& fileName)
             if (known.insert(id).second)
                 bytes += frame(QuestionType, questionPayload(a.question, id));
         }
-        bytes += encodeRunRecord(run);
+        bytes += runBytes;
+        if (file.size() + bytes.size() > MaxAnswersLogSize)
+            throw AppError(fullAnswersLogMessage(fileName));
         errno = 0;
         if (!file.seek(file.size()) || file.write(bytes) != bytes.size() || !file.flush())
             failOn(errno, ENOSPC, fileName);
@@ -478,24 +499,25 @@ AnswersLog parseAnswersLog(const QByteArray& bytes)
             PayloadReader in(payload, length);
             LoggedRun run;
             run.finishedMs = in.get<qint64>();
-            run.pupil = in.text();
-            // Runs of one topic share its name's text rather than decode a copy each.
+            const QByteArrayView pupil = in.rawText();
             const QByteArrayView topic = in.rawText();
+            const QByteArrayView mark = in.rawText();
+            const quint16 count = in.get<quint16>();
+            if (!in.need(qsizetype(count) * AnswerSize) ||
+                length - (in.here() - payload) != qsizetype(count) * AnswerSize)
+                return false;
+            run.pupil = QString::fromUtf8(pupil);
+            // Runs of one topic share its name's text rather than decode a copy each.
             if (topic != lastTopicBytes) {
                 lastTopic = QString::fromUtf8(topic);
                 lastTopicBytes = topic;
             }
             run.topic = lastTopic;
             // The four marks share four texts.
-            const QByteArrayView mark = in.rawText();
             if (mark.size() == 1 && mark[0] >= '2' && mark[0] <= '5')
                 run.mark = marks['5' - mark[0]];
             else
                 run.mark = QString::fromUtf8(mark);
-            const quint16 count = in.get<quint16>();
-            if (!in.need(qsizetype(count) * AnswerSize) ||
-                length - (in.here() - payload) != qsizetype(count) * AnswerSize)
-                return false;
             run.firstAnswer = quint32(log.answers.size());
             run.answerCount = count;
             for (quint16 i = 0; i < count; ++i) {
@@ -514,11 +536,14 @@ AnswersLog parseAnswersLog(const QByteArray& bytes)
 
 AnswersLog readAnswersLog(const QString& fileName)
 {
-    QFile file(fileName);
-    if (!file.exists())
-        return {};
-    errno = 0;
-    if (!file.open(QIODevice::ReadOnly))
-        failOn(errno, EACCES, fileName);
-    return parseAnswersLog(file.readAll());
+    const std::optional<QByteArray> bytes = readChecked(fileName, {MaxAnswersLogSize});
+    return bytes ? parseAnswersLog(*bytes) : AnswersLog{};
+}
+
+QString fullAnswersLogMessage(const QString& fileName)
+{
+    return QStringLiteral("Файл \"%1\" заполнен: больше %2 МБ ответов он не принимает.\n\r"
+                          "Очистите его в окне \"Анализ вопросов\".")
+        .arg(QFileInfo(fileName).fileName())
+        .arg(MaxAnswersLogSize / (1024 * 1024));
 }

@@ -47,10 +47,17 @@ struct RunRecord {
     std::vector<AnsweredQuestion> answers;
 };
 
+// The largest log that is read or appended to: some 600,000 runs of 30 questions, far
+// beyond a school's years; a larger file is damage or planted, and refused unread.
+inline constexpr qint64 MaxAnswersLogSize = 256ll * 1024 * 1024;
+
 // Appends the run, after text records of its questions the log does not know yet, in one
 // write under the result files' lock. A missing log is created; a damaged one is appended
 // to as it is. Failures throw AppError.
 void appendAnswersLog(const RunRecord& run, const QString& fileName = Files::AnswersLog);
+
+// The refusal of an append that would take the log past MaxAnswersLogSize.
+QString fullAnswersLogMessage(const QString& fileName = Files::AnswersLog);
 
 // The log emptied under its lock (created when missing).
 void clearAnswersLog(const QString& fileName = Files::AnswersLog);
@@ -104,7 +111,8 @@ private:
     friend AnswersLog parseAnswersLog(const QByteArray& bytes);
 };
 
-// Reads the log; a missing file is an empty log. Fails only when the file cannot be read.
+// Reads the log; a missing file is an empty log. Fails when the file cannot be read, and
+// refuses by name a link, a pipe or a device in its place and a log over the limit.
 AnswersLog readAnswersLog(const QString& fileName = Files::AnswersLog);
 AnswersLog parseAnswersLog(const QByteArray& bytes);
 
