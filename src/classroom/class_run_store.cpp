@@ -1,12 +1,14 @@
 #include "classroom/class_run_store.h"
 
 #include "common/errors.h"
+#include "common/file_check.h"
 #include "common/platform.h"
 #include "common/record_file.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -242,10 +244,16 @@ QString questionsFileName(qint32 id)
 // into the journal the usual way, and the file only has to survive the program.
 void rewriteRunFile(const QString& fileName, const QByteArray& contents)
 {
+    requireOwnFolder(QFileInfo(fileName).path());
     const QString temporary = fileName + QStringLiteral(".new");
+    // One left by a stop half way goes; anything else in its place (a link planted to
+    // receive the run) is named and left alone, and the file is made anew, never opened
+    // through whatever appears there meanwhile.
+    requireRegularFile(temporary);
+    QFile::remove(temporary);
     QFile file(temporary);
     errno = 0;
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
         throw ioErrorFromErrno(errno ? errno : EACCES, fileName);
     if (file.write(contents) != contents.size()) {
         const int err = errno;
@@ -261,12 +269,12 @@ void rewriteRunFile(const QString& fileName, const QByteArray& contents)
     }
 }
 
+// Nothing for a missing file; a link, a pipe or a device in its place is refused by name.
 QJsonObject readJsonObject(const QString& fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QJsonDocument::fromJson(file.readAll()).object();
+    // Thirty questions with their answers are some hundred kilobytes.
+    const std::optional<QByteArray> bytes = readChecked(fileName, {4 * 1024 * 1024});
+    return bytes ? QJsonDocument::fromJson(*bytes).object() : QJsonObject();
 }
 
 } // namespace
@@ -288,6 +296,7 @@ ClassRunStore::~ClassRunStore()
 
 void ClassRunStore::writeClassFile(const QString& code, const ClassSettings& settings)
 {
+    requireOwnFolder(folder_);
     if (!QDir().mkpath(folder_))
         throwIo(IoText::AccessDenied, folder_);
     const QJsonObject kept{
@@ -306,6 +315,7 @@ void ClassRunStore::writeClassFile(const QString& code, const ClassSettings& set
 std::optional<KeptClass> ClassRunStore::readKeptClass()
 {
     waitForWrites();
+    requireOwnFolder(folder_);
     const QDir folder(folder_);
     const QJsonObject kept = readJsonObject(folder.filePath(ClassFile));
     if (kept.isEmpty())
@@ -321,9 +331,15 @@ std::optional<KeptClass> ClassRunStore::readKeptClass()
     settings.showClock = kept.value(QStringLiteral("showClock")).toBool();
     for (const QString& name :
          folder.entryList({QStringLiteral("run-*.json")}, QDir::Files, QDir::Name)) {
-        QJsonObject run = readJsonObject(folder.filePath(name));
-        const QJsonObject questions = readJsonObject(
-            folder.filePath(questionsFileName(run.value(QStringLiteral("id")).toInt())));
+        QJsonObject run;
+        QJsonObject questions;
+        try {
+            run = readJsonObject(folder.filePath(name));
+            questions = readJsonObject(
+                folder.filePath(questionsFileName(run.value(QStringLiteral("id")).toInt())));
+        } catch (const AppError&) {
+            continue; // not a run this program wrote
+        }
         for (auto it = questions.begin(); it != questions.end(); ++it)
             run.insert(it.key(), it.value());
         auto pupil = runFromJson(run);
@@ -338,6 +354,10 @@ void ClassRunStore::removeClass()
 {
     changed_.clear();
     waitForWrites();
+    // A link in the folder's place would have the files it leads to removed.
+    const QFileInfo folder(folder_);
+    if (folder.isSymLink() || !folder.isDir())
+        return;
     QDir(folder_).removeRecursively();
 }
 
