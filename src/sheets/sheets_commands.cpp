@@ -1,6 +1,7 @@
 #include "sheets/sheets_commands.h"
 
 #include "common/errors.h"
+#include "common/export_target.h"
 #include "common/file_names.h"
 #include "common/module_loader.h"
 #include "common/random.h"
@@ -117,6 +118,10 @@ int paperTestCommand(qint32 variants, qint32 tasks, bool withKey, const QString&
             err << "The counts must be at least 1 (and at most 1000 tasks with answer sheets).\n";
             return 2;
         }
+        // Neither file may replace one the data folder keeps: checked before any is written.
+        requireExportTarget(rtf);
+        if (!sheetsPdf.isEmpty())
+            requireExportTarget(sheetsPdf);
         RandomSource random;
         random.seedFromCounter();
         const PaperTaskTable table = buildPaperTasks(Files::Bank, random);
@@ -134,7 +139,7 @@ int paperTestCommand(qint32 variants, qint32 tasks, bool withKey, const QString&
                 cursor.insertBlock();
             cursor.insertText(lines[i]);
         }
-        replaceFileContents(rtf, writeRtf(document));
+        writeExportFile(rtf, writeRtf(document));
         out << QStringLiteral("Варианты записаны в %1.\n").arg(rtf);
         if (!sheetsPdf.isEmpty()) {
             QString topic;
@@ -234,6 +239,7 @@ int readSheetsCommand(const QStringList& paths, const QString& report, QTextStre
                       QTextStream& err)
 {
     try {
+        requireExportTarget(report);
         const auto reader = reinterpret_cast<ReadSheetFile>(moduleFunction(
             programModuleFolders(), QStringLiteral("zachet_scan"), ReadSheetFileName));
         if (!reader) {
@@ -242,7 +248,7 @@ int readSheetsCommand(const QStringList& paths, const QString& report, QTextStre
         }
         const std::vector<MarkedPage> pages =
             markPages(readSheetPaths(paths, reader), readPaperTests(), settingsOrNone());
-        replaceFileContents(report, csvDocument(sheetReportRows(pages)));
+        writeExportFile(report, csvDocument(sheetReportRows(pages)));
         const auto read = std::count_if(pages.begin(), pages.end(),
                                         [](const MarkedPage& p) { return p.refusal.isEmpty(); });
         out << QStringLiteral("Прочитано листов: %1 из %2; отчёт в %3.\n")
