@@ -1,4 +1,5 @@
 #include "common/file_check.h"
+#include "common/file_lock.h"
 #include "support/data_folder.h"
 #include "support/error_of.h"
 #include "support/planted_files.h"
@@ -110,6 +111,21 @@ private Q_SLOTS:
                     requireOwnFolder(QStringLiteral("plain"));
                 }).startsWith(QStringLiteral("\"plain\" в папке данных — не папка")));
         QCOMPARE(errorOf([] { requireOwnFolder(QStringLiteral("none")); }), QString());
+    }
+
+    // A held lock is read to tell whether it is stale: a pipe planted as the lock would
+    // hold whoever takes it. It is named instead.
+    void aPipeAsALockIsNamed()
+    {
+        DataFolder folder;
+        plant(Pipe, QStringLiteral("temy.dat.lock"));
+        QString error;
+        QVERIFY(returnsInTime(
+            [&] { error = errorOf([] { FileLock lock(QStringLiteral("temy.dat"), 100); }); },
+            QStringLiteral("temy.dat.lock")));
+        QVERIFY2(
+            error.startsWith(QStringLiteral("\"temy.dat.lock\" в папке данных — не обычный файл")),
+            qPrintable(error));
     }
 
     void missingFiles_nothingToReadOrMadeForWriting()
