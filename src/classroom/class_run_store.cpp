@@ -1,12 +1,14 @@
 #include "classroom/class_run_store.h"
 
 #include "common/errors.h"
+#include "common/file_check.h"
 #include "common/platform.h"
 #include "common/record_file.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -109,10 +111,16 @@ QString questionsFileName(qint32 id)
 // into the journal the usual way, and the file only has to survive the program.
 void rewriteRunFile(const QString& fileName, const QByteArray& contents)
 {
+    requireOwnFolder(QFileInfo(fileName).path());
     const QString temporary = fileName + QStringLiteral(".new");
+    // One left by a stop half way goes; anything else in its place (a link planted to
+    // receive the run) is named and left alone, and the file is made anew, never opened
+    // through whatever appears there meanwhile.
+    requireRegularFile(temporary);
+    QFile::remove(temporary);
     QFile file(temporary);
     errno = 0;
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
         throw ioErrorFromErrno(errno ? errno : EACCES, fileName);
     if (file.write(contents) != contents.size()) {
         const int err = errno;
@@ -128,12 +136,12 @@ void rewriteRunFile(const QString& fileName, const QByteArray& contents)
     }
 }
 
+// Nothing for a missing file; a link, a pipe or a device in its place is refused by name.
 QJsonObject readJsonObject(const QString& fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QJsonDocument::fromJson(file.readAll()).object();
+    // Thirty questions with their answers are some hundred kilobytes.
+    const std::optional<QByteArray> bytes = readChecked(fileName, {4 * 1024 * 1024});
+    return bytes ? QJsonDocument::fromJson(*bytes).object() : QJsonObject();
 }
 
 } // namespace
@@ -155,6 +163,7 @@ ClassRunStore::~ClassRunStore()
 
 void ClassRunStore::writeClassFile(const QString& code, const ClassSettings& settings)
 {
+    requireOwnFolder(folder_);
     if (!QDir().mkpath(folder_))
         throwIo(IoText::AccessDenied, folder_);
     const QJsonObject kept{
@@ -175,6 +184,7 @@ void ClassRunStore::writeClassFile(const QString& code, const ClassSettings& set
 std::optional<KeptClass> ClassRunStore::readKeptClass()
 {
     waitForWrites();
+    requireOwnFolder(folder_);
     const QDir folder(folder_);
     const QJsonObject kept = readJsonObject(folder.filePath(ClassFile));
     if (kept.isEmpty())
@@ -192,9 +202,15 @@ std::optional<KeptClass> ClassRunStore::readKeptClass()
     settings.classId = kept.value(QStringLiteral("classId")).toString();
     for (const QString& name :
          folder.entryList({QStringLiteral("run-*.json")}, QDir::Files, QDir::Name)) {
-        const QJsonObject run = readJsonObject(folder.filePath(name));
-        const QJsonObject questions = readJsonObject(
-            folder.filePath(questionsFileName(run.value(QStringLiteral("id")).toInt())));
+        QJsonObject run;
+        QJsonObject questions;
+        try {
+            run = readJsonObject(folder.filePath(name));
+            questions = readJsonObject(
+                folder.filePath(questionsFileName(run.value(QStringLiteral("id")).toInt())));
+        } catch (const AppError&) {
+            continue; // not a run this program wrote
+        }
         auto pupil = runFromJson(run, questions);
         if (!pupil || pupil->tokenHash.isEmpty())
             continue;
@@ -207,6 +223,10 @@ void ClassRunStore::removeClass()
 {
     changed_.clear();
     waitForWrites();
+    // A link in the folder's place would have the files it leads to removed.
+    const QFileInfo folder(folder_);
+    if (folder.isSymLink() || !folder.isDir())
+        return;
     QDir(folder_).removeRecursively();
 }
 

@@ -2,6 +2,7 @@
 
 #include "common/convert.h"
 #include "common/errors.h"
+#include "common/file_check.h"
 #include "common/file_names.h"
 #include "common/platform.h"
 #include "common/random.h"
@@ -600,12 +601,16 @@ std::optional<QByteArray> ClassSession::pictureBytes(const QString& id)
     const auto found = pictureFiles_.find(id);
     if (found == pictureFiles_.end() || !plainFileName(found->second))
         return std::nullopt;
-    QFile file(found->second);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > MaxPictureBytes)
+    // Never a link (to a file outside, or to /dev/zero), a pipe or a device: the server
+    // would send what it leads to, or wait on it with every pupil.
+    std::optional<QByteArray> bytes;
+    try {
+        bytes = readChecked(found->second, {MaxPictureBytes});
+    } catch (const AppError&) {
         return std::nullopt;
-    QByteArray bytes = file.readAll();
+    }
     // Only a BMP goes out as one.
-    if (!bytes.startsWith("BM"))
+    if (!bytes || !bytes->startsWith("BM"))
         return std::nullopt;
     return bytes;
 }

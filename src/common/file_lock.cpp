@@ -1,6 +1,7 @@
 #include "common/file_lock.h"
 
 #include "common/errors.h"
+#include "common/file_check.h"
 
 #include <QElapsedTimer>
 #include <QThread>
@@ -15,6 +16,9 @@ constexpr int PollMs = 2;
 
 FileLock::FileLock(const QString& fileName, int waitMs) : lock_(fileName + QStringLiteral(".lock"))
 {
+    // A held lock is read to tell whether it is stale: a pipe or a device planted in its
+    // place would hold the program.
+    requireUsableLockFile(fileName + QStringLiteral(".lock"));
     lock_.setStaleLockTime(StaleLockMs);
     // Polled in small steps: QLockFile's own wait sleeps longer and longer between tries
     // and would lose its turn to programs that take the lock in a loop.

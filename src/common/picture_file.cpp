@@ -1,6 +1,7 @@
 #include "common/picture_file.h"
 
 #include "common/errors.h"
+#include "common/file_check.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -15,21 +16,18 @@ bool isReadablePictureFile(const QString& fileName)
 
 QImage loadPicture(const QString& fileName)
 {
-    const QFileInfo info(fileName);
-    if (!info.exists())
-        throw AppError(IoText::FileNotFound, fileName);
-    if (!isReadablePictureFile(fileName))
-        throw AppError(PictureNotValid, fileName);
-    // Read through the checked name, and no further than the limit, in case the file was
-    // swapped since the check.
+    // A link is not followed out of the data folder, and a pipe or a device is refused
+    // before it is opened; the file is read no further than the limit, in case it grew
+    // since the check.
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    const FileCheck check =
+        tryOpenChecked(file, fileName, QIODevice::ReadOnly, {MaxPictureFileSize});
+    if (check.outcome == FileCheck::Missing)
+        throw AppError(IoText::FileNotFound, fileName);
+    if (!check)
         throw AppError(PictureNotValid, fileName);
-    if (file.isSequential())
-        throw AppError(PictureNotValid, fileName);
-    const QByteArray bytes = file.read(MaxPictureFileSize + 1);
-    if (bytes.size() > MaxPictureFileSize)
-        throw AppError(PictureNotValid, fileName);
+    const QByteArray bytes = file.read(file.size());
+    file.close();
     // BMP, the pictures' designed format, is read without asking the image plugins, whose
     // loading would cost more than the picture; any other format is recognised by them.
     QBuffer buffer;

@@ -14,7 +14,7 @@ inline const QString PictureNotValid = QStringLiteral("Bitmap image is not valid
 // only such a file can be read without waiting on a pipe or a device.
 bool isReadablePictureFile(const QString& fileName);
 
-// Loads a picture of the data folder. A missing file fails with "File not found"; a FIFO,
-// a device, a folder, an oversized file or bytes that are no image fail with
+// Loads a picture of the data folder. A missing file fails with "File not found"; a link,
+// a FIFO, a device, a folder, an oversized file or bytes that are no image fail with
 // PictureNotValid. Never blocks.
 QImage loadPicture(const QString& fileName);

@@ -1,6 +1,7 @@
 #include "common/record_file.h"
 
 #include "common/errors.h"
+#include "common/file_check.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -10,7 +11,7 @@
 #include <cerrno>
 
 RecordFile::RecordFile(const QString& fileName, int recordSize)
-    : file_(fileName), recordSize_(recordSize)
+    : fileName_(fileName), recordSize_(recordSize)
 {
 }
 
@@ -22,22 +23,19 @@ RecordFile::~RecordFile()
 void RecordFile::requireOpen() const
 {
     if (!file_.isOpen())
-        throw AppError(QStringLiteral("File not open"), file_.fileName());
+        throw AppError(QStringLiteral("File not open"), fileName_);
 }
 
 void RecordFile::open()
 {
-    file_.close();
-    requireRegularFile(file_.fileName());
-    errno = 0;
-    if (!QFile::exists(file_.fileName()))
-        throw AppError(IoText::FileNotFound, file_.fileName());
-    if (!file_.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
-        const int err = errno;
-        // A file that may be read but not written is still good for the readers.
-        if (!file_.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-            throw ioErrorFromErrno(err ? err : EACCES, file_.fileName());
-    }
+    FileCheck check =
+        tryOpenChecked(file_, fileName_, QIODevice::ReadWrite | QIODevice::Unbuffered);
+    // A file that may be read but not written is still good for the readers.
+    if (check.outcome == FileCheck::Failed &&
+        tryOpenChecked(file_, fileName_, QIODevice::ReadOnly | QIODevice::Unbuffered))
+        check = {};
+    if (!check)
+        throw fileCheckError(check, fileName_, {});
     position_ = 0;
 }
 
@@ -55,15 +53,14 @@ qint64 RecordFile::count() const
 void RecordFile::requireCountAtMost(qint64 maxRecords, const QString& what) const
 {
     if (count() > maxRecords)
-        throw AppError(
-            tooLargeFileMessage(QFileInfo(file_.fileName()).fileName(), maxRecords, what));
+        throw AppError(tooLargeFileMessage(QFileInfo(fileName_).fileName(), maxRecords, what));
 }
 
 void RecordFile::seek(qint64 index)
 {
     requireOpen();
     if (index < 0 || !file_.seek(index * recordSize_))
-        throw AppError(QStringLiteral("I/O error 131"), file_.fileName());
+        throw AppError(QStringLiteral("I/O error 131"), fileName_);
     position_ = index;
 }
 
@@ -78,9 +75,9 @@ void RecordFile::read(char* record)
 {
     requireOpen();
     if (!file_.seek(position_ * recordSize_))
-        throw AppError(IoText::ReadBeyondEnd, file_.fileName());
+        throw AppError(IoText::ReadBeyondEnd, fileName_);
     if (file_.read(record, recordSize_) != recordSize_)
-        throw AppError(IoText::ReadBeyondEnd, file_.fileName());
+        throw AppError(IoText::ReadBeyondEnd, fileName_);
     ++position_;
 }
 
@@ -91,11 +88,11 @@ QByteArray RecordFile::readAll()
     if (records <= 0)
         return {};
     if (!file_.seek(position_ * recordSize_))
-        throw AppError(IoText::ReadBeyondEnd, file_.fileName());
+        throw AppError(IoText::ReadBeyondEnd, fileName_);
     const qint64 size = records * recordSize_;
     QByteArray bytes = file_.read(size);
     if (bytes.size() != size)
-        throw AppError(IoText::ReadBeyondEnd, file_.fileName());
+        throw AppError(IoText::ReadBeyondEnd, fileName_);
     position_ += records;
     return bytes;
 }
@@ -108,9 +105,9 @@ qint64 RecordFile::readRecords(QByteArray& buffer, qint64 maxCount)
     if (records == 0)
         return 0;
     if (!file_.seek(position_ * recordSize_))
-        throw AppError(IoText::ReadBeyondEnd, file_.fileName());
+        throw AppError(IoText::ReadBeyondEnd, fileName_);
     if (file_.read(buffer.data(), buffer.size()) != buffer.size())
-        throw AppError(IoText::ReadBeyondEnd, file_.fileName());
+        throw AppError(IoText::ReadBeyondEnd, fileName_);
     position_ += records;
     return records;
 }
@@ -120,12 +117,12 @@ void RecordFile::write(const char* record)
     requireOpen();
     errno = 0;
     if (!file_.isWritable())
-        throw AppError(IoText::AccessDenied, file_.fileName());
+        throw AppError(IoText::AccessDenied, fileName_);
     if (!file_.isSequential() && !file_.seek(position_ * recordSize_))
-        throw AppError(QStringLiteral("I/O error 131"), file_.fileName());
+        throw AppError(QStringLiteral("I/O error 131"), fileName_);
     errno = 0;
     if (file_.write(record, recordSize_) != recordSize_)
-        throw ioErrorFromErrno(errno ? errno : ENOSPC, file_.fileName());
+        throw ioErrorFromErrno(errno ? errno : ENOSPC, fileName_);
     ++position_;
 }
 
@@ -171,15 +168,15 @@ std::optional<QString> readOnlyFolderProblem(const QString& fileName)
 void requireRegularFile(const QString& fileName)
 {
     const QFileInfo info(fileName);
+    FileCheck check;
+    check.refused = fileName;
     if (info.isSymLink())
-        throw AppError(QStringLiteral("Файл \"%1\" — символическая ссылка, а файлы папки данных "
-                                      "читаются и пишутся только сами.\n\r"
-                                      "Замените ссылку настоящим файлом.")
-                           .arg(info.fileName()));
-    if (info.exists() && !info.isFile())
-        throw AppError(QStringLiteral("\"%1\" в папке данных — не обычный файл (папка, канал или "
-                                      "устройство).\n\rЗамените его настоящим файлом.")
-                           .arg(info.fileName()));
+        check.outcome = FileCheck::Link;
+    else if (info.exists() && !info.isFile())
+        check.outcome = FileCheck::NotRegular;
+    else
+        return;
+    throw fileCheckError(check, fileName, {});
 }
 
 void replaceFileContents(const QString& fileName, const QByteArray& contents)

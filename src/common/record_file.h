@@ -53,6 +53,8 @@ public:
 private:
     void requireOpen() const;
 
+    // Kept apart: a file opened through its checked handle no longer knows its name.
+    QString fileName_;
     QFile file_;
     int recordSize_;
     qint64 position_ = 0;

@@ -1,7 +1,9 @@
 #include "results/answers_log.h"
 
 #include "common/errors.h"
+#include "common/file_check.h"
 #include "common/record_file.h"
+#include "common/stretch_crc.h"
 #include "results/result_records.h"
 
 #include <QCryptographicHash>
@@ -119,7 +121,6 @@ public:
         at_ += qsizetype(sizeof(T));
         return value;
     }
-    QString text() { return QString::fromUtf8(rawText()); }
     // The UTF-8 bytes of a text, for a reader that decodes only texts it has not seen.
     QByteArrayView rawText()
     {
@@ -130,6 +131,7 @@ public:
         at_ += length;
         return value;
     }
+    QString text() { return QString::fromUtf8(rawText()); }
     bool need(qsizetype bytes)
     {
         if (broken_ || size_ - at_ < bytes) {
@@ -149,6 +151,19 @@ private:
     bool broken_ = false;
 };
 
+// The identity, way and work that begin an identified run record.
+bool readIdentity(PayloadReader& in, LoggedRun& run)
+{
+    if (!in.need(RunIdSize))
+        return false;
+    run.id = QByteArray(in.here(), RunIdSize);
+    in.skip(RunIdSize);
+    const quint8 way = in.get<quint8>();
+    run.way = way <= quint8(RunWay::Paper) ? RunWay(way) : RunWay::Computer;
+    run.work = in.text();
+    return true;
+}
+
 // How far a walk got through a file given to it a window at a time.
 struct WalkState {
     qint64 damaged = 0;
@@ -158,7 +173,8 @@ struct WalkState {
 
 // Walks the framed records of `data`. `check(type)` says whether a record of that type has
 // its checksum verified (skimming for known questions skips the runs' checksums); `take`
-// gets each record whose frame holds, and returns false when its contents do not parse.
+// gets each record whose frame holds, and returns false when its contents do not parse; it
+// finds that out before decoding anything, since a refused record's bytes are searched again.
 // Counts in `state` the torn or damaged stretches skipped. Unless `endOfFile`, more bytes
 // follow `data`: the walk stops before a record that may go on past its end and gives where,
 // for the next window to begin there.
@@ -168,6 +184,9 @@ qsizetype walkRecords(const char* data, qsizetype size, bool endOfFile, WalkStat
 {
     const QByteArrayView all(data, size);
     const QByteArrayView marker(Marker.data(), Marker.size());
+    // Damage, or headers planted to that end, may claim records over bytes that earlier
+    // claims covered: the checksums of such stretches cost no second reading of them.
+    StretchCrc sums(Crc32Zip, data, size, crc32);
     qsizetype at = 0;
     while (at < size) {
         if (state.lost) {
@@ -189,9 +208,9 @@ qsizetype walkRecords(const char* data, qsizetype size, bool endOfFile, WalkStat
                 return at;
             if (length <= MaxPayload && fits) {
                 const char* payload = data + at + HeaderSize;
-                const bool sound = !check(type) || crc32(data + at + Marker.size(),
-                                                         HeaderSize - Marker.size() + length) ==
-                                                       qFromLittleEndian<quint32>(payload + length);
+                const bool sound =
+                    !check(type) || sums.of(at + Marker.size(), at + HeaderSize + length) ==
+                                        qFromLittleEndian<quint32>(payload + length);
                 if (sound && take(type, payload, qsizetype(length))) {
                     at += HeaderSize + length + TrailerSize;
                     whole = true;
@@ -230,13 +249,20 @@ QByteArray questionPayload(const vopros& q, QuestionIdentity identity)
 bool readQuestion(const char* data, qsizetype size, LoggedQuestion& out)
 {
     PayloadReader in(data, size);
-    out.identity = in.get<quint64>();
-    out.question.rightAnswerCode = in.get<qint32>();
-    out.question.question = in.text();
+    const auto identity = in.get<quint64>();
+    const auto code = in.get<qint32>();
+    std::array<QByteArrayView, 5> texts;
+    for (QByteArrayView& text : texts)
+        text = in.rawText();
+    if (!in.complete())
+        return false;
+    out.identity = identity;
+    out.question.rightAnswerCode = code;
+    out.question.question = QString::fromUtf8(texts[0]);
     for (int slot = 1; slot <= 4; ++slot)
-        out.question.setAnswer(slot, in.text());
+        out.question.setAnswer(slot, QString::fromUtf8(texts[size_t(slot)]));
     out.question.pictureFile = QStringLiteral("n");
-    return in.complete();
+    return true;
 }
 
 // The identities of the questions whose text the log holds, read without checking the
@@ -295,10 +321,13 @@ QByteArray logTail(QFile& log)
 std::optional<std::unordered_set<QuestionIdentity>> indexedQuestions(const QString& indexFile,
                                                                      QFile& log)
 {
-    QFile index(indexFile);
-    if (!index.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    try {
+        // Eight bytes a question, and no question takes fewer than 32 in the log.
+        bytes = readChecked(indexFile, {MaxAnswersLogSize / 4}).value_or(QByteArray());
+    } catch (const AppError&) {
         return std::nullopt;
-    const QByteArray bytes = index.readAll();
+    }
     constexpr qsizetype Head = 4 + 8 + 1 + TailSize + 4;
     if (bytes.size() < Head + 4 || !bytes.startsWith(QByteArrayView(IndexMarker.data(), 4)) ||
         crc32(bytes.constData(), bytes.size() - 4) !=
@@ -469,6 +498,9 @@ void writeAtEnd(QFile& file, const QString& fileName, const QByteArray& bytes,
                 const std::unordered_set<QuestionIdentity>& known)
 {
     const qint64 size = file.size();
+    // A log past its limit could no longer be read.
+    if (size + bytes.size() > MaxAnswersLogSize)
+        throw AnswersLogFull(fullAnswersLogMessage(fileName));
     errno = 0;
     if (!file.seek(size) || file.write(bytes) != bytes.size() || !file.flush()) {
         const int err = errno;
@@ -487,9 +519,8 @@ void writeAtEnd(QFile& file, const QString& fileName, const QByteArray& bytes,
 
 void openLog(QFile& file, const QString& fileName)
 {
-    errno = 0;
-    if (!file.open(QIODevice::ReadWrite))
-        failOn(errno, EACCES, fileName);
+    openChecked(file, fileName, QIODevice::ReadWrite,
+                {.maxSize = MaxAnswersLogSize, .create = true});
 }
 
 std::unordered_set<QuestionIdentity> knownQuestionsOf(QFile& file, const QString& fileName)
@@ -551,12 +582,12 @@ bool answersLogHasRun(const QByteArray& id, const QString& fileName)
     bool found = false;
     underResultFileLock(fileName, [&] {
         QFile file(fileName);
-        if (!file.exists())
+        const FileRule rule{.maxSize = MaxAnswersLogSize};
+        const FileCheck check = tryOpenChecked(file, fileName, QIODevice::ReadOnly, rule);
+        if (check.outcome == FileCheck::Missing)
             return;
-        requireRegularFile(fileName);
-        errno = 0;
-        if (!file.open(QIODevice::ReadOnly))
-            failOn(errno, EACCES, fileName);
+        if (!check)
+            throw fileCheckError(check, fileName, rule);
         const std::lock_guard guard(knownRunsMutex);
         found = runIdsOf(file).contains(id.left(RunIdSize));
     });
@@ -649,34 +680,28 @@ AnswersLog parseAnswersLog(const QByteArray& bytes, qint64 base)
                 return false;
             PayloadReader in(payload, length);
             LoggedRun run;
-            if (type == IdentifiedRunType) {
-                if (!in.need(RunIdSize))
-                    return false;
-                run.id = QByteArray(in.here(), RunIdSize);
-                in.skip(RunIdSize);
-                const quint8 way = in.get<quint8>();
-                run.way = way <= quint8(RunWay::Paper) ? RunWay(way) : RunWay::Computer;
-                run.work = in.text();
-            }
+            if (type == IdentifiedRunType && !readIdentity(in, run))
+                return false;
             run.finishedMs = in.get<qint64>();
-            run.pupil = in.text();
-            // Runs of one topic share its name's text rather than decode a copy each.
+            const QByteArrayView pupil = in.rawText();
             const QByteArrayView topic = in.rawText();
+            const QByteArrayView mark = in.rawText();
+            const quint16 count = in.get<quint16>();
+            if (!in.need(qsizetype(count) * AnswerSize) ||
+                length - (in.here() - payload) != qsizetype(count) * AnswerSize)
+                return false;
+            run.pupil = QString::fromUtf8(pupil);
+            // Runs of one topic share its name's text rather than decode a copy each.
             if (topic != lastTopicBytes) {
                 lastTopic = QString::fromUtf8(topic);
                 lastTopicBytes = topic;
             }
             run.topic = lastTopic;
             // The four marks share four texts.
-            const QByteArrayView mark = in.rawText();
             if (mark.size() == 1 && mark[0] >= '2' && mark[0] <= '5')
                 run.mark = marks['5' - mark[0]];
             else
                 run.mark = QString::fromUtf8(mark);
-            const quint16 count = in.get<quint16>();
-            if (!in.need(qsizetype(count) * AnswerSize) ||
-                length - (in.here() - payload) != qsizetype(count) * AnswerSize)
-                return false;
             run.firstAnswer = quint32(log.answers.size());
             run.answerCount = count;
             run.place = place;
@@ -700,11 +725,12 @@ namespace
 // Opens the log to be read; false for a missing log, which reads as an empty one.
 bool openForReading(QFile& file)
 {
-    if (!file.exists())
+    const FileRule rule{.maxSize = MaxAnswersLogSize};
+    const FileCheck check = tryOpenChecked(file, file.fileName(), QIODevice::ReadOnly, rule);
+    if (check.outcome == FileCheck::Missing)
         return false;
-    errno = 0;
-    if (!file.open(QIODevice::ReadOnly))
-        failOn(errno, EACCES, file.fileName());
+    if (!check)
+        throw fileCheckError(check, file.fileName(), rule);
     return true;
 }
 
@@ -736,18 +762,24 @@ qint64 walkFile(QFile& file, qint64 readSize, Check check, Take take)
 
 // A run record's contents as parseAnswersLog reads them, each answer with the identity of
 // its question.
-bool readRunRecord(const char* payload, qsizetype length, LoggedRun& run,
+bool readRunRecord(char type, const char* payload, qsizetype length, LoggedRun& run,
                    std::vector<std::pair<QuestionIdentity, LoggedAnswer>>& answers)
 {
     PayloadReader in(payload, length);
+    run = LoggedRun{};
+    if (type == IdentifiedRunType && !readIdentity(in, run))
+        return false;
     run.finishedMs = in.get<qint64>();
-    run.pupil = in.text();
-    run.topic = in.text();
-    run.mark = in.text();
+    const QByteArrayView pupil = in.rawText();
+    const QByteArrayView topic = in.rawText();
+    const QByteArrayView mark = in.rawText();
     const quint16 count = in.get<quint16>();
     if (!in.need(qsizetype(count) * AnswerSize) ||
         length - (in.here() - payload) != qsizetype(count) * AnswerSize)
         return false;
+    run.pupil = QString::fromUtf8(pupil);
+    run.topic = QString::fromUtf8(topic);
+    run.mark = QString::fromUtf8(mark);
     answers.clear();
     for (quint16 i = 0; i < count; ++i) {
         const QuestionIdentity identity = in.get<quint64>();
@@ -766,10 +798,16 @@ bool readRunRecord(const char* payload, qsizetype length, LoggedRun& run,
 
 AnswersLog readAnswersLog(const QString& fileName)
 {
-    QFile file(fileName);
-    if (!openForReading(file))
-        return {};
-    return parseAnswersLog(file.readAll());
+    const std::optional<QByteArray> bytes = readChecked(fileName, {MaxAnswersLogSize});
+    return bytes ? parseAnswersLog(*bytes) : AnswersLog{};
+}
+
+QString fullAnswersLogMessage(const QString& fileName)
+{
+    return QStringLiteral("Файл \"%1\" заполнен: больше %2 МБ ответов он не принимает.\n\r"
+                          "Очистите его в окне \"Анализ вопросов\".")
+        .arg(QFileInfo(fileName).fileName())
+        .arg(MaxAnswersLogSize / (1024 * 1024));
 }
 
 qint64 forEachLoggedRun(const QString& fileName, const LoggedRunVisitor& visit, qint64 windowBytes)
@@ -805,7 +843,8 @@ qint64 forEachLoggedRun(const QString& fileName, const LoggedRunVisitor& visit, 
                 LoggedQuestion q;
                 return readQuestion(payload, length, q);
             }
-            if (type != RunType || !readRunRecord(payload, length, run, read))
+            if ((type != RunType && type != IdentifiedRunType) ||
+                !readRunRecord(type, payload, length, run, read))
                 return false;
             answers.clear();
             for (auto& [identity, answer] : read) {

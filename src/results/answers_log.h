@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/errors.h"
 #include "common/file_names.h"
 #include "content/question_record.h"
 
@@ -58,6 +59,10 @@ struct RunRecord {
     std::vector<AnsweredQuestion> answers;
 };
 
+// The largest log that is read or appended to: some 600,000 runs of 30 questions, far
+// beyond a school's years; a larger file is damage or planted, and refused unread.
+inline constexpr qint64 MaxAnswersLogSize = 256ll * 1024 * 1024;
+
 // Appends the run, after text records of its questions the log does not know yet, in one
 // write under the result files' lock. A missing log is created; a damaged one is appended
 // to as it is. Failures throw AppError.
@@ -76,6 +81,15 @@ void appendAnswersLogOnce(std::vector<LogAppend>& runs,
 // Whether the log holds a run of this identity. Reads only what was appended since the
 // last look in this program, as long as the log only grew.
 bool answersLogHasRun(const QByteArray& id, const QString& fileName = Files::AnswersLog);
+
+// The refusal of an append that would take the log past MaxAnswersLogSize. Only a clearing
+// of the log makes it take runs again, so the run is not kept waiting for it.
+QString fullAnswersLogMessage(const QString& fileName = Files::AnswersLog);
+class AnswersLogFull : public AppError
+{
+public:
+    using AppError::AppError;
+};
 
 // The log emptied under its lock (created when missing).
 void clearAnswersLog(const QString& fileName = Files::AnswersLog);
@@ -142,7 +156,8 @@ private:
     friend AnswersLog parseAnswersLog(const QByteArray& bytes, qint64 base);
 };
 
-// Reads the log; a missing file is an empty log. Fails only when the file cannot be read.
+// Reads the log; a missing file is an empty log. Fails when the file cannot be read, and
+// refuses by name a link, a pipe or a device in its place and a log over the limit.
 AnswersLog readAnswersLog(const QString& fileName = Files::AnswersLog);
 // `base` is where the bytes start in the log: the places of the records count from the log's
 // first byte, for a reader that reads a stretch of it.

@@ -1,6 +1,7 @@
 #include "results/result_records.h"
 
 #include "common/errors.h"
+#include "common/file_check.h"
 #include "common/file_names.h"
 #include "common/record_file.h"
 #include "common/short_text.h"
@@ -31,6 +32,9 @@ class ResultFileLock
 public:
     explicit ResultFileLock(const QString& fileName) : lock_(fileName + QStringLiteral(".lock"))
     {
+        // A held lock is read to tell whether it is stale: a pipe or a device planted in its
+        // place would hold every finish.
+        requireUsableLockFile(fileName + QStringLiteral(".lock"));
         lock_.setStaleLockTime(StaleLockMs);
         // Polled in small steps: QLockFile's own wait sleeps longer and longer between
         // tries and would lose its turn to programs appending in a loop.

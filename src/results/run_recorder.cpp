@@ -252,6 +252,13 @@ void appendLogOf(std::vector<Waiting>& queue, std::vector<std::array<QString, Ta
     try {
         appendAnswersLogOnce(runs);
         stopAfter(Files::AnswersLog);
+    } catch (const AnswersLogFull& e) {
+        // Only a clearing makes room, so the runs are told about and not kept waiting: the
+        // journal and the statistics have them.
+        for (size_t b = 0; b < runs.size(); ++b) {
+            errors[owners[b]][LogFile] = e.text();
+            runs[b].inLog = true;
+        }
     } catch (const AppError& e) {
         for (const size_t i : owners)
             errors[i][LogFile] = e.text();
@@ -385,6 +392,11 @@ std::vector<RecordOutcome> recordRuns(const std::vector<FinishedRun>& runs)
                 outcome.statistics = w.done[StatisticsFile];
                 outcome.journal = w.done[JournalFile];
                 outcome.log = w.done[LogFile];
+                // A full log took the run as done without holding it: nobody is to try again,
+                // but the teacher learns that its answers are missing.
+                const QString& logError = drain.errors[size_t(place[i])][LogFile];
+                if (w.done[LogFile] && !logError.isEmpty())
+                    outcome.failures.append(failureText(LogFile, w.run, logError));
                 if (allDone(w))
                     continue;
                 outcome.kept = drain.kept;

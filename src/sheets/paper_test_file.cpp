@@ -1,10 +1,11 @@
 #include "sheets/paper_test_file.h"
 
 #include "common/errors.h"
+#include "common/file_check.h"
 #include "common/record_file.h"
+#include "common/stretch_crc.h"
 
 #include <QDataStream>
-#include <QFile>
 #include <QIODevice>
 #include <QRandomGenerator>
 #include <QtEndian>
@@ -165,16 +166,21 @@ QByteArray encodePaperTests(const std::vector<PaperTest>& tests)
 std::vector<PaperTest> decodePaperTests(const QByteArray& bytes)
 {
     std::vector<PaperTest> tests;
+    // A damaged or planted header may claim a block over bytes that earlier claims covered:
+    // their checksums cost no second reading, and a block is copied only once it is sound.
+    StretchCrc sums(Crc16Iso3309, bytes.constData(), bytes.size(),
+                    [](const char* data, qsizetype size) {
+                        return quint32(qChecksum(QByteArrayView(data, size)));
+                    });
     qsizetype at = 0;
     while (at + HeaderSize <= bytes.size()) {
         const quint32 length = readLe32(bytes, at + 4);
         const bool whole = readLe32(bytes, at) == BlockMagic && length <= MaxBlock &&
                            qsizetype(length) <= bytes.size() - at - HeaderSize;
         if (whole) {
-            const QByteArray payload = bytes.mid(at + HeaderSize, qsizetype(length));
             if (qFromLittleEndian<quint16>(bytes.constData() + at + 8) ==
-                qChecksum(QByteArrayView(payload))) {
-                if (auto test = decodeTest(payload))
+                sums.of(at + HeaderSize, at + HeaderSize + qsizetype(length))) {
+                if (auto test = decodeTest(bytes.mid(at + HeaderSize, qsizetype(length))))
                     tests.push_back(std::move(*test));
                 at += HeaderSize + qsizetype(length);
                 continue;
@@ -193,14 +199,8 @@ std::vector<PaperTest> decodePaperTests(const QByteArray& bytes)
 
 std::vector<PaperTest> readPaperTests(const QString& fileName)
 {
-    QFile file(fileName);
-    if (!file.exists())
-        return {};
-    if (file.size() > MaxFileSize)
-        throw AppError(QStringLiteral("Файл %1 больше, чем бывает: он не прочитан.").arg(fileName));
-    if (!file.open(QIODevice::ReadOnly))
-        throwIo(IoText::AccessDenied, fileName);
-    return decodePaperTests(file.readAll());
+    const std::optional<QByteArray> bytes = readChecked(fileName, {MaxFileSize});
+    return bytes ? decodePaperTests(*bytes) : std::vector<PaperTest>{};
 }
 
 void addPaperTest(const PaperTest& test, const QString& fileName)

@@ -1,6 +1,7 @@
 #include "sheets/sheet_pdf.h"
 
 #include "common/errors.h"
+#include "common/export_target.h"
 #include "common/qr_code.h"
 #include "common/record_file.h"
 #include "sheets/sheet_code.h"
@@ -160,5 +161,5 @@ void writeAnswerSheetsPdf(const QString& fileName, const PaperTest& test)
         writer.setTitle(QStringLiteral("Бланки ответов"));
         paintAnswerSheets(writer, test);
     }
-    replaceFileContents(fileName, buffer.data());
+    writeExportFile(fileName, buffer.data());
 }

@@ -1,11 +1,11 @@
 #include "sheets/sheet_reader.h"
 
+#include "common/file_check.h"
+#include "common/picture_header.h"
 #include "sheets/sheet_layout.h"
 #include "sheets/sheet_markers.h"
 
-#include <QBuffer>
 #include <QFile>
-#include <QImageReader>
 
 #include <poppler-qt6.h>
 
@@ -495,20 +495,33 @@ PageReading readSheetPicture(const QImage& picture, const QString& file, int pag
 
 std::vector<PageReading> readSheetFile(const QString& path)
 {
+    // A pipe would keep the reading waiting and a device (a link to /dev/zero) never end.
     QFile input(path);
-    if (!input.open(QIODevice::ReadOnly))
-        return {refused(path, 0, QStringLiteral("файл не открывается"))};
-    if (input.size() > MaxFileBytes)
+    switch (tryOpenChecked(input, path, QIODevice::ReadOnly,
+                           {.maxSize = MaxFileBytes, .place = FilePlace::Given})
+                .outcome) {
+    case FileCheck::Opened:
+        break;
+    case FileCheck::Missing:
+        return {refused(path, 0, QStringLiteral("файл не найден"))};
+    case FileCheck::NotRegular:
+        return {refused(path, 0, QStringLiteral("не файл, а папка, канал или устройство"))};
+    case FileCheck::TooLarge:
         return {refused(path, 0, QStringLiteral("файл слишком велик для скана"))};
-    const QByteArray bytes = input.readAll();
+    default:
+        return {refused(path, 0, QStringLiteral("файл не открывается"))};
+    }
+    const QByteArray bytes = input.read(input.size());
+    input.close();
     if (bytes.startsWith("%PDF"))
         return readPdf(bytes, path);
 
-    QBuffer buffer;
-    buffer.setData(bytes);
-    QImageReader header(&buffer);
-    const QSize size = header.size();
-    if (size.isValid() && qint64(size.width()) * size.height() > MaxPicturePixels)
+    // The size from the header, before the decoder reserves the memory for it: only the
+    // formats whose header is read here go to the decoder at all.
+    const std::optional<PictureSize> size = pictureSizeFromHeader(bytes);
+    if (!size)
+        return {refused(path, 0, QStringLiteral("не картинка и не PDF"))};
+    if (size->pixels() > quint64(MaxPicturePixels))
         return {refused(path, 0, QStringLiteral("картинка слишком велика"))};
     try {
         const cv::Mat raw(1, int(bytes.size()), CV_8UC1, const_cast<char*>(bytes.constData()));

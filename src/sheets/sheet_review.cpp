@@ -1,6 +1,7 @@
 #include "sheets/sheet_review.h"
 
 #include "common/errors.h"
+#include "common/file_check.h"
 #include "common/platform.h"
 #include "common/record_file.h"
 #include "results/answers_log.h"
@@ -66,15 +67,11 @@ QString writtenSheetKey(const QString& testId, int variant, const QString& pupil
 
 QStringList readWrittenSheets(const QString& fileName)
 {
-    QFile file(fileName);
-    if (!file.exists())
-        return {};
     // A line a sheet: even a school's whole year stays far below this.
-    if (file.size() > 16 * 1024 * 1024)
-        throw AppError(QStringLiteral("Файл %1 больше, чем бывает: он не прочитан.").arg(fileName));
-    if (!file.open(QIODevice::ReadOnly))
-        throwIo(IoText::AccessDenied);
-    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const std::optional<QByteArray> bytes = readChecked(fileName, {16 * 1024 * 1024});
+    if (!bytes)
+        return {};
+    return QString::fromUtf8(*bytes).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
 SheetReview::SheetReview(std::vector<PaperTest> tests, nastroika settings, QStringList written)

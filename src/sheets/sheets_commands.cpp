@@ -2,6 +2,7 @@
 
 #include "common/errors.h"
 #include "common/export_target.h"
+#include "common/file_check.h"
 #include "common/file_names.h"
 #include "common/module_loader.h"
 #include "common/random.h"
@@ -124,6 +125,10 @@ int paperTestCommand(qint32 variants, qint32 tasks, bool withKey, const QString&
                        .arg(MaxSheetTasks);
             return 2;
         }
+        // Neither file may replace one the data folder keeps: checked before any is written.
+        requireExportTarget(rtf);
+        if (!sheetsPdf.isEmpty())
+            requireExportTarget(sheetsPdf);
         RandomSource random;
         random.seedFromCounter();
         const PaperTaskTable table = buildPaperTasks(Files::Bank, random);
@@ -134,7 +139,7 @@ int paperTestCommand(qint32 variants, qint32 tasks, bool withKey, const QString&
         }
         std::vector<std::vector<vopros>> drawn;
         const QStringList lines = paperTestLines(table, variants, tasks, withKey, random, &drawn);
-        replaceFileContents(rtf, paperTestRtf(lines));
+        writeExportFile(rtf, paperTestRtf(lines));
         out << writtenFileLine(Written::Variants, variants, rtf) << '\n';
         if (!sheetsPdf.isEmpty()) {
             QString topic;
@@ -160,11 +165,13 @@ int paperTestCommand(qint32 variants, qint32 tasks, bool withKey, const QString&
 namespace
 {
 
-// The same bytes are the same scan, whatever the file is called or wherever it lies.
+// The same bytes are the same scan, whatever the file is called or wherever it lies. Only
+// a file the reader took is hashed, opened as it was: a pipe or a device in its place would
+// never end.
 QByteArray fileHash(const QString& path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!tryOpenChecked(file, path, QIODevice::ReadOnly, {.place = FilePlace::Given}))
         return {};
     QCryptographicHash hash(QCryptographicHash::Sha256);
     if (!hash.addData(&file))
@@ -201,7 +208,10 @@ std::vector<PageReading> readSheetPaths(const QStringList& paths, ReadSheetFile 
                 continue;
             }
             reader(&files[i], &perFile[size_t(i)]);
-            const QByteArray file = fileHash(files[i]);
+            const bool taken =
+                std::any_of(perFile[size_t(i)].begin(), perFile[size_t(i)].end(),
+                            [](const PageReading& p) { return p.refusal.isEmpty(); });
+            const QByteArray file = taken ? fileHash(files[i]) : QByteArray();
             for (PageReading& page : perFile[size_t(i)])
                 if (!file.isEmpty())
                     page.scan = file + QByteArray::number(page.page);
@@ -255,6 +265,7 @@ int readSheetsCommand(const QStringList& paths, const QString& report, QTextStre
                       QTextStream& err)
 {
     try {
+        requireExportTarget(report);
         const auto reader = reinterpret_cast<ReadSheetFile>(moduleFunction(
             programModuleFolders(), QStringLiteral("zachet_scan"), ReadSheetFileName));
         if (!reader) {
@@ -263,7 +274,7 @@ int readSheetsCommand(const QStringList& paths, const QString& report, QTextStre
         }
         const std::vector<MarkedPage> pages =
             markPages(readSheetPaths(paths, reader), readPaperTests(), settingsOrNone());
-        replaceFileContents(report, csvDocument(sheetReportRows(pages)));
+        writeExportFile(report, csvDocument(sheetReportRows(pages)));
         const auto read = std::count_if(pages.begin(), pages.end(),
                                         [](const MarkedPage& p) { return p.refusal.isEmpty(); });
         out << QStringLiteral("Прочитано листов: %1 из %2.\n").arg(read).arg(pages.size())

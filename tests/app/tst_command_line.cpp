@@ -351,6 +351,23 @@ void TestCommandLine::exportsNeverReplaceTheDataFolder_data()
     QTest::newRow("a link to the bank")
         << topic + QStringList{"link.gift"} << QString()
         << QStringLiteral("Файл «HERE/link.gift» не записан:\n\rэто файл папки данных");
+    // The paper tests and the sheets' report are refused alike, before anything is written.
+    const QStringList paper{"--data", "DATA", "--paper-test", "--variants", "1", "--tasks", "1"};
+    const QString dataFile = QStringLiteral("Файл «DATA/%1» не записан:\n\rэто файл папки данных");
+    QTest::newRow("paper test over the bank")
+        << paper + QStringList{"--rtf", "DATA/danye.dat"} << QString() << dataFile.arg("danye.dat");
+    QTest::newRow("paper test over a picture")
+        << paper + QStringList{"--rtf", "DATA/sholl.bmp"} << QString() << dataFile.arg("sholl.bmp");
+    QTest::newRow("answer sheets over the journal")
+        << paper + QStringList{"--rtf", "v.rtf", "--sheets", "DATA/ocenka2.dat"} << QString()
+        << dataFile.arg("ocenka2.dat");
+    QTest::newRow("answer sheets over the paper tests")
+        << paper + QStringList{"--rtf", "v.rtf", "--sheets", "DATA/blanki.dat"} << QString()
+        << dataFile.arg("blanki.dat");
+    QTest::newRow("sheets report over the journal")
+        << QStringList{"--data",   "DATA",     "--read-sheets",
+                       "HERE/out", "--report", "DATA/ocenka2.dat"}
+        << QString() << dataFile.arg("ocenka2.dat");
     QTest::newRow("a name of 300 characters")
         << journal + QStringList{QString(300, u'j')} << QString()
         << QStringLiteral("слишком длинное имя.");
@@ -388,6 +405,8 @@ void TestCommandLine::exportsNeverReplaceTheDataFolder()
     QVERIFY2(!result.err.contains(QChar(0x1b)), qPrintable(result.err));
     if (!written.isEmpty())
         QVERIFY(readFile(here.filePath(written)).startsWith("\xEF\xBB\xBF"));
+    else
+        QCOMPARE(QDir(here.path()).entryList(QDir::Files), QStringList{"link.gift"});
     QCOMPARE(data.entryList(QDir::Files), QStringList(before.keys()));
     for (auto it = before.cbegin(); it != before.cend(); ++it)
         QVERIFY2(readFile(data.filePath(it.key())) == it.value(), qPrintable(it.key()));

@@ -2,6 +2,7 @@
 // and a SIGTERM ends the open runs with their results written.
 #include "class_fixture.h"
 #include "http_client.h"
+#include "support/planted_files.h"
 
 #include <QFile>
 #include <QProcess>
@@ -162,6 +163,32 @@ private Q_SLOTS:
         const QString err = QString::fromUtf8(program.readAllStandardError());
         QVERIFY2(err.contains(QString::number(busy.serverPort())), qPrintable(err));
         QVERIFY2(err.contains(QStringLiteral("Свободный порт: ")), qPrintable(err));
+    }
+
+    // A pipe planted as the class's file of a shared folder would keep the server from ever
+    // starting: it is named, and the command ends.
+    void serve_aPipeAsTheClassFile_isNamedAndRefused()
+    {
+        ClassFolder folder;
+        QVERIFY(QDir().mkdir(QStringLiteral("klass")));
+        const QString pipe = folder.folder.path(QStringLiteral("klass/class.json"));
+        planted::plant(planted::Pipe, pipe);
+        QProcess program;
+        program.start(QStringLiteral(ZACHET_PROGRAM),
+                      {QStringLiteral("--data"), folder.folder.path(QString()),
+                       QStringLiteral("--serve"), QStringLiteral("--address"),
+                       QStringLiteral("127.0.0.1")});
+        const bool ended = program.waitForFinished(20000);
+        if (!ended) {
+            program.kill(); // a wait on the pipe ends with the process
+            program.waitForFinished();
+        }
+        QVERIFY(ended);
+        QCOMPARE(program.exitCode(), 1);
+        const QString err = QString::fromUtf8(program.readAllStandardError());
+        QVERIFY2(
+            err.contains(QStringLiteral("\"klass/class.json\" в папке данных — не обычный файл")),
+            qPrintable(err));
     }
 };
 

@@ -2,11 +2,14 @@
 
 #include "common/errors.h"
 #include "results/answers_log.h"
+#include "support/error_of.h"
 #include "support/full_disk.h"
+#include "support/planted_files.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace
@@ -744,6 +747,97 @@ private Q_SLOTS:
         for (const QString& bad :
              {QStringLiteral("one.bmp"), QStringLiteral("../one.bmp"), QString(), id.toUpper()})
             QVERIFY(!session.pictureBytes(bad));
+    }
+
+    // A pupil account may plant links and pipes in the class's folder of a shared data
+    // folder: none is followed, waited on or emptied.
+    void klassFolder_aLinkInItsPlaceIsNeitherUsedNorEmptied()
+    {
+        ClassFolder folder;
+        QTemporaryDir outside;
+        planted::write(outside.filePath(QStringLiteral("keep.txt")), "keep");
+        planted::write(outside.filePath(QStringLiteral("class.json")), "{\"code\":\"123456\"}");
+        QVERIFY(QFile::link(outside.path(), folder.folder.path(QStringLiteral("klass"))));
+        ManualClock clock;
+        ClassSession session(clock);
+        const QString error = errorOf([&] { session.start(); });
+        QVERIFY2(error.startsWith(QStringLiteral("Папка \"klass\" — символическая ссылка")),
+                 qPrintable(error));
+        QVERIFY(!session.running());
+        session.endClass();
+        ClassRunStore(QStringLiteral("klass")).removeClass();
+        QCOMPARE(QDir(outside.path()).entryList(QDir::Files),
+                 (QStringList{QStringLiteral("class.json"), QStringLiteral("keep.txt")}));
+        QVERIFY(QFileInfo(QStringLiteral("klass")).isSymLink());
+    }
+
+    void klassFolder_aLinkPlantedForARunFileReceivesNothing()
+    {
+        ClassFolder folder;
+        QTemporaryDir outside;
+        const QString out = outside.filePath(QStringLiteral("elsewhere.json"));
+        ManualClock clock;
+        ClassSession session(clock);
+        session.start();
+        planted::plant(planted::LinkOut, QStringLiteral("klass/run-1.json.new"), out);
+        joined(session, QStringLiteral("Первый"));
+        session.endClass();
+        QCOMPARE(planted::contents(out), QByteArray("outside, not the program's"));
+        const QString failures = session.takeFailures().join(u'|');
+        QVERIFY2(
+            failures.contains(QStringLiteral("\"klass/run-1.json.new\" — символическая ссылка")),
+            qPrintable(failures));
+        // The result itself is in the journal as always.
+        QCOMPARE(folder.journal().size(), size_t(1));
+    }
+
+    void klassFolder_aPipeAsTheClassFileIsRefusedAtOnce()
+    {
+        ClassFolder folder;
+        QVERIFY(QDir().mkdir(QStringLiteral("klass")));
+        planted::plant(planted::Pipe, QStringLiteral("klass/class.json"));
+        ManualClock clock;
+        ClassSession session(clock);
+        QString resumed;
+        QString started;
+        QVERIFY(planted::returnsInTime(
+            [&] {
+                resumed = errorOf([&] { session.resumeKept(); });
+                started = errorOf([&] { session.start(); });
+            },
+            QStringLiteral("klass/class.json")));
+        for (const QString& error : {resumed, started})
+            QVERIFY2(error.startsWith(
+                         QStringLiteral("\"klass/class.json\" в папке данных — не обычный файл")),
+                     qPrintable(error));
+    }
+
+    // A picture's file that leads out of the folder or never ends: nothing is served.
+    void pictures_plantedInThePicturesPlace_notServed_data()
+    {
+        QTest::addColumn<QString>("kind");
+        for (const QString& kind : {planted::LinkOut, planted::Pipe, planted::LinkToZero})
+            QTest::newRow(qPrintable(kind)) << kind;
+    }
+    void pictures_plantedInThePicturesPlace_notServed()
+    {
+        QFETCH(QString, kind);
+        ClassFolder folder(0, 2, 0,
+                           {makeQuestion(1, 1, QStringLiteral("one.bmp")),
+                            makeQuestion(2, 1, QStringLiteral("one.bmp"))});
+        QTemporaryDir outside;
+        planted::plant(kind, QStringLiteral("one.bmp"), outside.filePath(QStringLiteral("x.bmp")),
+                       "BM an outside file");
+        ManualClock clock;
+        ClassSession session(clock);
+        session.start();
+        const QJsonObject token = tokenOf(joined(session, QStringLiteral("Смотрящий")));
+        const QString id = session.state(token).body.value("picture").toString();
+        QVERIFY(!id.isEmpty());
+        std::optional<QByteArray> bytes;
+        QVERIFY(planted::returnsInTime([&] { bytes = session.pictureBytes(id); },
+                                       QStringLiteral("one.bmp")));
+        QVERIFY(!bytes);
     }
 };
 

@@ -1,5 +1,6 @@
 #include "common/picture_file.h"
 #include "support/error_of.h"
+#include "support/planted_files.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -55,6 +56,26 @@ private Q_SLOTS:
             QCOMPARE(picture.size(), QSize(7, 5));
             QCOMPARE(picture.pixelColor(3, 2), QColor(Qt::red));
         }
+    }
+
+    // A picture of the data folder is read as itself: a link (to a picture outside, or to
+    // /dev/zero) or a pipe in its place is no picture, and nothing waits on it.
+    void aPlantedPictureIsNoPicture_data()
+    {
+        QTest::addColumn<QString>("kind");
+        for (const QString& kind : {planted::LinkOut, planted::LinkToZero, planted::Pipe})
+            QTest::newRow(qPrintable(kind)) << kind;
+    }
+    void aPlantedPictureIsNoPicture()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir outside;
+        const QString name = dir.filePath(QStringLiteral("planted.bmp"));
+        planted::plant(kind, name, outside.filePath(QStringLiteral("real.bmp")), encoded("BMP"));
+        QString error;
+        QVERIFY(planted::returnsInTime([&] { error = errorOf([&] { loadPicture(name); }); }, name));
+        QCOMPARE(error, fileError(PictureNotValid, name));
+        QFile::remove(name);
     }
 
     void aMissingPictureIsNotFound()

@@ -1,11 +1,14 @@
 #include "results/answers_log.h"
 #include "support/error_of.h"
+#include "support/planted_files.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
 
 namespace
 {
@@ -177,19 +180,28 @@ private Q_SLOTS:
         QByteArray damaged = encodeRunRecord(runOf("3", {answered(b, 1, false, 5)}));
         damaged[damaged.size() / 2] ^= 0x55;
         const QByteArray torn = encodeRunRecord(runOf("2", {answered(a, 2, true, 1)}));
+        // As the recorder writes them, with the run's identity, way and work.
+        RunRecord fromClass = runOf("6", {answered(c, 1, false, 7)});
+        fromClass.id = QByteArray(16, 'k');
+        fromClass.way = RunWay::Browser;
+        fromClass.work = QStringLiteral("класс-1");
         const QByteArray bytes =
             encodeQuestionRecord(a) +
             encodeRunRecord(runOf("1", {answered(a, 2, true, 4), answered(b, 1, false, 9)})) +
             QByteArray("\xA7ZL\x01 not a record \xA7Z") + torn.left(torn.size() - 3) +
             encodeQuestionRecord(b) + damaged + encodeQuestionRecord(c) +
             encodeRunRecord(runOf("4", {answered(c, 8, true, 60), answered(a, 0, false, 0)})) +
-            encodeRunRecord(runOf("5", {})) + torn.left(7);
+            encodeRunRecord(runOf("5", {})) + encodeRunRecord(fromClass) + torn.left(7);
         write(log, bytes);
 
         const auto shown = [](const LoggedRun& r, const LoggedAnswer* answers,
                               const std::vector<LoggedQuestion>& questions) {
-            QString text =
-                QStringLiteral("%1|%2|%3|%4|").arg(r.pupil, r.topic, r.mark).arg(r.finishedMs);
+            QString text = QStringLiteral("%1|%2|%3|%4|%5|%6|%7|")
+                               .arg(r.pupil, r.topic, r.mark)
+                               .arg(r.finishedMs)
+                               .arg(QString::fromLatin1(r.id.toHex()))
+                               .arg(int(r.way))
+                               .arg(r.work);
             for (quint32 i = 0; i < r.answerCount; ++i)
                 text += QStringLiteral("%1:%2:%3:%4;")
                             .arg(questions[answers[i].question].question.question.left(3))
@@ -202,7 +214,8 @@ private Q_SLOTS:
         QStringList expected;
         for (const LoggedRun& r : whole.runs)
             expected << shown(r, whole.answers.data() + r.firstAnswer, whole.questions);
-        QCOMPARE(expected.size(), 3);
+        QCOMPARE(expected.size(), 4);
+        QVERIFY(expected[3].contains(QStringLiteral("|класс-1|")));
         QVERIFY(expected[0].endsWith(QStringLiteral("жжж:1:0:9;"))); // its text came later
         QVERIFY(whole.damagedRecords >= 3);
 
@@ -412,6 +425,127 @@ private Q_SLOTS:
                  }),
                  fileError(IoText::AccessDenied, log));
         QFile::setPermissions(log, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+
+    // What a pupil account can plant as the log or its index in a shared folder. The log
+    // is refused by name, never appended through nor waited on; the index is only a
+    // shortcut, so the finish goes on without it.
+    void plantedFiles_refusedOrPassedOver_data()
+    {
+        using namespace planted;
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("refusal"); // of reading and appending; empty: both work
+        const QString link = QStringLiteral("Файл \"otvety.dat\" — символическая ссылка");
+        const QString notRegular =
+            QStringLiteral("\"otvety.dat\" в папке данных — не обычный файл");
+        QTest::newRow("log, link out") << log << LinkOut << link;
+        QTest::newRow("log, link to /dev/zero") << log << LinkToZero << link;
+        QTest::newRow("log, pipe") << log << Pipe << notRegular;
+        QTest::newRow("log, sparse 3 GB")
+            << log << Sparse << QStringLiteral("Файл \"otvety.dat\" слишком велик: больше 256 МБ.");
+        QTest::newRow("index, link out") << QStringLiteral("otvety.idx") << LinkOut << QString();
+        QTest::newRow("index, pipe") << QStringLiteral("otvety.idx") << Pipe << QString();
+        QTest::newRow("index, link to /dev/zero")
+            << QStringLiteral("otvety.idx") << LinkToZero << QString();
+    }
+    void plantedFiles_refusedOrPassedOver()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, kind);
+        QFETCH(QString, refusal);
+        QTemporaryDir outside;
+        const QString out = outside.filePath(QStringLiteral("elsewhere.dat"));
+        const vopros q = question(QStringLiteral("Q"));
+        if (file != log)
+            appendAnswersLog(run(QStringLiteral("1"), {answered(q, 1, true, 3)}));
+        planted::plant(kind, file, out);
+
+        QString appendError;
+        QString readError;
+        AnswersLog read;
+        QVERIFY(planted::returnsInTime(
+            [&] {
+                appendError = errorOf([&] {
+                    appendAnswersLog(run(QStringLiteral("2"), {answered(q, 2, false, 5)}));
+                });
+                readError = errorOf([&] { read = readAnswersLog(); });
+            },
+            file));
+        if (refusal.isEmpty()) {
+            QCOMPARE(appendError, QString());
+            QCOMPARE(readError, QString());
+            QCOMPARE(read.runs.size(), size_t(2));
+        } else {
+            QVERIFY2(appendError.startsWith(refusal), qPrintable(appendError));
+            QVERIFY2(readError.startsWith(refusal), qPrintable(readError));
+        }
+        if (kind == planted::LinkOut)
+            QCOMPARE(planted::contents(out), QByteArray("outside, not the program's"));
+        QFile::remove(file);
+    }
+
+    // A held lock is read to tell whether it is stale: a pipe in its place would hold every
+    // finish. The finish names it instead.
+    void aPipeAsTheLockHoldsNoFinish()
+    {
+        const QString lock = QStringLiteral("otvety.dat.lock");
+        planted::plant(planted::Pipe, lock);
+        QString error;
+        QVERIFY(planted::returnsInTime(
+            [&] {
+                error = errorOf([&] {
+                    appendAnswersLog(run(QStringLiteral("1"),
+                                         {answered(question(QStringLiteral("Q")), 1, true, 3)}));
+                });
+            },
+            lock));
+        QFile::remove(lock);
+        QVERIFY2(error.startsWith(
+                     QStringLiteral("\"otvety.dat.lock\" в папке данных — не обычный файл")),
+                 qPrintable(error));
+    }
+
+    // A log at its limit takes no more runs: one more would make it a file that is refused
+    // unread. Made sparse, so that it takes no disk.
+    void aFullLogTakesNoMoreRuns()
+    {
+        {
+            QFile f(log);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QVERIFY(f.resize(MaxAnswersLogSize - 10));
+        }
+        QCOMPARE(errorOf([&] {
+                     appendAnswersLog(run(QStringLiteral("1"),
+                                          {answered(question(QStringLiteral("Q")), 1, true, 3)}));
+                 }),
+                 fullAnswersLogMessage());
+        QCOMPARE(QFileInfo(log).size(), MaxAnswersLogSize - 10);
+    }
+
+    // Headers planted every nine bytes, each claiming a record of a megabyte: each claim
+    // checked on its own would sum the megabyte again (some minutes here). The run after
+    // them still reads.
+    void headersClaimingAMegabyteEachCostNoRereading()
+    {
+        QByteArray header = encodeRunRecord(run(QStringLiteral("x"), {})).left(9);
+        qToLittleEndian<quint32>(1u << 20, header.data() + 5);
+        QByteArray bytes = header.repeated(512 * 1024 / 9);
+        bytes += QByteArray(1 << 20, '\0');
+        const vopros q = question(QStringLiteral("Q"));
+        bytes += encodeQuestionRecord(q);
+        bytes += encodeRunRecord(run(QStringLiteral("после"), {answered(q, 4, true, 7)}));
+        write(log, bytes);
+
+        QElapsedTimer timer;
+        timer.start();
+        const AnswersLog read = readAnswersLog();
+        // Generous, for the sanitized build: the linear reading takes milliseconds.
+        QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+        QCOMPARE(read.runs.size(), size_t(1));
+        QCOMPARE(read.runs[0].pupil, QStringLiteral("после"));
+        QCOMPARE(read.questions.size(), size_t(1));
+        QVERIFY(read.damagedRecords >= 1);
     }
 };
 

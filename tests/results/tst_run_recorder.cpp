@@ -323,6 +323,28 @@ private Q_SLOTS:
         QCOMPARE(journalNames().size(), 101);
     }
 
+    // A full answers log takes no run until it is cleared: the run goes into the journal and
+    // the statistics, the teacher is told, and it does not wait for the log for ever.
+    void fullAnswersLog_toldAndNotKeptWaiting()
+    {
+        {
+            QFile f(Files::AnswersLog);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QVERIFY(f.resize(MaxAnswersLogSize - 10)); // sparse: no disk taken
+        }
+        const RecordOutcome outcome =
+            recordRun(finishedRun(QStringLiteral("Последний"), {QuestionOutcome::Right}));
+        QVERIFY(outcome.journal && outcome.statistics && outcome.safe());
+        QCOMPARE(outcome.failures.size(), 1);
+        QVERIFY2(outcome.failures[0].contains(QStringLiteral("заполнен")),
+                 qPrintable(outcome.failures[0]));
+        QCOMPARE(journalNames(), QStringList{QStringLiteral("Последний")});
+        QVERIFY(!QFileInfo::exists(Files::ResultsQueue) ||
+                QFileInfo(Files::ResultsQueue).size() == 0);
+        QVERIFY(recordWaitingRuns() == std::nullopt);
+        QCOMPARE(journalNames().size(), 1);
+    }
+
     // A queue no longer readable is set aside, named, and does not stop the results.
     void damagedQueue_setAside()
     {

@@ -1,10 +1,12 @@
 #include "scan_maker.h"
 
+#include "common/picture_header.h"
 #include "sheets/sheet_layout.h"
 #include "sheets/sheet_marking.h"
 #include "sheets/sheet_pdf.h"
 #include "sheets/sheet_reader.h"
 #include "sheets/sheets_commands.h"
+#include "support/planted_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +15,7 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
 
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
@@ -562,6 +565,79 @@ private Q_SLOTS:
         for (const char* bad : {"broken.pdf", "empty.pdf", "notes.txt", "fake.jpg"})
             QCOMPARE(outcome.value(QString::fromLatin1(bad)),
                      QStringList{QStringLiteral("refused")});
+    }
+
+    // The size read from a header before decoding is the one the decoder then gives, in
+    // every format scans come in.
+    void pictureHeaders_giveTheDecodersSize_data()
+    {
+        QTest::addColumn<QString>("extension");
+        for (const char* extension : {".png", ".jpg", ".tiff", ".bmp"})
+            QTest::newRow(extension) << QString::fromLatin1(extension);
+    }
+    void pictureHeaders_giveTheDecodersSize()
+    {
+        QFETCH(QString, extension);
+        const cv::Mat picture(123, 321, CV_8UC3, cv::Scalar(10, 120, 230));
+        std::vector<uchar> bytes;
+        QVERIFY(cv::imencode(extension.toStdString(), picture, bytes));
+        const auto size = pictureSizeFromHeader(
+            QByteArrayView(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())));
+        QVERIFY(size);
+        const cv::Mat decoded = cv::imdecode(bytes, cv::IMREAD_GRAYSCALE);
+        QCOMPARE(size->width, quint64(decoded.cols));
+        QCOMPARE(size->height, quint64(decoded.rows));
+    }
+
+    // A small file claiming a huge picture, a pipe and a link to /dev/zero, given by name or
+    // in a folder: each refused at once, nothing waits and nothing is decoded.
+    void plantedScans_refusedAtOnce_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("inFolder");
+        QTest::addColumn<QString>("refusal"); // empty: the file is not even listed
+        const QString notAFile = QStringLiteral("не файл, а папка, канал или устройство");
+        for (const bool inFolder : {false, true}) {
+            const char* where = inFolder ? "in a folder" : "given";
+            QTest::addRow("tiff of 30000 x 30000, %s", where)
+                << QStringLiteral("tiff") << inFolder << QStringLiteral("картинка слишком велика");
+            QTest::addRow("link to /dev/zero, %s", where)
+                << planted::LinkToZero << inFolder << notAFile;
+            // A folder lists no pipes.
+            QTest::addRow("pipe, %s", where)
+                << planted::Pipe << inFolder << (inFolder ? QString() : notAFile);
+        }
+    }
+    void plantedScans_refusedAtOnce()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, inFolder);
+        QFETCH(QString, refusal);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("scan.tif"));
+        if (kind == u"tiff") {
+            // Two entries of a first directory, little-endian shorts: 30000 x 30000, in
+            // 38 bytes where the picture itself would take 900 megabytes.
+            planted::write(file, QByteArray::fromHex("49492A00080000000200"
+                                                     "000103000100000030750000"
+                                                     "010103000100000030750000"
+                                                     "00000000"));
+        } else {
+            planted::plant(kind, file);
+        }
+        const auto reader = [](const QString* path, std::vector<PageReading>* pages) {
+            for (auto& page : readSheetFile(*path))
+                pages->push_back(page);
+        };
+        std::vector<PageReading> pages;
+        QVERIFY(planted::returnsInTime(
+            [&] { pages = readSheetPaths({inFolder ? dir.path() : file}, reader); }, file));
+        if (refusal.isEmpty()) {
+            QCOMPARE(pages.size(), size_t(0));
+            return;
+        }
+        QCOMPARE(pages.size(), size_t(1));
+        QCOMPARE(pages[0].refusal, refusal);
     }
 };
 

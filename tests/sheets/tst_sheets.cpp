@@ -5,11 +5,17 @@
 #include "sheets/sheet_layout.h"
 #include "sheets/sheet_marking.h"
 #include "sheets/sheet_notes.h"
+#include "sheets/sheet_review.h"
+#include "support/data_folder.h"
+#include "support/error_of.h"
+#include "support/planted_files.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
 
 namespace
 {
@@ -117,6 +123,69 @@ private Q_SLOTS:
         // A block header claiming more than the file holds.
         junk.prepend(QByteArray::fromHex("5A424C4BFFFFFF7F0000"));
         QVERIFY(decodePaperTests(junk).empty());
+    }
+
+    // Headers planted every ten bytes, each claiming a block of a megabyte: each claim
+    // checked on its own would copy and sum the megabyte again. The sound test after them
+    // still reads.
+    void headersClaimingMegabytesCostNoRereading()
+    {
+        QByteArray header = QByteArray::fromHex("5A424C4B000000000000");
+        qToLittleEndian<quint32>(1u << 20, header.data() + 4);
+        QByteArray bytes = header.repeated(512 * 1024 / 10) + QByteArray(1 << 20, '\0');
+        const PaperTest sound = paperTest(QStringLiteral("11111111"), {{1, 2}});
+        bytes += encodePaperTests({sound});
+
+        QElapsedTimer timer;
+        timer.start();
+        const auto read = decodePaperTests(bytes);
+        // Generous, for the sanitized build: the linear reading takes milliseconds.
+        QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+        QCOMPARE(read.size(), size_t(1));
+        QVERIFY(read[0] == sound);
+    }
+
+    // What a pupil account can plant as the paper tests' files in a shared folder: refused
+    // by name, never read through nor waited on.
+    void plantedFiles_refusedByName_data()
+    {
+        using namespace planted;
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("refusal");
+        for (const QString& file : {Files::PaperTests, Files::WrittenSheets}) {
+            const QString link = QStringLiteral("Файл \"%1\" — символическая ссылка").arg(file);
+            QTest::addRow("%s, link out", qPrintable(file)) << file << LinkOut << link;
+            QTest::addRow("%s, link to /dev/zero", qPrintable(file)) << file << LinkToZero << link;
+            QTest::addRow("%s, pipe", qPrintable(file))
+                << file << Pipe
+                << QStringLiteral("\"%1\" в папке данных — не обычный файл").arg(file);
+            QTest::addRow("%s, sparse 3 GB", qPrintable(file))
+                << file << Sparse << QStringLiteral("Файл \"%1\" слишком велик").arg(file);
+        }
+    }
+    void plantedFiles_refusedByName()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, kind);
+        QFETCH(QString, refusal);
+        DataFolder folder;
+        QTemporaryDir outside;
+        const QString out = outside.filePath(QStringLiteral("elsewhere"));
+        planted::plant(kind, file, out, encodePaperTests({paperTest(QStringLiteral("0"), {{1}})}));
+        QString error;
+        QVERIFY(planted::returnsInTime(
+            [&] {
+                error = errorOf([&] {
+                    if (file == Files::PaperTests)
+                        addPaperTest(paperTest(QStringLiteral("22222222"), {{2}}));
+                    else
+                        readWrittenSheets();
+                });
+            },
+            file));
+        QVERIFY2(error.startsWith(refusal), qPrintable(error));
+        QFile::remove(file);
     }
 
     void markIntervals_theSettingsOrInProportion_data()
