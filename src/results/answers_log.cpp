@@ -2,6 +2,7 @@
 
 #include "common/errors.h"
 #include "common/record_file.h"
+#include "results/crc32.h"
 #include "results/result_records.h"
 
 #include <QCryptographicHash>
@@ -12,6 +13,7 @@
 
 #include <array>
 #include <cerrno>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <unordered_set>
@@ -30,47 +32,6 @@ constexpr quint32 MaxPayload = 1 << 20;
 constexpr char QuestionType = 'Q';
 constexpr char RunType = 'R';
 constexpr int AnswerSize = 8 + 1 + 1 + 2;
-
-// CRC-32 (the polynomial of zip and PNG), eight bytes a step: the analysis checks every
-// record of a log of millions of answers.
-using CrcTables = std::array<std::array<quint32, 256>, 8>;
-
-const CrcTables& crcTables()
-{
-    static const CrcTables tables = [] {
-        CrcTables t{};
-        for (quint32 i = 0; i < 256; ++i) {
-            quint32 c = i;
-            for (int k = 0; k < 8; ++k)
-                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[0][i] = c;
-        }
-        for (quint32 i = 0; i < 256; ++i)
-            for (size_t k = 1; k < 8; ++k)
-                t[k][i] = (t[k - 1][i] >> 8) ^ t[0][t[k - 1][i] & 0xFF];
-        return t;
-    }();
-    return tables;
-}
-
-quint32 crc32(const char* data, qsizetype size)
-{
-    const CrcTables& t = crcTables();
-    quint32 c = 0xFFFFFFFFu;
-    const auto* p = reinterpret_cast<const uchar*>(data);
-    while (size >= 8) {
-        const quint32 low = c ^ qFromLittleEndian<quint32>(p);
-        const quint32 high = qFromLittleEndian<quint32>(p + 4);
-        c = t[7][low & 0xFF] ^ t[6][(low >> 8) & 0xFF] ^ t[5][(low >> 16) & 0xFF] ^
-            t[4][low >> 24] ^ t[3][high & 0xFF] ^ t[2][(high >> 8) & 0xFF] ^
-            t[1][(high >> 16) & 0xFF] ^ t[0][high >> 24];
-        p += 8;
-        size -= 8;
-    }
-    while (size-- > 0)
-        c = t[0][(c ^ *p++) & 0xFF] ^ (c >> 8);
-    return c ^ 0xFFFFFFFFu;
-}
 
 template <typename T> void put(QByteArray& out, T value)
 {
@@ -144,22 +105,55 @@ private:
     bool broken_ = false;
 };
 
-// Walks the framed records of `data`. `check(type)` says whether a record of that type has
-// its checksum verified (skimming for known questions skips the runs' checksums); `take`
-// gets each record whose frame holds, and returns false when its contents do not parse.
-// Gives the number of torn or damaged stretches skipped.
+// Where a walk over some of a log's bytes stopped.
+struct Walk {
+    // Torn or damaged stretches skipped.
+    qint64 damaged = 0;
+    // The bytes walked over; a walk told that more bytes follow stops before a record that
+    // does not end within its bytes, for the next walk to begin with.
+    qsizetype taken = 0;
+    // It stopped in a damaged stretch: the next walk looks for a marker without counting the
+    // stretch again.
+    bool inDamage = false;
+};
+
+// Walks the framed records of `data`, the whole log or, when `more` is true, a part that
+// the rest of the log follows (see Walk). `check(type)` says whether a record of that type
+// has its checksum verified (skimming for known questions skips the runs' checksums);
+// `take` gets each record whose frame holds, and returns false when its contents do not
+// parse.
 template <typename Check, typename Take>
-qint64 walkRecords(const char* data, qsizetype size, Check check, Take take)
+Walk walkRecords(const char* data, qsizetype size, Check check, Take take, bool more = false,
+                 bool inDamage = false)
 {
     const QByteArrayView all(data, size);
     const QByteArrayView marker(Marker.data(), Marker.size());
-    qint64 damaged = 0;
+    Walk walk;
     qsizetype at = 0;
-    while (at < size) {
+    const auto skipDamage = [&](qsizetype from) {
+        const qsizetype next = all.indexOf(marker, from);
+        if (next >= 0) {
+            at = next;
+        } else if (more) {
+            // The last bytes may begin a marker that the next part ends.
+            at = std::max(from, size - qsizetype(Marker.size() - 1));
+            walk.inDamage = true;
+        } else {
+            at = size;
+        }
+    };
+    if (inDamage)
+        skipDamage(0);
+    while (at < size && !walk.inDamage) {
+        if (more && size - at < HeaderSize + TrailerSize)
+            break;
         bool whole = false;
         if (size - at >= HeaderSize + TrailerSize && all.sliced(at, Marker.size()) == marker) {
             const char type = data[at + 4];
             const quint32 length = qFromLittleEndian<quint32>(data + at + 5);
+            if (length <= MaxPayload && size - at - HeaderSize - TrailerSize < qsizetype(length) &&
+                more)
+                break;
             if (length <= MaxPayload && size - at - HeaderSize - TrailerSize >= qsizetype(length)) {
                 const char* payload = data + at + HeaderSize;
                 const bool sound = !check(type) || crc32(data + at + Marker.size(),
@@ -173,11 +167,11 @@ qint64 walkRecords(const char* data, qsizetype size, Check check, Take take)
         }
         if (whole)
             continue;
-        ++damaged;
-        const qsizetype next = all.indexOf(marker, at + 1);
-        at = next < 0 ? size : next;
+        ++walk.damaged;
+        skipDamage(at + 1);
     }
-    return damaged;
+    walk.taken = at;
+    return walk;
 }
 
 QByteArray questionPayload(const vopros& q, QuestionIdentity identity)
@@ -453,62 +447,89 @@ void AnswersLog::growIndex()
     }
 }
 
+namespace
+{
+
+// Decodes the records a walk hands over into the log.
+class LogDecoder
+{
+public:
+    explicit LogDecoder(AnswersLog& log) : log_(log) {}
+
+    bool take(char type, const char* payload, qsizetype length)
+    {
+        if (type == QuestionType) {
+            LoggedQuestion q;
+            if (!readQuestion(payload, length, q))
+                return false;
+            const quint32 at = log_.indexOf(q.identity);
+            log_.questions[at].question = q.question;
+            return true;
+        }
+        if (type != RunType)
+            return false;
+        PayloadReader in(payload, length);
+        LoggedRun run;
+        run.finishedMs = in.get<qint64>();
+        run.pupil = in.text();
+        // Runs of one topic share its name's text rather than decode a copy each.
+        const QByteArrayView topic = in.rawText();
+        if (topic != QByteArrayView(lastTopicBytes_)) {
+            lastTopic_ = QString::fromUtf8(topic);
+            lastTopicBytes_ = topic.toByteArray();
+        }
+        run.topic = lastTopic_;
+        // The four marks share four texts.
+        const QByteArrayView mark = in.rawText();
+        if (mark.size() == 1 && mark[0] >= '2' && mark[0] <= '5')
+            run.mark = marks_['5' - mark[0]];
+        else
+            run.mark = QString::fromUtf8(mark);
+        const quint16 count = in.get<quint16>();
+        if (!in.need(qsizetype(count) * AnswerSize) ||
+            length - (in.here() - payload) != qsizetype(count) * AnswerSize)
+            return false;
+        run.firstAnswer = quint32(log_.answers.size());
+        run.answerCount = count;
+        // The answers' bytes were measured above: read without a check per field.
+        for (const char* at = in.here(); at != payload + length; at += AnswerSize) {
+            LoggedAnswer a;
+            a.question = log_.indexOf(qFromLittleEndian<quint64>(at));
+            a.chosen = quint8(at[8]) & 0x0F;
+            a.right = at[9] != 0;
+            a.seconds = qFromLittleEndian<quint16>(at + 10);
+            log_.answers.push_back(a);
+        }
+        log_.runs.push_back(std::move(run));
+        return true;
+    }
+
+private:
+    AnswersLog& log_;
+    QString lastTopic_;
+    QByteArray lastTopicBytes_;
+    const QString marks_[4] = {QStringLiteral("5"), QStringLiteral("4"), QStringLiteral("3"),
+                               QStringLiteral("2")};
+};
+
+bool checkEveryRecord(char)
+{
+    return true;
+}
+
+} // namespace
+
 AnswersLog parseAnswersLog(const QByteArray& bytes)
 {
     AnswersLog log;
-    QString lastTopic;
-    QByteArrayView lastTopicBytes;
-    const QString marks[] = {QStringLiteral("5"), QStringLiteral("4"), QStringLiteral("3"),
-                             QStringLiteral("2")};
     // No answer takes fewer bytes than its own part of a run record.
     log.answers.reserve(size_t(bytes.size() / AnswerSize));
-    log.damagedRecords = walkRecords(
-        bytes.constData(), bytes.size(), [](char) { return true; },
-        [&](char type, const char* payload, qsizetype length) {
-            if (type == QuestionType) {
-                LoggedQuestion q;
-                if (!readQuestion(payload, length, q))
-                    return false;
-                const quint32 at = log.indexOf(q.identity);
-                log.questions[at].question = q.question;
-                return true;
-            }
-            if (type != RunType)
-                return false;
-            PayloadReader in(payload, length);
-            LoggedRun run;
-            run.finishedMs = in.get<qint64>();
-            run.pupil = in.text();
-            // Runs of one topic share its name's text rather than decode a copy each.
-            const QByteArrayView topic = in.rawText();
-            if (topic != lastTopicBytes) {
-                lastTopic = QString::fromUtf8(topic);
-                lastTopicBytes = topic;
-            }
-            run.topic = lastTopic;
-            // The four marks share four texts.
-            const QByteArrayView mark = in.rawText();
-            if (mark.size() == 1 && mark[0] >= '2' && mark[0] <= '5')
-                run.mark = marks['5' - mark[0]];
-            else
-                run.mark = QString::fromUtf8(mark);
-            const quint16 count = in.get<quint16>();
-            if (!in.need(qsizetype(count) * AnswerSize) ||
-                length - (in.here() - payload) != qsizetype(count) * AnswerSize)
-                return false;
-            run.firstAnswer = quint32(log.answers.size());
-            run.answerCount = count;
-            for (quint16 i = 0; i < count; ++i) {
-                LoggedAnswer a;
-                a.question = log.indexOf(in.get<quint64>());
-                a.chosen = in.get<quint8>() & 0x0F;
-                a.right = in.get<quint8>() != 0;
-                a.seconds = in.get<quint16>();
-                log.answers.push_back(a);
-            }
-            log.runs.push_back(std::move(run));
-            return true;
-        });
+    LogDecoder decoder(log);
+    log.damagedRecords = walkRecords(bytes.constData(), bytes.size(), checkEveryRecord,
+                                     [&](char type, const char* payload, qsizetype length) {
+                                         return decoder.take(type, payload, qsizetype(length));
+                                     })
+                             .damaged;
     return log;
 }
 
@@ -518,7 +539,34 @@ AnswersLog readAnswersLog(const QString& fileName)
     if (!file.exists())
         return {};
     errno = 0;
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         failOn(errno, EACCES, fileName);
-    return parseAnswersLog(file.readAll());
+    // A block at a time, so that the log's bytes never sit in memory all at once: a long log
+    // costs what it decodes to and no more. A block holds the longest record twice over,
+    // so that one begun in the block before always ends in the next.
+    AnswersLog log;
+    log.answers.reserve(size_t(file.size() / AnswerSize));
+    LogDecoder decoder(log);
+    QByteArray block(2 * (HeaderSize + MaxPayload + TrailerSize), Qt::Uninitialized);
+    qsizetype kept = 0;
+    bool inDamage = false;
+    for (;;) {
+        errno = 0;
+        const qint64 got = file.read(block.data() + kept, block.size() - kept);
+        if (got < 0)
+            failOn(errno, EIO, fileName);
+        const qsizetype filled = kept + qsizetype(got);
+        const Walk walk = walkRecords(
+            block.constData(), filled, checkEveryRecord,
+            [&](char type, const char* payload, qsizetype length) {
+                return decoder.take(type, payload, length);
+            },
+            got > 0, inDamage);
+        log.damagedRecords += walk.damaged;
+        if (got == 0)
+            return log;
+        inDamage = walk.inDamage;
+        kept = filled - walk.taken;
+        std::memmove(block.data(), block.constData() + walk.taken, size_t(kept));
+    }
 }
