@@ -19,6 +19,8 @@ inline const QString PaperTests = QStringLiteral("blanki.dat");
 inline const QString WrittenSheets = QStringLiteral("blankizap.dat");
 // The questions the answers log already holds, so that an append need not read the log.
 inline const QString AnswersIndex = QStringLiteral("otvety.idx");
+// The class, subject and teacher of the work report, typed once and offered again.
+inline const QString ReportDetails = QStringLiteral("otchet.dat");
 inline const QString Settings = QStringLiteral("fn.dat");
 inline const QString TimeLimit = QStringLiteral("timdat.dat");
 inline const QString Password = QStringLiteral("par.dat");
@@ -30,9 +32,10 @@ inline const QString SchoolPicture = QStringLiteral("sholl.bmp");
 // Compared without regard to case, as on the file systems of school computers.
 inline bool isProgramFile(const QString& fileName)
 {
-    for (const QString* name : {&Bank, &BankLines, &ActiveTopic, &Topics, &Journal, &Statistics,
-                                &AnswersLog, &AnswersIndex, &PaperTests, &WrittenSheets, &Settings,
-                                &TimeLimit, &Password, &Author, &ClockPicture, &SchoolPicture})
+    for (const QString* name :
+         {&Bank, &BankLines, &ActiveTopic, &Topics, &Journal, &Statistics, &AnswersLog,
+          &AnswersIndex, &ReportDetails, &PaperTests, &WrittenSheets, &Settings, &TimeLimit,
+          &Password, &Author, &ClockPicture, &SchoolPicture})
         if (fileName.compare(*name, Qt::CaseInsensitive) == 0)
             return true;
     return false;

@@ -3,9 +3,10 @@
 #include "results/csv.h"
 #include "results/item_analysis.h"
 
-// The analysis of the selected runs: the selection's summary (runs, mean, standard
-// deviation, reliability, standard error), an empty row, then one row per question with the
-// window's columns. Numbers use the decimal comma of a Russian spreadsheet.
+// The analysis of the selected runs: the selection's summary (pupils, attempts, which
+// attempt of a pupil counts, mean, standard deviation, reliability, standard error), an
+// empty row, then one row per question with the window's columns and the advice. Numbers
+// use the decimal comma of a Russian spreadsheet.
 CsvRows analysisCsvRows(const AnswersLog& log, const QuestionAnalysis& analysis);
 // One row per run and question: date, pupil, topic, question, the chosen answers as digits
 // of the question's own numbering ("2", "13", empty for none), right 1 or 0, seconds.
@@ -13,7 +14,8 @@ CsvRows answersCsvRows(const AnswersLog& log, const RunFilter& filter = {});
 
 // Read "otvety.dat" of the current folder and write the CSV to `target`, replacing it as a
 // whole. Give the number of damaged records skipped in the log.
-qint64 exportAnalysisCsv(const QString& target, const RunFilter& filter = {});
+qint64 exportAnalysisCsv(const QString& target, const RunFilter& filter = {},
+                         AttemptChoice attempt = AttemptChoice::First);
 qint64 exportAnswersCsv(const QString& target);
 
 // "+" after the count of a correct answer: "12+".
