@@ -103,6 +103,13 @@ QString questionsTable(const AnswersLog& log, const std::vector<QuestionRow>& ro
     return html + QStringLiteral("</table>");
 }
 
+// A heading after a table: the table's end takes no room of its own on the page.
+QString heading(const QString& text)
+{
+    return QStringLiteral("<p style=\"font-size:4pt\">&nbsp;</p><h4>") + text +
+           QStringLiteral("</h4>");
+}
+
 QString pupilsTable(const std::vector<PupilMark>& pupils)
 {
     // Two halves side by side, each a table of its own so that both take half the width: a
@@ -245,12 +252,14 @@ QString workReportHtml(const AnswersLog& log, const WorkReport& report, const QS
             QStringLiteral("</tr></table>");
 
     if (!report.pupils.empty())
-        html += QStringLiteral("<h4>Результаты учеников</h4>") + pupilsTable(report.pupils);
+        html += heading(QStringLiteral("Результаты учеников")) + pupilsTable(report.pupils);
     if (!w.leastKnown.empty())
-        html += QStringLiteral("<h4>Наименее усвоенные вопросы</h4>") +
+        html += heading(QStringLiteral("Наименее усвоенные вопросы")) +
                 questionsTable(log, w.leastKnown, decimalPoint);
     if (!w.checkKey.empty())
-        html += QStringLiteral("<h4>Проверьте ключ</h4><p>Эти вопросы не вошли в наименее "
+        html += heading(QStringLiteral("Проверьте ключ")) +
+                QStringLiteral("<p>Эти вопросы не "
+                               "вошли в наименее "
                                "усвоенные: их ответ, вероятно, записан неверно.</p>") +
                 questionsTable(log, w.checkKey, decimalPoint);
     return html + QStringLiteral("</body></html>");
@@ -262,8 +271,7 @@ void paintWorkReport(QPagedPaintDevice& device, const QString& html)
     QFont font = document.defaultFont();
     // A narrow face where there is one (Arial on Windows, its metric twin elsewhere): long
     // names keep to one line.
-    font.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans"),
-                      font.family()});
+    font.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), font.family()});
     font.setPointSizeF(ReportPointSize);
     document.setDefaultFont(font);
     // Laid out for the device itself, so that the page holds what it was measured to.
