@@ -9,6 +9,7 @@
 #include "password/password_store.h"
 #include "results/analysis_csv.h"
 #include "results/csv.h"
+#include "results/work_report.h"
 #include "sheets/sheets_commands.h"
 
 #include <QCoreApplication>
@@ -25,6 +26,8 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace
@@ -74,6 +77,29 @@ std::optional<QDate> commandDate(const QString& text)
     if (!date.isValid())
         return std::nullopt;
     return date;
+}
+
+// The runs an analysis takes: `--topic`, `--from`, `--to` and `--attempt`, from
+// `words[at]` on. Nothing, with the reason on `err`, when a date or the attempt is not
+// understood.
+std::optional<std::pair<RunFilter, AttemptChoice>> commandSelection(const QStringList& words,
+                                                                    qsizetype at, QTextStream& err)
+{
+    const auto from = commandDate(words[at + 1]);
+    const auto to = commandDate(words[at + 2]);
+    if (!from || !to) {
+        err << QStringLiteral("Даты пишутся как YYYY-MM-DD, например 2026-12-16.") << '\n';
+        return std::nullopt;
+    }
+    const QString& word = words[at + 3];
+    const auto attempt = word.isEmpty() ? AttemptChoice::First : attemptChoiceOfWord(word);
+    if (!attempt) {
+        err << QStringLiteral("После --attempt пишется first (первая попытка ученика), last "
+                              "(последняя) или best (лучшая).")
+            << '\n';
+        return std::nullopt;
+    }
+    return std::pair{RunFilter{words[at], *from, *to}, *attempt};
 }
 
 // The log's damaged records are skipped, and the owner of the folder is told so.
@@ -161,19 +187,39 @@ const std::vector<Command>& commands()
          true},
         {"--export-analysis",
          1,
-         "FILE [--topic NAME] [--from YYYY-MM-DD] [--to YYYY-MM-DD]  the item analysis as CSV",
+         "FILE [--topic NAME] [--from YYYY-MM-DD] [--to YYYY-MM-DD] [--attempt first|last|best]"
+         "  the item analysis as CSV, one attempt per pupil",
          [](const QStringList& a, QTextStream&, QTextStream& err) {
-             const auto from = commandDate(a[2]);
-             const auto to = commandDate(a[3]);
-             if (!from || !to) {
-                 err << "Dates are written YYYY-MM-DD, for example 2026-12-16.\n";
+             const auto selection = commandSelection(a, 1, err);
+             if (!selection)
                  return 2;
-             }
              return reportingFailure(err, [&] {
-                 reportDamaged(err, exportAnalysisCsv(a[0], RunFilter{a[1], *from, *to}));
+                 reportDamaged(err, exportAnalysisCsv(a[0], selection->first, selection->second));
              });
          },
-         {{"--topic", false}, {"--from", false}, {"--to", false}}},
+         {{"--topic", false}, {"--from", false}, {"--to", false}, {"--attempt", false}}},
+        {"--export-report",
+         1,
+         "FILE.pdf [--topic NAME] [--from YYYY-MM-DD] [--to YYYY-MM-DD] "
+         "[--attempt first|last|best] [--class NAME] [--work-title TEXT]  the report of the "
+         "work for the school's administration as PDF",
+         [](const QStringList& a, QTextStream&, QTextStream& err) {
+             const auto selection = commandSelection(a, 1, err);
+             if (!selection)
+                 return 2;
+             return reportingFailure(err, [&] {
+                 reportDamaged(err, exportWorkReportPdf(a[0], selection->first, selection->second,
+                                                        a[5], a[6]));
+             });
+         },
+         {{"--topic", false},
+          {"--from", false},
+          {"--to", false},
+          {"--attempt", false},
+          {"--class", false},
+          {"--work-title", false}},
+         0,
+         true},
         {"--export-answers", 1, "FILE     every pupil's answer of the answers log as CSV",
          [](const QStringList& arguments, QTextStream&, QTextStream& err) {
              return reportingFailure(err,
