@@ -38,7 +38,7 @@ declare -A goal=(
 # Ratios between two benchmarks: "numerator denominator limit|what is measured".
 ratios=(
     'BM_ComputeStatistics BM_ReadStatisticsFileOnly 3|statistics against the plain read'
-    'BM_AnalyseAnswersLog/iterations:3 BM_ReadAnswersLogFileOnly 3|item analysis against the plain read'
+    'BM_AnalyseAnswersLog/iterations:3 BM_ReadAnswersLogFileOnly 3|item analysis (read, decode, one run a pupil, figures, advice) against the plain read (QFile::readAll of the whole log, nothing decoded)'
 )
 
 # Goals on a counter a benchmark reports: "benchmark counter limit|what is measured".
