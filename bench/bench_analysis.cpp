@@ -1,6 +1,7 @@
 // The item analysis on years of answers: 100,000 runs of 30 questions drawn from a bank of
-// 1,000 (3,000,000 answers), against merely reading the log; and what the log's append adds
-// to a test run's finish on such a log.
+// 1,000 (3,000,000 answers), against merely reading the log (the plain read: the whole file
+// into memory with QFile::readAll, nothing decoded); and what the log's append adds to a
+// test run's finish on such a log.
 #include "common/file_names.h"
 #include "results/answers_log.h"
 #include "results/item_analysis.h"
@@ -39,7 +40,9 @@ RunRecord drawnRun(std::mt19937& random, const std::vector<vopros>& bank, int nu
 {
     RunRecord run;
     run.finishedAt = QDateTime(QDate(2026, 9, 1).addDays(number % 100), QTime(10, 0));
-    run.pupil = QStringLiteral("Ученик номер %1").arg(number % 3000);
+    // Every run a pupil of its own: the analysis counts one run per pupil, and so it keeps all
+    // of them, and the pupils' matching meets the most names it can.
+    run.pupil = QStringLiteral("Ученик номер %1").arg(number);
     run.topic = QStringLiteral("Тема %1").arg(number % 3);
     run.mark = QString::number(2 + number % 4);
     const double ability = std::uniform_real_distribution<double>(0.2, 0.95)(random);
@@ -97,6 +100,7 @@ LogFolder& folder()
     return f;
 }
 
+// The plain read the analysis is measured against.
 void BM_ReadAnswersLogFileOnly(benchmark::State& state)
 {
     folder();
@@ -105,6 +109,7 @@ void BM_ReadAnswersLogFileOnly(benchmark::State& state)
         log.open(QIODevice::ReadOnly);
         benchmark::DoNotOptimize(log.readAll().size());
     }
+    state.SetLabel("plain read: the whole log into memory with QFile::readAll, nothing decoded");
 }
 BENCHMARK(BM_ReadAnswersLogFileOnly)->Unit(benchmark::kMillisecond);
 
@@ -117,6 +122,8 @@ void BM_ReadAnswersLogDecoded(benchmark::State& state)
 }
 BENCHMARK(BM_ReadAnswersLogDecoded)->Unit(benchmark::kMillisecond);
 
+// What the window and --export-analysis do: the log read and decoded, one run per pupil
+// chosen, and every figure and piece of advice computed.
 void BM_AnalyseAnswersLog(benchmark::State& state)
 {
     folder();
@@ -128,6 +135,8 @@ void BM_AnalyseAnswersLog(benchmark::State& state)
         benchmark::DoNotOptimize(analysis.rows.size());
         if (log.answers.size() != size_t(Runs) * QuestionsPerRun)
             state.SkipWithError("the log did not read whole");
+        if (analysis.selection.runs != Runs)
+            state.SkipWithError("the analysis did not count every run");
     }
     state.counters["resident_MB_added"] = peakResidentMegabytes() - before;
 }

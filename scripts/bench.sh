@@ -41,7 +41,7 @@ declare -A goal=(
 # denominator may be a sum, "first+second".
 ratios=(
     'BM_ComputeStatistics BM_ReadStatisticsFileOnly 3|statistics against the plain read'
-    'BM_AnalyseAnswersLog/iterations:3 BM_ReadAnswersLogFileOnly 3|item analysis against the plain read'
+    'BM_AnalyseAnswersLog/iterations:3 BM_ReadAnswersLogFileOnly 3|item analysis (read, decode, one run a pupil, figures, advice) against the plain read (QFile::readAll of the whole log, nothing decoded)'
     'BM_ReadHundredSheetsPdf/iterations:1 BM_PdftoppmHundredPages/iterations:1+BM_ReadHundredSheets/0/iterations:1 1.5|answer sheets: a PDF of 100 scans against pdftoppm rendering it plus the 100 pictures read'
 )
 

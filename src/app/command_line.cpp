@@ -10,6 +10,7 @@
 #include "password/password_store.h"
 #include "results/analysis_csv.h"
 #include "results/csv.h"
+#include "results/work_report.h"
 #include "sheets/sheets_commands.h"
 
 #include <QCoreApplication>
@@ -25,6 +26,8 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace
@@ -77,17 +80,40 @@ std::optional<QDate> commandDate(const QString& text)
     return date;
 }
 
-// The rows written, and the log's damaged records skipped, of which the owner of the
-// folder is told.
+// The runs an analysis takes: `--topic`, `--from`, `--to` and `--attempt`, from
+// `words[at]` on. Nothing, with the reason on `err`, when a date or the attempt is not
+// understood.
+std::optional<std::pair<RunFilter, AttemptChoice>> commandSelection(const QStringList& words,
+                                                                    qsizetype at, QTextStream& err)
+{
+    const auto from = commandDate(words[at + 1]);
+    const auto to = commandDate(words[at + 2]);
+    if (!from || !to) {
+        err << "Даты пишутся как ГГГГ-ММ-ДД, например 2026-12-16.\n";
+        return std::nullopt;
+    }
+    const QString& word = words[at + 3];
+    const auto attempt = word.isEmpty() ? AttemptChoice::First : attemptChoiceOfWord(word);
+    if (!attempt) {
+        err << QStringLiteral("После --attempt пишется first (первая попытка ученика), last "
+                              "(последняя) или best (лучшая).")
+            << '\n';
+        return std::nullopt;
+    }
+    return std::pair{RunFilter{words[at], *from, *to}, *attempt};
+}
+
+// What was written (rows, or the report's pupils), and the log's damaged records skipped,
+// of which the owner of the folder is told.
 void reportLogExport(QTextStream& out, QTextStream& err, const LogExport& written,
-                     const QString& file)
+                     const QString& file, const QString& counted = Written::Rows)
 {
     if (written.damagedRecords > 0)
         err << QStringLiteral("В файле \"%1\" пропущено повреждённых записей: %2")
                    .arg(Files::AnswersLog)
                    .arg(written.damagedRecords)
             << '\n';
-    out << writtenFileLine(Written::Rows, written.rows, file) << '\n';
+    out << writtenFileLine(counted, written.rows, file) << '\n';
 }
 
 // The stream the commands' errors go through: each line reaches stderr as the console
@@ -209,21 +235,43 @@ const std::vector<Command>& commands()
          true},
         {"--export-analysis",
          1,
-         "ФАЙЛ [--topic ИМЯ] [--from ГГГГ-ММ-ДД] [--to ГГГГ-ММ-ДД]    анализ вопросов в CSV",
+         "ФАЙЛ [--topic ИМЯ] [--from ГГГГ-ММ-ДД] [--to ГГГГ-ММ-ДД] [--attempt first|last|best]"
+         "    анализ вопросов в CSV, одна попытка ученика",
          [](const QStringList& a, QTextStream& out, QTextStream& err) {
-             const auto from = commandDate(a[2]);
-             const auto to = commandDate(a[3]);
-             if (!from || !to) {
-                 err << "Даты пишутся как ГГГГ-ММ-ДД, например 2026-12-16.\n";
+             const auto selection = commandSelection(a, 1, err);
+             if (!selection)
                  return 2;
-             }
              return reportingFailure(err, [&] {
-                 reportLogExport(out, err, exportAnalysisCsv(a[0], RunFilter{a[1], *from, *to}),
-                                 a[0]);
+                 reportLogExport(
+                     out, err, exportAnalysisCsv(a[0], selection->first, selection->second), a[0]);
              });
          },
-         {{"--topic", false}, {"--from", false}, {"--to", false}},
+         {{"--topic", false}, {"--from", false}, {"--to", false}, {"--attempt", false}},
          0},
+        {"--export-report",
+         1,
+         "ФАЙЛ.pdf [--topic ИМЯ] [--from ГГГГ-ММ-ДД] [--to ГГГГ-ММ-ДД] "
+         "[--attempt first|last|best] [--class КЛАСС] [--work-title ТЕКСТ]    отчёт о работе "
+         "для администрации школы в PDF",
+         [](const QStringList& a, QTextStream& out, QTextStream& err) {
+             const auto selection = commandSelection(a, 1, err);
+             if (!selection)
+                 return 2;
+             return reportingFailure(err, [&] {
+                 reportLogExport(
+                     out, err,
+                     exportWorkReportPdf(a[0], selection->first, selection->second, a[5], a[6]),
+                     a[0], Written::Pupils);
+             });
+         },
+         {{"--topic", false},
+          {"--from", false},
+          {"--to", false},
+          {"--attempt", false},
+          {"--class", false},
+          {"--work-title", false}},
+         0,
+         true},
         {"--export-answers",
          1,
          "ФАЙЛ    каждый ответ каждого ученика из журнала ответов в CSV",

@@ -66,5 +66,6 @@ namespace Written
 {
 inline const QString Rows = QStringLiteral("строк");
 inline const QString Variants = QStringLiteral("вариантов");
+inline const QString Pupils = QStringLiteral("учеников");
 } // namespace Written
 QString writtenFileLine(const QString& counted, qint64 count, const QString& file);

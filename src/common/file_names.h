@@ -27,6 +27,8 @@ inline const QString AnswersIndex = QStringLiteral("otvety.idx");
 inline const QString RunIndex = QStringLiteral("otvety.run");
 // The teacher's classes with their pupils, and the class now testing.
 inline const QString ClassLists = QStringLiteral("klassy.dat");
+// The class, subject and teacher of the work report, typed once and offered again.
+inline const QString ReportDetails = QStringLiteral("otchet.dat");
 inline const QString Settings = QStringLiteral("fn.dat");
 inline const QString TimeLimit = QStringLiteral("timdat.dat");
 inline const QString Password = QStringLiteral("par.dat");
@@ -39,9 +41,10 @@ inline const QString SchoolPicture = QStringLiteral("sholl.bmp");
 inline bool isProgramFile(const QString& fileName)
 {
     for (const QString* name :
-         {&Bank, &BankLines, &ActiveTopic, &Topics, &Journal, &Statistics, &AnswersLog,
-          &AnswersIndex, &RunIndex, &ClassLists, &ResultsQueue, &PaperTests, &WrittenSheets,
-          &Settings, &TimeLimit, &Password, &Author, &ClockPicture, &SchoolPicture})
+         {&Bank,          &BankLines,    &ActiveTopic,  &Topics,        &Journal,
+          &Statistics,    &AnswersLog,   &AnswersIndex, &RunIndex,      &ClassLists,
+          &ReportDetails, &ResultsQueue, &PaperTests,   &WrittenSheets, &Settings,
+          &TimeLimit,     &Password,     &Author,       &ClockPicture,  &SchoolPicture})
         if (fileName.compare(*name, Qt::CaseInsensitive) == 0)
             return true;
     return false;

@@ -35,7 +35,9 @@ CsvRows analysisCsvRows(const AnswersLog& log, const QuestionAnalysis& analysis)
 {
     const SelectionFigures& s = analysis.selection;
     CsvRows rows;
-    rows.append({QStringLiteral("Попыток"), QString::number(s.runs)});
+    rows.append({QStringLiteral("Учеников"), QString::number(s.runs)});
+    rows.append({QStringLiteral("Попыток"), QString::number(analysis.attempts)});
+    rows.append({QStringLiteral("Попытка ученика"), attemptChoiceText(analysis.attempt)});
     rows.append({QStringLiteral("Средний результат, %"), decimalText(s.meanPercent, 1)});
     rows.append({QStringLiteral("Стандартное отклонение, %"), decimalText(s.sdPercent, 1)});
     rows.append({QStringLiteral("Надёжность (KR-20)"), reliabilityText(s, DecimalComma)});
@@ -45,7 +47,8 @@ CsvRows analysisCsvRows(const AnswersLog& log, const QuestionAnalysis& analysis)
                  QStringLiteral("Дискриминация"), QStringLiteral("Ответ 1"),
                  QStringLiteral("Ответ 2"), QStringLiteral("Ответ 3"), QStringLiteral("Ответ 4"),
                  QStringLiteral("Без ответа"), QStringLiteral("Верные"),
-                 QStringLiteral("Среднее время, с"), QStringLiteral("Требует доработки")});
+                 QStringLiteral("Среднее время, с"), QStringLiteral("Требует доработки"),
+                 QStringLiteral("Совет")});
     for (const QuestionRow& row : analysis.rows) {
         QStringList line = {spreadsheetText(log.questions[row.question].question.question),
                             QString::number(row.figures.runs), decimalText(row.figures.facility, 1),
@@ -56,6 +59,7 @@ CsvRows analysisCsvRows(const AnswersLog& log, const QuestionAnalysis& analysis)
         line.append(answerDigits(row.correct));
         line.append(decimalText(row.meanSeconds, 1));
         line.append(revisionText(row.revision));
+        line.append(adviceText(row.advice));
         rows.append(line);
     }
     return rows;
@@ -103,11 +107,11 @@ CsvRows answersCsvRows(const AnswersLog& log, const RunFilter& filter)
     return rows;
 }
 
-LogExport exportAnalysisCsv(const QString& target, const RunFilter& filter)
+LogExport exportAnalysisCsv(const QString& target, const RunFilter& filter, AttemptChoice attempt)
 {
     requireExportTarget(target);
     const AnswersLog log = readAnswersLog(Files::AnswersLog);
-    const QuestionAnalysis analysis = analyseLog(log, filter);
+    const QuestionAnalysis analysis = analyseLog(log, filter, attempt);
     writeExportFile(target, csvDocument(analysisCsvRows(log, analysis)));
     return {qint64(analysis.rows.size()), log.damagedRecords};
 }

@@ -11,14 +11,15 @@
 #include "results/analysis_csv.h"
 #include "results/chart_data.h"
 #include "results/percent.h"
+#include "results/report_details_dialog.h"
 #include "results/save_names.h"
 #include "results/work_report.h"
 
 #include <QAction>
 #include <QHeaderView>
 #include <QMenu>
+#include <QScreen>
 #include <QSet>
-#include <QTextDocument>
 
 #include <algorithm>
 
@@ -34,6 +35,7 @@ enum Column {
     NoneColumn = FirstAnswerColumn + 4,
     SecondsColumn,
     RevisionColumn,
+    AdviceColumn,
     ColumnCount
 };
 
@@ -61,16 +63,30 @@ public:
 
 const QDate NoDate(2000, 1, 1);
 
-QColor revisionColor(Revision revision)
+// The advice column wraps its text to two lines at this width.
+constexpr int AdviceWidth = 300;
+
+QColor urgencyColor(Urgency urgency)
 {
-    switch (revision) {
-    case Revision::VeryLikely:
+    switch (urgency) {
+    case Urgency::Serious:
         return QColor(255, 204, 204);
-    case Revision::Likely:
+    case Urgency::Notable:
         return QColor(255, 240, 190);
-    default:
-        return {};
+    case Urgency::None:
+        break;
     }
+    return {};
+}
+
+// A question's figures that mean little for want of runs.
+const QColor FewDataText(128, 128, 128);
+
+// Rich text, so that a long question wraps instead of running off the screen.
+QString wholeQuestionTip(const QString& question)
+{
+    return QStringLiteral("<p>") + question.toHtmlEscaped().replace(u'\n', QStringLiteral("<br>")) +
+           QStringLiteral("</p>");
 }
 
 } // namespace
@@ -79,28 +95,56 @@ TFormAnalysis::TFormAnalysis(QWidget* parent)
     : QDialog(parent), ui(std::make_unique<Ui::AnalysisWindow>())
 {
     ui->setupUi(this);
-    designDialog(this, QStringLiteral("FormAnalysis"), QStringLiteral("Анализ вопросов"), 1100,
-                 680);
+    designDialog(this, QStringLiteral("FormAnalysis"), QStringLiteral("Анализ вопросов"), 1340,
+                 690);
+    // A table to read: the window takes what the screen gives, down to a laptop's 1366×768.
+    setMinimumSize(800, 480);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    setWindowFlags(windowFlags() & ~Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlag(Qt::WindowMaximizeButtonHint);
+    setSizeGripEnabled(true);
+    if (const QScreen* screen = this->screen()) {
+        const QRect room = screen->availableGeometry();
+        resize(std::min(width(), room.width() - 20), std::min(height(), room.height() - 40));
+        centerOnScreen(this);
+    }
     for (QDateEdit* date : {ui->FromDate, ui->ToDate}) {
         date->setMinimumDate(NoDate);
         date->setDate(NoDate);
     }
-    ui->Table->setColumnCount(ColumnCount);
-    ui->Table->setHorizontalHeaderLabels(
+
+    QTableWidget* table = ui->Table;
+    table->setColumnCount(ColumnCount);
+    table->setHorizontalHeaderLabels(
         {QStringLiteral("Вопрос"), QStringLiteral("Попыток"), QStringLiteral("Лёгкость, %"),
          QStringLiteral("Дискриминация"), QStringLiteral("1"), QStringLiteral("2"),
-         QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("Нет ответа"),
-         QStringLiteral("Среднее время, с"), QStringLiteral("Требует доработки")});
-    ui->Table->horizontalHeader()->setSectionResizeMode(QuestionColumn, QHeaderView::Stretch);
-    ui->Table->verticalHeader()->hide();
+         QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("Нет\nответа"),
+         QStringLiteral("Среднее\nвремя, с"), QStringLiteral("Требует\nдоработки"),
+         QStringLiteral("Совет")});
+    table->horizontalHeaderItem(RevisionColumn)
+        ->setToolTip(QStringLiteral("По дискриминации: ниже 30 — «Весьма вероятно», ниже 50 — "
+                                    "«Вероятно», иначе «Маловероятно». При малом числе попыток "
+                                    "не оценивается."));
+    table->horizontalHeaderItem(AdviceColumn)->setToolTip(adviceRules());
+    table->setWhatsThis(adviceRules());
+    QHeaderView* header = table->horizontalHeader();
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    header->setSectionResizeMode(QuestionColumn, QHeaderView::Stretch);
+    header->setSortIndicator(AdviceColumn, Qt::AscendingOrder);
+    table->setTextElideMode(Qt::ElideRight);
+    // Two lines a row: a question's start reads, and the advice whole.
+    table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table->verticalHeader()->setDefaultSectionSize(2 * table->fontMetrics().lineSpacing() + 6);
+    table->verticalHeader()->hide();
 
     saveCsvAction_ = new QAction(QStringLiteral("Сохранить как CSV…"), this);
     saveCsvAction_->setObjectName(QStringLiteral("SaveCsvAction"));
 
-    connect(ui->TopicBox, &QComboBox::currentIndexChanged, this, [this] {
-        if (!filling_)
-            guarded([this] { showAnalysis(); });
-    });
+    for (QComboBox* box : {ui->TopicBox, ui->AttemptBox})
+        connect(box, &QComboBox::currentIndexChanged, this, [this] {
+            if (!filling_)
+                guarded([this] { showAnalysis(); });
+        });
     for (QDateEdit* date : {ui->FromDate, ui->ToDate})
         connect(date, &QDateEdit::dateChanged, this, [this] {
             if (!filling_)
@@ -129,6 +173,23 @@ RunFilter TFormAnalysis::filter() const
     if (ui->ToDate->date() != NoDate)
         f.to = ui->ToDate->date();
     return f;
+}
+
+AttemptChoice TFormAnalysis::attempt() const
+{
+    switch (ui->AttemptBox->currentIndex()) {
+    case 1:
+        return AttemptChoice::Last;
+    case 2:
+        return AttemptChoice::Best;
+    default:
+        return AttemptChoice::First;
+    }
+}
+
+void TFormAnalysis::setClassRoster(const std::optional<QStringList>& roster)
+{
+    roster_ = roster;
 }
 
 void TFormAnalysis::loadLog()
@@ -171,10 +232,11 @@ void TFormAnalysis::fillTopics()
 
 void TFormAnalysis::showAnalysis()
 {
-    analysis_ = analyseLog(log_, filter());
+    analysis_ = analyseLog(log_, filter(), attempt());
     const QString point = localeDecimalPoint();
     const SelectionFigures& s = analysis_.selection;
-    QString summary = QStringLiteral("Попыток: %1").arg(s.runs);
+    QString summary =
+        QStringLiteral("Учеников: %1   Попыток: %2").arg(s.runs).arg(analysis_.attempts);
     if (s.runs > 0)
         summary +=
             QStringLiteral("   Средний результат: %1%   Стандартное отклонение: %2%   "
@@ -193,9 +255,8 @@ void TFormAnalysis::showAnalysis()
     int r = 0;
     for (const QuestionRow& row : analysis_.rows) {
         const vopros& q = log_.questions[row.question].question;
-        auto* text = new QTableWidgetItem(questionStart(q.question, 80));
+        auto* text = new QTableWidgetItem(q.question.simplified());
         text->setData(QuestionRole, row.question);
-        text->setToolTip(q.question);
         table->setItem(r, QuestionColumn, text);
         table->setItem(r, RunsColumn,
                        new FigureItem(QString::number(row.figures.runs), double(row.figures.runs)));
@@ -215,13 +276,28 @@ void TFormAnalysis::showAnalysis()
                        new FigureItem(percentText(row.meanSeconds, point), row.meanSeconds));
         table->setItem(r, RevisionColumn,
                        new FigureItem(revisionText(row.revision), double(int(row.revision))));
-        if (const QColor color = revisionColor(row.revision); color.isValid())
-            for (int c = 0; c < ColumnCount; ++c)
-                table->item(r, c)->setBackground(color);
+        // Worst first: the rank of the advice, then the facility within it.
+        auto* advice =
+            new FigureItem(adviceText(row.advice), adviceRank(row) * 1000.0 + row.figures.facility);
+        advice->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        table->setItem(r, AdviceColumn, advice);
+        const QColor color = urgencyColor(urgencyOf(row));
+        const QString tip = wholeQuestionTip(q.question);
+        for (int c = 0; c < ColumnCount; ++c) {
+            QTableWidgetItem* item = table->item(r, c);
+            item->setToolTip(tip);
+            if (color.isValid())
+                item->setBackground(color);
+            if (row.advice.fewData)
+                item->setForeground(FewDataText);
+        }
         ++r;
     }
     table->setSortingEnabled(true);
     table->sortByColumn(sortColumn, order);
+    for (int c = RunsColumn; c < AdviceColumn; ++c)
+        table->resizeColumnToContents(c);
+    table->setColumnWidth(AdviceColumn, AdviceWidth);
     Q_EMIT analysisShown(analysis_);
 }
 
@@ -267,18 +343,37 @@ void TFormAnalysis::SaveCsvClick()
     });
 }
 
+std::optional<WorkReport> TFormAnalysis::askReport()
+{
+    TOkReportDlg dialog(this);
+    WorkDetails offered = offeredWorkDetails(loadWorkDetails(), log_, analysis_);
+    offered.title = analysis_.filter.topic;
+    dialog.offer(offered);
+    if (showModal(dialog) != QDialog::Accepted)
+        return std::nullopt;
+    const WorkDetails typed = dialog.details();
+    saveWorkDetails(typed);
+    return makeWorkReport(log_, analysis_, typed, roster_);
+}
+
 void TFormAnalysis::PrintReportClick()
 {
     guarded([this] {
-        QTextDocument document;
-        document.setHtml(workReportHtml(log_, analysis_, filter(), localeDecimalPoint()));
-        printDialogs().print(this, document);
+        const auto report = askReport();
+        if (!report)
+            return;
+        const QString html = workReportHtml(log_, *report, localeDecimalPoint());
+        printDialogs().printPages(
+            this, [&](QPagedPaintDevice& device) { paintWorkReport(device, html); });
     });
 }
 
 void TFormAnalysis::PdfReportClick()
 {
     guarded([this] {
+        const auto report = askReport();
+        if (!report)
+            return;
         QString name = fileDialogs().saveFileName(this, QStringLiteral("Сохранить отчёт"),
                                                   QStringLiteral("PDF (*.pdf)"),
                                                   QStringLiteral("Анализ контрольной работы.pdf"));
@@ -286,6 +381,6 @@ void TFormAnalysis::PdfReportClick()
             return;
         if (!name.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
             name += QStringLiteral(".pdf");
-        saveWorkReportPdf(workReportHtml(log_, analysis_, filter(), localeDecimalPoint()), name);
+        saveWorkReportPdf(workReportHtml(log_, *report, localeDecimalPoint()), name);
     });
 }

@@ -3,11 +3,14 @@
 #include "results/item_analysis.h"
 
 #include <QDialog>
+#include <QStringList>
 
 #include <memory>
+#include <optional>
 
 class QAction;
 class QPoint;
+struct WorkReport;
 
 namespace Ui
 {
@@ -15,9 +18,10 @@ class AnalysisWindow;
 }
 
 // "Анализ вопросов": how each question of the answers log worked for the selected runs
-// (topic, dates), with the selection's summary on top. The table sorts by any column;
-// questions that likely need rewriting are coloured; a double click shows the whole
-// question. The log is read when the window opens and after its clearing.
+// (topic, dates, which attempt of a pupil counts), with the selection's summary on top.
+// Each question gets its advice in words; the table opens worst first and sorts by any
+// column; questions to look at are coloured; a double click shows the whole question. The
+// log is read when the window opens and after its clearing.
 class TFormAnalysis : public QDialog
 {
     Q_OBJECT
@@ -30,9 +34,13 @@ public:
     void loadLog();
     // Reads the log and shows the window modally.
     void openAnalysis();
+    // The pupils of the class the report is for: with them, the report gives "по списку"
+    // and names who did not write. Nothing when no class list is known.
+    void setClassRoster(const std::optional<QStringList>& roster);
 
     const QuestionAnalysis& analysis() const { return analysis_; }
     RunFilter filter() const;
+    AttemptChoice attempt() const;
 
 Q_SIGNALS:
     // "Очистить": the log is emptied only behind the statistics' password.
@@ -48,11 +56,14 @@ private:
     void SaveCsvClick();
     void PrintReportClick();
     void PdfReportClick();
+    // Asks for the report's heading and remembers it; nothing when the teacher cancels.
+    std::optional<WorkReport> askReport();
     quint32 questionAt(int row) const;
 
     std::unique_ptr<Ui::AnalysisWindow> ui;
     QAction* saveCsvAction_;
     AnswersLog log_;
     QuestionAnalysis analysis_;
+    std::optional<QStringList> roster_;
     bool filling_ = false;
 };

@@ -4,6 +4,7 @@
 #include "common/file_check.h"
 #include "common/record_file.h"
 #include "common/stretch_crc.h"
+#include "results/crc32.h"
 #include "results/result_records.h"
 
 #include <QCryptographicHash>
@@ -15,6 +16,7 @@
 
 #include <array>
 #include <cerrno>
+#include <cstring>
 #include <limits>
 #include <mutex>
 #include <optional>
@@ -37,47 +39,8 @@ constexpr char RunType = 'R';
 constexpr char IdentifiedRunType = 'I';
 constexpr int RunIdSize = 16;
 constexpr int AnswerSize = 8 + 1 + 1 + 2;
-
-// CRC-32 (the polynomial of zip and PNG), eight bytes a step: the analysis checks every
-// record of a log of millions of answers.
-using CrcTables = std::array<std::array<quint32, 256>, 8>;
-
-const CrcTables& crcTables()
-{
-    static const CrcTables tables = [] {
-        CrcTables t{};
-        for (quint32 i = 0; i < 256; ++i) {
-            quint32 c = i;
-            for (int k = 0; k < 8; ++k)
-                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[0][i] = c;
-        }
-        for (quint32 i = 0; i < 256; ++i)
-            for (size_t k = 1; k < 8; ++k)
-                t[k][i] = (t[k - 1][i] >> 8) ^ t[0][t[k - 1][i] & 0xFF];
-        return t;
-    }();
-    return tables;
-}
-
-quint32 crc32(const char* data, qsizetype size)
-{
-    const CrcTables& t = crcTables();
-    quint32 c = 0xFFFFFFFFu;
-    const auto* p = reinterpret_cast<const uchar*>(data);
-    while (size >= 8) {
-        const quint32 low = c ^ qFromLittleEndian<quint32>(p);
-        const quint32 high = qFromLittleEndian<quint32>(p + 4);
-        c = t[7][low & 0xFF] ^ t[6][(low >> 8) & 0xFF] ^ t[5][(low >> 16) & 0xFF] ^
-            t[4][low >> 24] ^ t[3][high & 0xFF] ^ t[2][(high >> 8) & 0xFF] ^
-            t[1][(high >> 16) & 0xFF] ^ t[0][high >> 24];
-        p += 8;
-        size -= 8;
-    }
-    while (size-- > 0)
-        c = t[0][(c ^ *p++) & 0xFF] ^ (c >> 8);
-    return c ^ 0xFFFFFFFFu;
-}
+// How much of the log a reader holds at a time, besides what it decodes to.
+constexpr qint64 ReadWindow = 4 << 20;
 
 template <typename T> void put(QByteArray& out, T value)
 {
@@ -653,69 +616,97 @@ void AnswersLog::growIndex()
     }
 }
 
+namespace
+{
+
+// Decodes the records a walk hands over into the log.
+class LogDecoder
+{
+public:
+    explicit LogDecoder(AnswersLog& log) : log_(log) {}
+
+    // `place` is the record's first byte in the log.
+    bool take(char type, const char* payload, qsizetype length, qint64 place)
+    {
+        const LogPlace where{place, HeaderSize + length + TrailerSize};
+        if (type == QuestionType) {
+            LoggedQuestion q;
+            if (!readQuestion(payload, length, q))
+                return false;
+            const quint32 at = log_.indexOf(q.identity);
+            log_.questions[at].question = q.question;
+            log_.questions[at].place = where;
+            return true;
+        }
+        if (type != RunType && type != IdentifiedRunType)
+            return false;
+        PayloadReader in(payload, length);
+        LoggedRun run;
+        if (type == IdentifiedRunType && !readIdentity(in, run))
+            return false;
+        run.finishedMs = in.get<qint64>();
+        const QByteArrayView pupil = in.rawText();
+        const QByteArrayView topic = in.rawText();
+        const QByteArrayView mark = in.rawText();
+        const quint16 count = in.get<quint16>();
+        if (!in.need(qsizetype(count) * AnswerSize) ||
+            length - (in.here() - payload) != qsizetype(count) * AnswerSize)
+            return false;
+        run.pupil = QString::fromUtf8(pupil);
+        // Runs of one topic share its name's text rather than decode a copy each.
+        if (topic != QByteArrayView(lastTopicBytes_)) {
+            lastTopic_ = QString::fromUtf8(topic);
+            lastTopicBytes_ = topic.toByteArray();
+        }
+        run.topic = lastTopic_;
+        // The four marks share four texts.
+        if (mark.size() == 1 && mark[0] >= '2' && mark[0] <= '5')
+            run.mark = marks_['5' - mark[0]];
+        else
+            run.mark = QString::fromUtf8(mark);
+        run.firstAnswer = quint32(log_.answers.size());
+        run.answerCount = count;
+        run.place = where;
+        // The answers' bytes were measured above: read without a check per field.
+        for (const char* at = in.here(); at != payload + length; at += AnswerSize) {
+            LoggedAnswer a;
+            a.question = log_.indexOf(qFromLittleEndian<quint64>(at));
+            a.chosen = quint8(at[8]) & 0x0F;
+            a.right = at[9] != 0;
+            a.seconds = qFromLittleEndian<quint16>(at + 10);
+            log_.answers.push_back(a);
+        }
+        log_.runs.push_back(std::move(run));
+        return true;
+    }
+
+private:
+    AnswersLog& log_;
+    QString lastTopic_;
+    QByteArray lastTopicBytes_;
+    const QString marks_[4] = {QStringLiteral("5"), QStringLiteral("4"), QStringLiteral("3"),
+                               QStringLiteral("2")};
+};
+
+bool checkEveryRecord(char)
+{
+    return true;
+}
+
+} // namespace
+
 AnswersLog parseAnswersLog(const QByteArray& bytes, qint64 base)
 {
     AnswersLog log;
-    QString lastTopic;
-    QByteArrayView lastTopicBytes;
-    const QString marks[] = {QStringLiteral("5"), QStringLiteral("4"), QStringLiteral("3"),
-                             QStringLiteral("2")};
     // No answer takes fewer bytes than its own part of a run record.
     log.answers.reserve(size_t(bytes.size() / AnswerSize));
-    log.damagedRecords = walkRecords(
-        bytes.constData(), bytes.size(), [](char) { return true; },
-        [&](char type, const char* payload, qsizetype length) {
-            const LogPlace place{base + (payload - bytes.constData()) - HeaderSize,
-                                 HeaderSize + length + TrailerSize};
-            if (type == QuestionType) {
-                LoggedQuestion q;
-                if (!readQuestion(payload, length, q))
-                    return false;
-                const quint32 at = log.indexOf(q.identity);
-                log.questions[at].question = q.question;
-                log.questions[at].place = place;
-                return true;
-            }
-            if (type != RunType && type != IdentifiedRunType)
-                return false;
-            PayloadReader in(payload, length);
-            LoggedRun run;
-            if (type == IdentifiedRunType && !readIdentity(in, run))
-                return false;
-            run.finishedMs = in.get<qint64>();
-            const QByteArrayView pupil = in.rawText();
-            const QByteArrayView topic = in.rawText();
-            const QByteArrayView mark = in.rawText();
-            const quint16 count = in.get<quint16>();
-            if (!in.need(qsizetype(count) * AnswerSize) ||
-                length - (in.here() - payload) != qsizetype(count) * AnswerSize)
-                return false;
-            run.pupil = QString::fromUtf8(pupil);
-            // Runs of one topic share its name's text rather than decode a copy each.
-            if (topic != lastTopicBytes) {
-                lastTopic = QString::fromUtf8(topic);
-                lastTopicBytes = topic;
-            }
-            run.topic = lastTopic;
-            // The four marks share four texts.
-            if (mark.size() == 1 && mark[0] >= '2' && mark[0] <= '5')
-                run.mark = marks['5' - mark[0]];
-            else
-                run.mark = QString::fromUtf8(mark);
-            run.firstAnswer = quint32(log.answers.size());
-            run.answerCount = count;
-            run.place = place;
-            for (quint16 i = 0; i < count; ++i) {
-                LoggedAnswer a;
-                a.question = log.indexOf(in.get<quint64>());
-                a.chosen = in.get<quint8>() & 0x0F;
-                a.right = in.get<quint8>() != 0;
-                a.seconds = in.get<quint16>();
-                log.answers.push_back(a);
-            }
-            log.runs.push_back(std::move(run));
-            return true;
-        });
+    LogDecoder decoder(log);
+    log.damagedRecords =
+        walkRecords(bytes.constData(), bytes.size(), checkEveryRecord,
+                    [&](char type, const char* payload, qsizetype length) {
+                        return decoder.take(type, payload, length,
+                                            base + (payload - bytes.constData()) - HeaderSize);
+                    });
     return log;
 }
 
@@ -736,6 +727,7 @@ bool openForReading(QFile& file)
 
 // The log's records a window at a time, from the start; a window grows by `readSize` bytes
 // until it holds the record it stopped at.
+// `take` gets each record's place in the file besides its payload.
 template <typename Check, typename Take>
 qint64 walkFile(QFile& file, qint64 readSize, Check check, Take take)
 {
@@ -745,8 +737,14 @@ qint64 walkFile(QFile& file, qint64 readSize, Check check, Take take)
     WalkState state;
     QByteArray window;
     qsizetype at = 0;
+    qint64 windowStart = 0;
+    const auto placed = [&](char type, const char* payload, qsizetype length) {
+        return take(type, payload, length,
+                    windowStart + (payload - window.constData()) - HeaderSize);
+    };
     for (bool endOfFile = false; !endOfFile;) {
         window.remove(0, at);
+        windowStart += at;
         const qsizetype kept = window.size();
         window.resize(kept + qsizetype(readSize));
         errno = 0;
@@ -755,7 +753,7 @@ qint64 walkFile(QFile& file, qint64 readSize, Check check, Take take)
             failOn(errno, EIO, file.fileName());
         window.resize(kept + qsizetype(read));
         endOfFile = read == 0;
-        at = walkRecords(window.constData(), window.size(), endOfFile, state, check, take);
+        at = walkRecords(window.constData(), window.size(), endOfFile, state, check, placed);
     }
     return state.damaged;
 }
@@ -798,8 +796,20 @@ bool readRunRecord(char type, const char* payload, qsizetype length, LoggedRun& 
 
 AnswersLog readAnswersLog(const QString& fileName)
 {
-    const std::optional<QByteArray> bytes = readChecked(fileName, {MaxAnswersLogSize});
-    return bytes ? parseAnswersLog(*bytes) : AnswersLog{};
+    QFile file(fileName);
+    if (!openForReading(file))
+        return {};
+    // A window at a time, so that the log's bytes never sit in memory all at once: a long
+    // log costs what it decodes to and no more.
+    AnswersLog log;
+    log.answers.reserve(size_t(file.size() / AnswerSize));
+    LogDecoder decoder(log);
+    log.damagedRecords =
+        walkFile(file, ReadWindow, checkEveryRecord,
+                 [&](char type, const char* payload, qsizetype length, qint64 place) {
+                     return decoder.take(type, payload, length, place);
+                 });
+    return log;
 }
 
 QString fullAnswersLogMessage(const QString& fileName)
@@ -822,36 +832,34 @@ qint64 forEachLoggedRun(const QString& fileName, const LoggedRunVisitor& visit, 
     // records found are those of the second walk: a torn run unchecked would hide the
     // record after it.
     AnswersLog questions;
-    walkFile(
-        file, windowBytes, [](char) { return true; },
-        [&](char type, const char* payload, qsizetype length) {
-            if (type != QuestionType)
-                return true;
-            LoggedQuestion q;
-            if (!readQuestion(payload, length, q))
-                return false;
-            questions.questions[questions.indexOf(q.identity)].question = q.question;
-            return true;
-        });
+    walkFile(file, windowBytes, checkEveryRecord,
+             [&](char type, const char* payload, qsizetype length, qint64) {
+                 if (type != QuestionType)
+                     return true;
+                 LoggedQuestion q;
+                 if (!readQuestion(payload, length, q))
+                     return false;
+                 questions.questions[questions.indexOf(q.identity)].question = q.question;
+                 return true;
+             });
     LoggedRun run;
     std::vector<std::pair<QuestionIdentity, LoggedAnswer>> read;
     std::vector<LoggedAnswer> answers;
-    return walkFile(
-        file, windowBytes, [](char) { return true; },
-        [&](char type, const char* payload, qsizetype length) {
-            if (type == QuestionType) {
-                LoggedQuestion q;
-                return readQuestion(payload, length, q);
-            }
-            if ((type != RunType && type != IdentifiedRunType) ||
-                !readRunRecord(type, payload, length, run, read))
-                return false;
-            answers.clear();
-            for (auto& [identity, answer] : read) {
-                answer.question = questions.indexOf(identity);
-                answers.push_back(answer);
-            }
-            visit(run, answers, questions.questions);
-            return true;
-        });
+    return walkFile(file, windowBytes, checkEveryRecord,
+                    [&](char type, const char* payload, qsizetype length, qint64) {
+                        if (type == QuestionType) {
+                            LoggedQuestion q;
+                            return readQuestion(payload, length, q);
+                        }
+                        if ((type != RunType && type != IdentifiedRunType) ||
+                            !readRunRecord(type, payload, length, run, read))
+                            return false;
+                        answers.clear();
+                        for (auto& [identity, answer] : read) {
+                            answer.question = questions.indexOf(identity);
+                            answers.push_back(answer);
+                        }
+                        visit(run, answers, questions.questions);
+                        return true;
+                    });
 }

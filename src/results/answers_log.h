@@ -163,6 +163,13 @@ AnswersLog readAnswersLog(const QString& fileName = Files::AnswersLog);
 // first byte, for a reader that reads a stretch of it.
 AnswersLog parseAnswersLog(const QByteArray& bytes, qint64 base = 0);
 
+// What an export of the answers log wrote: what it counts (the rows below a CSV's heading,
+// the pupils of a report), and the log's damaged records skipped.
+struct LogExport {
+    qint64 rows = 0;
+    qint64 damagedRecords = 0;
+};
+
 // The log read run by run in file order, for exports of years of answers: it holds a
 // window of the file and the texts of the log's questions, never the whole log. `visit` gets
 // each run with its answers, whose `question` indexes `questions` (in the run, firstAnswer

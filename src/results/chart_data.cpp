@@ -61,22 +61,23 @@ ItemChartData itemChartData(const QuestionAnalysis& analysis)
 {
     ItemChartData data;
     for (const QuestionRow& row : analysis.rows) {
-        if (!row.figures.discrimination)
-            continue;
-        const QPointF point(row.figures.facility, *row.figures.discrimination);
-        switch (row.revision) {
-        case Revision::VeryLikely:
+        const auto& d = row.figures.discrimination;
+        const QPointF point(row.figures.facility, d ? *d : 0.0);
+        if (row.advice.fewData)
+            data.fewData.append(point);
+        else if (row.advice.miskeyed())
+            data.keyToCheck.append(point);
+        else if (!d)
+            data.noDiscrimination.append(point);
+        else if (row.revision == Revision::VeryLikely)
             data.veryLikely.append(point);
-            break;
-        case Revision::Likely:
+        else if (row.revision == Revision::Likely)
             data.likely.append(point);
-            break;
-        default:
+        else
             data.unlikely.append(point);
-            break;
-        }
     }
-    data.title = QStringLiteral("Лёгкость и дискриминация вопросов (попыток: %1)")
-                     .arg(analysis.selection.runs);
+    data.title = QStringLiteral("Лёгкость и дискриминация вопросов (учеников: %1, вопросов: %2)")
+                     .arg(analysis.selection.runs)
+                     .arg(analysis.rows.size());
     return data;
 }

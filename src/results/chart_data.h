@@ -45,12 +45,16 @@ constexpr int shareChartHeight(qsizetype bars)
 }
 
 // One point per question of the item analysis: facility (x, %) against discrimination
-// (y), grouped by the revision flag so that the questions to rewrite stand out. Questions
-// without a discrimination index have no point.
+// (y), grouped so that the questions to look at stand out. Every question has its point: one
+// without a discrimination index (nobody or everybody answered it right) lies on the zero
+// line, and one with too little data to tell is grey.
 struct ItemChartData {
+    QList<QPointF> keyToCheck;
     QList<QPointF> veryLikely;
     QList<QPointF> likely;
     QList<QPointF> unlikely;
+    QList<QPointF> noDiscrimination;
+    QList<QPointF> fewData;
     QString title;
 };
 ItemChartData itemChartData(const QuestionAnalysis& analysis);

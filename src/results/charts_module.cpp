@@ -311,9 +311,13 @@ private:
             QString name;
             QColor color;
         } groups[] = {
+            {data.keyToCheck, QStringLiteral("Проверьте ключ"), QColor(120, 0, 120)},
             {data.veryLikely, QStringLiteral("Переделать: весьма вероятно"), QColor(200, 40, 40)},
             {data.likely, QStringLiteral("Переделать: вероятно"), QColor(230, 150, 20)},
             {data.unlikely, QStringLiteral("Работает"), QColor(60, 160, 90)},
+            {data.noDiscrimination, QStringLiteral("Дискриминация не вычисляется"),
+             QColor(40, 90, 200)},
+            {data.fewData, QStringLiteral("Мало данных"), QColor(160, 160, 160)},
         };
         for (const auto& group : groups) {
             auto* series = new QScatterSeries;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace
@@ -77,8 +78,10 @@ struct Spread {
 
 // The figures of runs given by `runs`: its count(), and forEach(r, visit), which calls
 // visit(item, score) for each answer of run r. Both the generic scores and the answers log
-// come here, the log without a copy of its millions of answers.
-template <typename Runs> ItemAnalysis analyseRuns(quint32 itemCount, const Runs& runs)
+// come here, the log without a copy of its millions of answers. `afterRun(r, total)` is
+// called once a run is added, while its answers are still in the processor's cache.
+template <typename Runs, typename AfterRun>
+ItemAnalysis analyseRuns(quint32 itemCount, const Runs& runs, AfterRun afterRun)
 {
     ItemAnalysis result;
     const size_t runCount = runs.count();
@@ -94,13 +97,18 @@ template <typename Runs> ItemAnalysis analyseRuns(quint32 itemCount, const Runs&
         runs.forEach(r, [&](quint32, double x) { total += x; });
         score.add(total);
         percent.add(n ? 100.0 * total / double(n) : 0.0);
-        runs.forEach(r, [&](quint32 item, double x) {
-            Moments& m = moments[item];
-            m.add(x);
-            // A run of one question has no rest to compare with.
-            if (n > 1)
-                m.pair(x, (total - x) / double(n - 1));
-        });
+        // A run of one question has no rest to compare with.
+        if (n > 1) {
+            const double perRest = 1.0 / double(n - 1);
+            runs.forEach(r, [&](quint32 item, double x) {
+                Moments& m = moments[item];
+                m.add(x);
+                m.pair(x, (total - x) * perRest);
+            });
+        } else {
+            runs.forEach(r, [&](quint32 item, double x) { moments[item].add(x); });
+        }
+        afterRun(r, total);
     }
 
     result.items.resize(itemCount);
@@ -174,7 +182,7 @@ struct LoggedRuns {
 
 ItemAnalysis analyseItems(const ItemScores& data)
 {
-    return analyseRuns(data.itemCount, ScoredRuns{data});
+    return analyseRuns(data.itemCount, ScoredRuns{data}, [](size_t, double) {});
 }
 
 void ItemScores::addRun(const std::vector<std::pair<quint32, double>>& run)
@@ -227,47 +235,124 @@ RunSelection::RunSelection(const RunFilter& filter)
 {
 }
 
-QuestionAnalysis analyseLog(const AnswersLog& log, const RunFilter& filter)
+namespace
+{
+
+// What the counted runs chose, per question, in plain counters: the tallies of a log's
+// thousand questions stay in the processor's cache while millions of answers go by.
+struct Tally {
+    std::array<quint32, 4> chosen{};
+    quint32 none = 0;
+    std::array<quint32, 4> strongChosen{};
+    quint32 strongRight = 0;
+    quint64 seconds = 0;
+};
+
+void addChosen(std::array<quint32, 4>& counts, AnswerSet chosen)
+{
+    counts[0] += chosen & 1u;
+    counts[1] += (chosen >> 1) & 1u;
+    counts[2] += (chosen >> 2) & 1u;
+    counts[3] += (chosen >> 3) & 1u;
+}
+
+// The strong third of runs by their share of right answers: the third with the largest
+// shares, a tie at the border going to the runs earlier in the log. One flag per run.
+std::vector<char> strongThird(const std::vector<double>& shares)
+{
+    const size_t n = shares.size();
+    std::vector<char> strong(n, 0);
+    const size_t wanted = (n + 2) / 3;
+    if (wanted == 0)
+        return strong;
+    std::vector<double> sorted = shares;
+    std::nth_element(sorted.begin(), sorted.begin() + qsizetype(wanted - 1), sorted.end(),
+                     std::greater<>());
+    const double border = sorted[wanted - 1];
+    size_t atBorder = wanted;
+    for (const double share : shares)
+        atBorder -= share > border;
+    for (size_t i = 0; i < n; ++i) {
+        if (shares[i] > border) {
+            strong[i] = 1;
+        } else if (shares[i] == border && atBorder > 0) {
+            strong[i] = 1;
+            --atBorder;
+        }
+    }
+    return strong;
+}
+
+} // namespace
+
+QuestionAnalysis analyseLog(const AnswersLog& log, const RunFilter& filter, AttemptChoice attempt)
 {
     QuestionAnalysis result;
-    std::vector<QuestionRow> rows(log.questions.size());
-    std::vector<double> seconds(log.questions.size());
-    std::vector<quint32> selected;
-    selected.reserve(log.runs.size());
-    const RunSelection selection(filter);
-    for (quint32 r = 0; r < quint32(log.runs.size()); ++r) {
-        const LoggedRun& run = log.runs[r];
-        if (!selection.accepts(run))
+    result.filter = filter;
+    result.attempt = attempt;
+    {
+        std::vector<quint32> selected;
+        selected.reserve(log.runs.size());
+        const RunSelection selection(filter);
+        for (quint32 r = 0; r < quint32(log.runs.size()); ++r)
+            if (selection.accepts(log.runs[r]))
+                selected.push_back(r);
+        result.attempts = qint64(selected.size());
+        result.counted = onePerPupil(log, selected, attempt);
+    }
+    const std::vector<quint32>& counted = result.counted;
+
+    std::vector<Tally> tallies(log.questions.size());
+    std::vector<double> shares(counted.size());
+    const ItemAnalysis analysis = analyseRuns(
+        quint32(log.questions.size()), LoggedRuns{log, counted}, [&](size_t i, double total) {
+            const LoggedRun& run = log.runs[counted[i]];
+            shares[i] = run.answerCount ? total / run.answerCount : 0.0;
+            const LoggedAnswer* a = log.answers.data() + run.firstAnswer;
+            for (const LoggedAnswer* end = a + run.answerCount; a != end; ++a) {
+                Tally& t = tallies[a->question];
+                addChosen(t.chosen, a->chosen);
+                t.none += a->chosen == 0;
+                t.seconds += a->seconds;
+            }
+            if (const int mark = markValue(run.mark))
+                ++result.marks[size_t(5 - mark)];
+        });
+    const std::vector<char> strong = strongThird(shares);
+    for (size_t i = 0; i < counted.size(); ++i) {
+        if (!strong[i])
             continue;
-        selected.push_back(r);
+        const LoggedRun& run = log.runs[counted[i]];
         const LoggedAnswer* a = log.answers.data() + run.firstAnswer;
         for (const LoggedAnswer* end = a + run.answerCount; a != end; ++a) {
-            QuestionRow& row = rows[a->question];
-            for (int j = 0; j < 4; ++j)
-                if (a->chosen & (1u << j))
-                    ++row.chosen[size_t(j)];
-            if (a->chosen == 0)
-                ++row.none;
-            seconds[a->question] += a->seconds;
+            Tally& t = tallies[a->question];
+            addChosen(t.strongChosen, a->chosen);
+            t.strongRight += a->right;
         }
-        const QString& mark = run.mark;
-        if (mark.size() == 1 && mark[0] >= u'2' && mark[0] <= u'5')
-            ++result.marks[size_t(u'5' - mark[0].unicode())];
     }
 
-    const ItemAnalysis analysis =
-        analyseRuns(quint32(log.questions.size()), LoggedRuns{log, selected});
     result.selection = analysis.selection;
     for (quint32 k = 0; k < analysis.items.size(); ++k) {
         const ItemFigures& f = analysis.items[k];
         if (f.runs == 0)
             continue;
-        QuestionRow row = rows[k];
+        const Tally& t = tallies[k];
+        const vopros& q = log.questions[k].question;
+        QuestionRow row;
         row.question = k;
         row.figures = f;
-        row.correct = answerSetOfCode(log.questions[k].question.rightAnswerCode);
-        row.meanSeconds = seconds[k] / double(f.runs);
-        row.revision = revisionOf(f.discrimination);
+        std::copy(t.chosen.begin(), t.chosen.end(), row.chosen.begin());
+        row.none = t.none;
+        std::copy(t.strongChosen.begin(), t.strongChosen.end(), row.strongChosen.begin());
+        row.strongRight = t.strongRight;
+        row.correct = answerSetOfCode(q.rightAnswerCode);
+        for (int j = 1; j <= 4; ++j)
+            if (!q.answer(j).isEmpty())
+                row.offered |= AnswerSet(1u << (j - 1));
+        row.meanSeconds = double(t.seconds) / double(f.runs);
+        if (f.runs >= FewDataRuns)
+            row.revision = revisionOf(f.discrimination);
+        row.advice = adviseQuestion(row);
         result.rows.push_back(row);
     }
     return result;
@@ -286,7 +371,14 @@ WorkSummary summarizeWork(const QuestionAnalysis& analysis, size_t leastKnownCou
         w.averageMark = double(5 * n5 + 4 * n4 + 3 * n3 + 2 * n2) / runs;
         w.learningDegree = double(100 * n5 + 64 * n4 + 36 * n3 + 16 * n2) / runs;
     }
-    w.leastKnown = analysis.rows;
+    for (const QuestionRow& row : analysis.rows) {
+        // A question few pupils drew says little of the class, unless all of it drew it:
+        // a small class's test is all the class there is.
+        if (row.advice.miskeyed())
+            w.checkKey.push_back(row);
+        else if (!row.advice.fewData || row.figures.runs == analysis.selection.runs)
+            w.leastKnown.push_back(row);
+    }
     std::stable_sort(w.leastKnown.begin(), w.leastKnown.end(),
                      [](const QuestionRow& a, const QuestionRow& b) {
                          return a.figures.facility < b.figures.facility;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "results/answers_log.h"
+#include "results/pupil_runs.h"
+#include "results/question_advice.h"
 
 #include <QDate>
 #include <QString>
@@ -97,32 +99,52 @@ struct QuestionRow {
     // How many runs chose each of the question's own answers, and chose none.
     std::array<qint64, 4> chosen{};
     qint64 none = 0;
+    // The same for the strong third of the runs (by their share of right answers): how
+    // many chose each answer, and how many answered right.
+    std::array<qint64, 4> strongChosen{};
+    qint64 strongRight = 0;
     AnswerSet correct = 0;
+    // The answers the question has (a text of its own); a distractor nobody chose is worth
+    // saying only of these.
+    AnswerSet offered = 0;
     double meanSeconds = 0;
+    // No flag for a question with too little data.
     Revision revision = Revision::Unknown;
+    Advice advice;
 };
 
 struct QuestionAnalysis {
+    RunFilter filter;
+    AttemptChoice attempt = AttemptChoice::First;
+    // The runs the filter selected, and of them the one run per pupil that counts
+    // (indices into AnswersLog::runs, in the log's order); the figures are those of the
+    // counted runs, so selection.runs is the number of pupils.
+    qint64 attempts = 0;
+    std::vector<quint32> counted;
     SelectionFigures selection;
-    // Questions drawn by the selected runs, in order of their first appearance in the log.
+    // Questions drawn by the counted runs, in order of their first appearance in the log.
     std::vector<QuestionRow> rows;
-    // The marks of the selected runs: 5, 4, 3, 2 (others are not counted).
+    // The marks of the counted runs: 5, 4, 3, 2 (others are not counted).
     std::array<qint64, 4> marks{};
 };
 
-QuestionAnalysis analyseLog(const AnswersLog& log, const RunFilter& filter = {});
+QuestionAnalysis analyseLog(const AnswersLog& log, const RunFilter& filter = {},
+                            AttemptChoice attempt = AttemptChoice::First);
 
-// The deputy head's summary of a test: the counts of 5, 4, 3 and 2 over the runs, the shares
-// of 3–5 (успеваемость) and 4–5 (качество знаний), the average mark, the degree of learning
-// СОУ = (100·n5 + 64·n4 + 36·n3 + 16·n2) / runs %, and the least known questions.
+// The deputy head's summary of a test, over pupils (one run each): the counts of 5, 4, 3
+// and 2, the shares of 3–5 (успеваемость) and 4–5 (качество знаний), the average mark, the
+// degree of learning СОУ = (100·n5 + 64·n4 + 36·n3 + 16·n2) / pupils %, and the least known
+// questions. A question whose key is likely wrong is no gap in the pupils' knowledge: it
+// is listed apart. Nor is one that too few pupils drew to tell, unless every pupil did.
 struct WorkSummary {
-    qint64 runs = 0;
+    qint64 runs = 0; // pupils with a mark
     std::array<qint64, 4> marks{};
     double successPercent = 0;
     double qualityPercent = 0;
     double averageMark = 0;
     double learningDegree = 0;
     std::vector<QuestionRow> leastKnown;
+    std::vector<QuestionRow> checkKey;
 };
 WorkSummary summarizeWork(const QuestionAnalysis& analysis, size_t leastKnownCount = 5);
 

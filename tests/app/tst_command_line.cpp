@@ -1,3 +1,4 @@
+#include "../results/planted_log.h"
 #include "common/file_names.h"
 #include "common/short_text.h"
 #include "content/bank_files.h"
@@ -87,6 +88,8 @@ private Q_SLOTS:
     void answersLogExports_data();
     void answersLogExports();
     void classListsAndTheirMarks();
+    void analysisAndReportCountPupils_data();
+    void analysisAndReportCountPupils();
     void exportsNeverReplaceTheDataFolder_data();
     void exportsNeverReplaceTheDataFolder();
     void topicsImportedAtOnceAreAllKept();
@@ -603,7 +606,9 @@ void TestCommandLine::answersLogExports_data()
     QTest::addColumn<QStringList>("firstCells"); // the first cell of each row
     QTest::addColumn<QString>("err");
 
-    const QStringList bothRuns = {"Попыток",
+    const QStringList bothRuns = {"Учеников",
+                                  "Попыток",
+                                  "Попытка ученика",
                                   "Средний результат, %",
                                   "Стандартное отклонение, %",
                                   "Надёжность (KR-20)",
@@ -617,7 +622,9 @@ void TestCommandLine::answersLogExports_data()
     QTest::newRow("analysis of one topic from a day on")
         << QStringList{"--export-analysis", "a.csv", "--topic", "Оптика", "--from", "2026-12-02"}
         << 0
-        << QStringList{"Попыток",
+        << QStringList{"Учеников",
+                       "Попыток",
+                       "Попытка ученика",
                        "Средний результат, %",
                        "Стандартное отклонение, %",
                        "Надёжность (KR-20)",
@@ -714,6 +721,9 @@ void TestCommandLine::filesAreNamedWhereTheCommandIsGiven_data()
     QTest::newRow("answers") << QStringList{"--export-answers", "a.csv"} << 0
                              << QStringList{"a.csv"}
                              << QStringList{"Записано строк: 3 в файл «HERE/a.csv»."};
+    QTest::newRow("report") << QStringList{"--export-report", "--topic", "Оптика", "out/r.pdf"} << 0
+                            << QStringList{"out/r.pdf"}
+                            << QStringList{"Записано учеников: 1 в файл «HERE/out/r.pdf»."};
     QTest::newRow("topic") << QStringList{"--export-topic", "Оптика", "t.gift"} << 0
                            << QStringList{"t.gift"}
                            << QStringList{"Записано вопросов: 2 из 2 (формат GIFT) в файл "
@@ -853,4 +863,69 @@ void TestCommandLine::paperTestPutsEachVariantAndTheKeyOnPagesOfTheirOwn()
     const QByteArray rtf = readFile(dir_->filePath(QStringLiteral("v.rtf")));
     QCOMPARE(rtf.count("\\pagebb"), 3);        // variants 2 and 3, and the key
     QCOMPARE(rtf.count("\\keepn\\keep\\"), 6); // each task's line with its answers
+}
+
+// The planted class of fourteen pupils, one of whom wrote twice: the analysis counts each
+// pupil once by the chosen attempt and gives its advice; the report is written headless.
+void TestCommandLine::analysisAndReportCountPupils_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QString>("err");
+    QTest::newRow("analysis, the last attempt")
+        << QStringList{"--export-analysis", "a.csv", "--attempt", "last"} << 0 << "a.csv"
+        << QString();
+    QTest::newRow("analysis, an attempt not known")
+        << QStringList{"--export-analysis", "a.csv", "--attempt", "worst"} << 2 << QString()
+        << "--attempt";
+    QTest::newRow("report") << QStringList{"--export-report", "r.pdf",        "--class",
+                                           "9 «А»",           "--work-title", "Контрольная № 2"}
+                            << 0 << "r.pdf" << QString();
+    QTest::newRow("report of one topic from a day")
+        << QStringList{"--export-report", "r.pdf",      "--topic",   planted::Topic,
+                       "--from",          "2026-12-15", "--attempt", "best"}
+        << 0 << "r.pdf" << QString();
+    QTest::newRow("report, a date not as YYYY-MM-DD")
+        << QStringList{"--export-report", "r.pdf", "--from", "15.12.2026"} << 2 << QString()
+        << "ГГГГ-ММ-ДД";
+    QTest::newRow("report over the log itself") << QStringList{"--export-report", "otvety.dat"} << 1
+                                                << QString() << "это файл папки данных программы";
+}
+
+void TestCommandLine::analysisAndReportCountPupils()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, written);
+    QFETCH(QString, err);
+    const QString log = dir_->filePath(Files::AnswersLog);
+    planted::writeLog(log);
+    const QByteArray logBefore = readFile(log);
+
+    const Result result = run(arguments);
+    QCOMPARE(result.exitCode, exitCode);
+    QVERIFY2(result.err.contains(err), qPrintable(result.err));
+    QCOMPARE(readFile(log), logBefore);
+    // The class typed on the command line is for this report, not remembered.
+    QVERIFY(!QFile::exists(dir_->filePath(Files::ReportDetails)));
+    if (written.isEmpty())
+        return;
+    const QByteArray bytes = readFile(dir_->filePath(written));
+    if (written.endsWith(QStringLiteral(".pdf"))) {
+        QVERIFY(bytes.startsWith("%PDF"));
+        return;
+    }
+    const CsvRows rows = parseCsv(bytes);
+    QCOMPARE(rows.value(0), (QStringList{"Учеников", "14"}));
+    QCOMPARE(rows.value(1), (QStringList{"Попыток", "15"}));
+    QCOMPARE(rows.value(2), (QStringList{"Попытка ученика", "последняя"}));
+    QCOMPARE(rows.value(8).last(), QStringLiteral("Совет"));
+    QStringList advice;
+    for (const QStringList& row : rows.mid(9))
+        if (row.value(0) == QStringLiteral("Ключ") || row.value(0) == QStringLiteral("Редкий"))
+            advice << row.last();
+    QCOMPARE(advice, (QStringList{"Ключ, вероятно, неверен: сильные ученики выбрали ответ 3; "
+                                  "ответ 4 никто не выбрал",
+                                  "Мало данных"}));
 }

@@ -1,8 +1,11 @@
 #include "common/dialog_seams.h"
 #include "common/messages.h"
+#include "planted_log.h"
 #include "results/analysis_window.h"
 #include "results/csv.h"
+#include "results/report_details.h"
 #include "support/fakes.h"
+#include "support/modal_script.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -11,6 +14,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableWidget>
@@ -22,36 +26,24 @@
 namespace
 {
 
-vopros question(const QString& text)
-{
-    vopros q;
-    q.question = text;
-    for (int j = 1; j <= 4; ++j)
-        q.setAnswer(j, text + QStringLiteral(": ответ ") + QString::number(j));
-    q.rightAnswerCode = 1;
-    q.pictureFile = QStringLiteral("n");
-    return q;
-}
+enum Column { QuestionColumn = 0, RevisionColumn = 10, AdviceColumn = 11, ColumnCount = 12 };
 
-// A run of questions whose answer 1 is right; `chosen` holds an answer number per question.
-void logRun(const QDate& day, const QString& topic, const QString& mark,
-            const QList<QPair<QString, int>>& chosen)
+// The report's heading as a teacher types it.
+ModalScript::Action typeDetails(const QString& className)
 {
-    RunRecord run;
-    run.finishedAt = QDateTime(day, QTime(9, 30));
-    run.pupil = QStringLiteral("Ученик");
-    run.topic = topic;
-    run.mark = mark;
-    for (const auto& [text, answer] : chosen)
-        run.answers.push_back(
-            AnsweredQuestion{question(text), AnswerSet(1u << (answer - 1)), answer == 1, 20});
-    appendAnswersLog(run);
+    return [className](QDialog& dialog) {
+        dialog.findChild<QLineEdit*>(QStringLiteral("ClassEdit"))->setText(className);
+        dialog.findChild<QLineEdit*>(QStringLiteral("SubjectEdit"))->setText("Физика");
+        dialog.findChild<QLineEdit*>(QStringLiteral("TeacherEdit"))->setText("Иванова И. И.");
+        clickButton(dialog, QStringLiteral("OKBtn"));
+        return dialog.result();
+    };
 }
 
 } // namespace
 
-// The analysis window through its widgets, on a log of three runs of "Оптика" (A is known
-// best, C is answered right only by the weakest pupil) and one of "Механика".
+// The analysis window through its widgets, on the planted class of "Физика. 9 класс"
+// (fourteen pupils, fifteen runs) and one run of "Механика".
 class TestAnalysisWindow : public QObject
 {
     Q_OBJECT
@@ -60,20 +52,30 @@ class TestAnalysisWindow : public QObject
     QString previousDir;
     FakeMessageBoxes boxes;
     FakeFileDialogs files;
+    ModalScript modals;
     std::unique_ptr<TFormAnalysis> window;
 
     QTableWidget* table() const
     {
         return window->findChild<QTableWidget*>(QStringLiteral("Table"));
     }
+    QString summary() const
+    {
+        return window->findChild<QLabel*>(QStringLiteral("SummaryLabel"))->text();
+    }
     QStringList questionColumn() const
     {
         QStringList texts;
         for (int r = 0; r < table()->rowCount(); ++r)
-            texts << table()->item(r, 0)->text();
+            texts << table()->item(r, QuestionColumn)->text();
         return texts;
     }
     int rowOf(const QString& text) const { return int(questionColumn().indexOf(text)); }
+    void chooseTopic(const QString& topic)
+    {
+        auto* topics = window->findChild<QComboBox*>(QStringLiteral("TopicBox"));
+        topics->setCurrentIndex(topics->findText(topic));
+    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -82,14 +84,16 @@ private Q_SLOTS:
         QDir::setCurrent(dir.path());
         setMessageBoxes(&boxes);
         setFileDialogs(&files);
-        const QString optics = QStringLiteral("Оптика");
-        logRun(QDate(2026, 12, 1), optics, QStringLiteral("4"), {{"A", 1}, {"B", 1}, {"C", 2}});
-        logRun(QDate(2026, 12, 2), optics, QStringLiteral("3"), {{"A", 1}, {"B", 3}, {"C", 2}});
-        logRun(QDate(2026, 12, 3), optics, QStringLiteral("3"), {{"A", 4}, {"B", 2}, {"C", 1}});
-        logRun(QDate(2026, 12, 2), QStringLiteral("Механика"), QStringLiteral("5"), {{"M", 1}});
+        modals.install();
+        planted::writeLog();
+        RunRecord mechanics = planted::runOf(13);
+        mechanics.topic = QStringLiteral("Механика");
+        mechanics.answers = {planted::answer(QStringLiteral("M"), 1)};
+        appendAnswersLog(mechanics);
     }
     void cleanupTestCase()
     {
+        modals.uninstall();
         setMessageBoxes(nullptr);
         setFileDialogs(nullptr);
         QDir::setCurrent(previousDir);
@@ -97,65 +101,81 @@ private Q_SLOTS:
     void init()
     {
         boxes.clear();
+        QFile::remove(Files::ReportDetails);
         window = std::make_unique<TFormAnalysis>();
         window->loadLog();
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     }
-    void cleanup() { window.reset(); }
+    void cleanup()
+    {
+        window.reset();
+        QVERIFY2(modals.unexpected.isEmpty(), qPrintable(modals.unexpected.join(u' ')));
+        QVERIFY(modals.allAnswered());
+    }
 
     void showsEveryQuestionWithTheSummary()
     {
-        QCOMPARE(table()->rowCount(), 4);
+        QCOMPARE(table()->rowCount(), 12);
         QCOMPARE(boxes.shown.size(), 0);
-        const QString summary = window->findChild<QLabel*>(QStringLiteral("SummaryLabel"))->text();
-        QVERIFY2(summary.startsWith(QStringLiteral("Попыток: 4")), qPrintable(summary));
-        QVERIFY2(summary.contains(QStringLiteral("разные вопросы")), qPrintable(summary));
+        // Fourteen pupils and the one of "Механика"; the repeat is an attempt, not a pupil.
+        QVERIFY2(summary().startsWith(QStringLiteral("Учеников: 15   Попыток: 16")),
+                 qPrintable(summary()));
+        QVERIFY2(summary().contains(QStringLiteral("разные вопросы")), qPrintable(summary()));
         // The right answer's count is marked.
-        const int a = rowOf(QStringLiteral("A"));
-        QCOMPARE(table()->item(a, 4)->text(), QStringLiteral("2+"));
-        QCOMPARE(table()->item(a, 7)->text(), QStringLiteral("1"));
+        const int all = rowOf(QStringLiteral("Все"));
+        QCOMPARE(table()->item(all, 4)->text(), QStringLiteral("14+"));
+        QCOMPARE(table()->item(all, 5)->text(), QStringLiteral("0"));
     }
 
+    // The topic and the dates select the runs, then one run per pupil counts.
     void theFilterSelectsRuns_data()
     {
         QTest::addColumn<QString>("topic");
         QTest::addColumn<QDate>("from");
-        QTest::addColumn<QDate>("to");
-        QTest::addColumn<QStringList>("questions");
+        QTest::addColumn<int>("rows");
         QTest::addColumn<QString>("summary");
-        QTest::newRow("one topic") << QStringLiteral("Механика") << QDate() << QDate()
-                                   << QStringList{"M"} << QStringLiteral("Попыток: 1");
-        QTest::newRow("one topic, from a day")
-            << QStringLiteral("Оптика") << QDate(2026, 12, 2) << QDate()
-            << QStringList{"A", "B", "C"} << QStringLiteral("Попыток: 2");
-        QTest::newRow("up to a day, every topic")
-            << QString() << QDate() << QDate(2026, 12, 1) << QStringList{"A", "B", "C"}
-            << QStringLiteral("Попыток: 1");
+        QTest::newRow("one topic") << "Механика" << QDate() << 1 << "Учеников: 1   Попыток: 1";
+        QTest::newRow("the class")
+            << planted::Topic << QDate() << 11 << "Учеников: 14   Попыток: 15";
+        QTest::newRow("the repeat's day only")
+            << planted::Topic << planted::Day.addDays(1) << 10 << "Учеников: 1   Попыток: 1";
         QTest::newRow("nothing in the range")
-            << QStringLiteral("Механика") << QDate(2026, 12, 3) << QDate() << QStringList()
-            << QStringLiteral("Попыток: 0");
+            << "Механика" << planted::Day.addDays(5) << 0 << "Учеников: 0   Попыток: 0";
     }
     void theFilterSelectsRuns()
     {
         QFETCH(QString, topic);
         QFETCH(QDate, from);
-        QFETCH(QDate, to);
-        QFETCH(QStringList, questions);
+        QFETCH(int, rows);
         QFETCH(QString, summary);
-        auto* topics = window->findChild<QComboBox*>(QStringLiteral("TopicBox"));
-        QCOMPARE(topics->count(), 3); // every topic, then the log's topics
-        if (!topic.isEmpty())
-            topics->setCurrentIndex(topics->findText(topic));
+        QCOMPARE(window->findChild<QComboBox*>(QStringLiteral("TopicBox"))->count(), 3);
+        chooseTopic(topic);
         if (from.isValid())
             window->findChild<QDateEdit*>(QStringLiteral("FromDate"))->setDate(from);
-        if (to.isValid())
-            window->findChild<QDateEdit*>(QStringLiteral("ToDate"))->setDate(to);
-        QStringList shown = questionColumn();
-        shown.sort();
-        QCOMPARE(shown, questions);
-        const QString label = window->findChild<QLabel*>(QStringLiteral("SummaryLabel"))->text();
-        QVERIFY2(label.startsWith(summary), qPrintable(label));
+        QCOMPARE(table()->rowCount(), rows);
+        QVERIFY2(this->summary().startsWith(summary), qPrintable(this->summary()));
+    }
+
+    // The weakest pupil's first run got 2 of 11 right, the repeat 8 of 10: the last and the
+    // best take the repeat.
+    void theAttemptChosenAboveTheTable_data()
+    {
+        QTest::addColumn<int>("choice");
+        QTest::addColumn<QString>("mean");
+        QTest::newRow("first") << 0 << "Средний результат: 49,2%";
+        QTest::newRow("last") << 1 << "Средний результат: 53,6%";
+        QTest::newRow("best") << 2 << "Средний результат: 53,6%";
+    }
+    void theAttemptChosenAboveTheTable()
+    {
+        QFETCH(int, choice);
+        QFETCH(QString, mean);
+        chooseTopic(planted::Topic);
+        window->findChild<QComboBox*>(QStringLiteral("AttemptBox"))->setCurrentIndex(choice);
+        QCOMPARE(window->attempt(), AttemptChoice(choice));
+        QVERIFY2(summary().contains(QStringLiteral("Учеников: 14   Попыток: 15   ") + mean),
+                 qPrintable(summary()));
     }
 
     // A click on a column's header sorts by it, numbers as numbers, "—" below every figure;
@@ -163,7 +183,7 @@ private Q_SLOTS:
     void sortsByAnyColumn_data()
     {
         QTest::addColumn<int>("column");
-        for (int c = 0; c < 11; ++c)
+        for (int c = 0; c < ColumnCount; ++c)
             QTest::addRow("column %d", c) << c;
     }
     void sortsByAnyColumn()
@@ -184,79 +204,160 @@ private Q_SLOTS:
         }
     }
 
-    void flaggedRowsAreColoured()
+    // Worst first: the key to check, then the hardest; the rarely drawn at the end.
+    void opensWorstFirst()
     {
-        // C: right only in the weakest run; rest scores 1, 0.5, 0 against 0, 0, 1 give
-        // r = −0.5 / √(1/3): "Весьма вероятно".
-        const int c = rowOf(QStringLiteral("C"));
-        QCOMPARE(table()->item(c, 10)->text(), QStringLiteral("Весьма вероятно"));
-        QCOMPARE(table()->item(c, 3)->text(), QStringLiteral("-86,6"));
-        QVERIFY(table()->item(c, 0)->background().color() != QColor(Qt::white));
-        QCOMPARE(table()->item(c, 0)->background().style(), Qt::SolidPattern);
-        // M: one run, nothing to correlate: a dash and no colour.
-        const int m = rowOf(QStringLiteral("M"));
-        QCOMPARE(table()->item(m, 10)->text(), QStringLiteral("—"));
-        QCOMPARE(table()->item(m, 0)->background().style(), Qt::NoBrush);
+        chooseTopic(planted::Topic);
+        QCOMPARE(table()->horizontalHeader()->sortIndicatorSection(), int(AdviceColumn));
+        const QStringList shown = questionColumn();
+        QCOMPARE(shown.first(), QStringLiteral("Ключ"));
+        QVERIFY(shown.indexOf(QStringLiteral("Ноль")) < shown.indexOf(QStringLiteral("Все")));
+        QCOMPARE(shown.last(), QStringLiteral("Редкий"));
+    }
+
+    void plantedRowsAreColouredAndGreyed_data()
+    {
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<QString>("advice");
+        QTest::addColumn<QColor>("background"); // invalid: none
+        QTest::addColumn<bool>("grey");
+        QTest::newRow("miskeyed")
+            << "Ключ"
+            << "Ключ, вероятно, неверен: сильные ученики выбрали ответ 3; ответ 4 никто не выбрал"
+            << QColor(255, 204, 204) << false;
+        QTest::newRow("0 %") << "Ноль"
+                             << "Слишком трудный: больше половины выбрали ответ 2; ответ 4 никто "
+                                "не выбрал"
+                             << QColor(255, 204, 204) << false;
+        QTest::newRow("100 %") << "Все"
+                               << "Слишком лёгкий; ответы 2, 3 и 4 никто не выбрал"
+                               << QColor(255, 240, 190) << false;
+        QTest::newRow("four runs") << "Редкий"
+                                   << "Мало данных" << QColor() << true;
+    }
+    void plantedRowsAreColouredAndGreyed()
+    {
+        QFETCH(QString, question);
+        QFETCH(QString, advice);
+        QFETCH(QColor, background);
+        QFETCH(bool, grey);
+        const int row = rowOf(question);
+        QCOMPARE(table()->item(row, AdviceColumn)->text(), advice);
+        for (int c = 0; c < ColumnCount; ++c) {
+            const QTableWidgetItem* item = table()->item(row, c);
+            if (background.isValid())
+                QCOMPARE(item->background().color(), background);
+            else
+                QCOMPARE(item->background().style(), Qt::NoBrush);
+            QCOMPARE(item->foreground().color() == QColor(128, 128, 128), grey);
+        }
+        if (grey)
+            QCOMPARE(table()->item(row, RevisionColumn)->text(), QStringLiteral("—"));
+    }
+
+    // At the size the window takes on a 1366×768 screen the question column has the free
+    // width and two lines, every header reads whole, the advice reads whole, and every cell
+    // of a row shows the whole question when the pointer rests on it. The rules of the
+    // advice are the help of its column.
+    void readableOnALaptopScreen()
+    {
+        window->resize(1340, 690);
+        QTest::qWait(0);
+        QTableWidget* t = table();
+        QHeaderView* header = t->horizontalHeader();
+        QVERIFY2(header->sectionSize(QuestionColumn) >= 350,
+                 qPrintable(QString::number(header->sectionSize(QuestionColumn))));
+        QVERIFY(header->length() <= t->viewport()->width());
+        for (int c = 1; c < ColumnCount; ++c) {
+            QVERIFY(header->sectionSize(QuestionColumn) > header->sectionSize(c));
+            const QString text = t->horizontalHeaderItem(c)->text();
+            int widest = 0;
+            for (const QString& line : text.split(u'\n'))
+                widest = std::max(widest, header->fontMetrics().horizontalAdvance(line));
+            QVERIFY2(header->sectionSize(c) >= widest, qPrintable(text));
+        }
+        const int line = t->fontMetrics().lineSpacing();
+        QVERIFY(t->rowHeight(0) >= 2 * line);
+        const int row = rowOf(QStringLiteral("Ключ"));
+        const QString advice = t->item(row, AdviceColumn)->text();
+        const QRect needed = t->fontMetrics().boundingRect(
+            QRect(0, 0, header->sectionSize(AdviceColumn) - 8, 1000), Qt::TextWordWrap, advice);
+        QVERIFY2(needed.height() <= t->rowHeight(row), qPrintable(advice));
+        for (int c = 0; c < ColumnCount; ++c)
+            QVERIFY(t->item(row, c)->toolTip().contains(QStringLiteral("Ключ")));
+        QVERIFY(t->horizontalHeaderItem(AdviceColumn)
+                    ->toolTip()
+                    .contains(QStringLiteral("сильные ученики выбрали ответ N")));
     }
 
     void doubleClickShowsTheWholeQuestion()
     {
-        const int b = rowOf(QStringLiteral("B"));
-        const QRect cell = table()->visualItemRect(table()->item(b, 0));
+        const int row = rowOf(QStringLiteral("Норма"));
+        const QRect cell = table()->visualItemRect(table()->item(row, 0));
         QTest::mouseClick(table()->viewport(), Qt::LeftButton, {}, cell.center());
         QTest::mouseDClick(table()->viewport(), Qt::LeftButton, {}, cell.center());
         QCOMPARE(boxes.shown.size(), 1);
         const QString text = boxes.shown[0].text;
-        QVERIFY2(text.startsWith(QStringLiteral("B")), qPrintable(text));
-        QVERIFY(text.contains(QStringLiteral("1) B: ответ 1  (верный)  — выбрали 1")));
-        QVERIFY(text.contains(QStringLiteral("3) B: ответ 3  — выбрали 1")));
+        QVERIFY2(text.startsWith(QStringLiteral("Норма")), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("1) Норма: ответ 1  (верный)  — выбрали 7")));
+        QVERIFY(text.contains(QStringLiteral("3) Норма: ответ 3  — выбрали 2")));
     }
 
     void savesTheTableAsCsv()
     {
-        window->findChild<QComboBox*>(QStringLiteral("TopicBox"))->setCurrentIndex(2); // Оптика
+        chooseTopic(planted::Topic);
         files.saveNames = {QStringLiteral("анализ")};
         window->findChild<QAction*>(QStringLiteral("SaveCsvAction"))->trigger();
         QCOMPARE(boxes.errors(), QStringList());
         QFile csv(QStringLiteral("анализ.csv"));
         QVERIFY(csv.open(QIODevice::ReadOnly));
         const CsvRows rows = parseCsv(csv.readAll());
-        QCOMPARE(rows.value(0), (QStringList{"Попыток", "3"}));
-        QCOMPARE(rows.value(6).value(0), QStringLiteral("Вопрос"));
-        QCOMPARE(rows.size(), 10);
-        QStringList questions;
-        for (qsizetype r = 7; r < rows.size(); ++r)
-            questions << rows[r][0];
-        QCOMPARE(questions, (QStringList{"A", "B", "C"}));
-        QCOMPARE(rows[7].mid(1, 2), (QStringList{"3", "66,7"}));
+        QCOMPARE(rows.value(0), (QStringList{"Учеников", "14"}));
+        QCOMPARE(rows.value(1), (QStringList{"Попыток", "15"}));
+        QCOMPARE(rows.value(2), (QStringList{"Попытка ученика", "первая"}));
+        QCOMPARE(rows.value(8).value(0), QStringLiteral("Вопрос"));
+        QCOMPARE(rows.value(8).last(), QStringLiteral("Совет"));
+        QCOMPARE(rows.size(), 9 + 11);
+        for (qsizetype r = 9; r < rows.size(); ++r)
+            if (rows[r][0] == QStringLiteral("Ключ"))
+                QVERIFY(rows[r].last().startsWith(
+                    QStringLiteral("Ключ, вероятно, неверен: сильные ученики выбрали ответ 3")));
     }
 
-    // The report of the selection: three runs of "Оптика" marked 4, 3, 3.
+    // The heading is asked for, remembered and offered again; cancelled, nothing is printed.
     void printsAndSavesTheWorkReport()
     {
-        window->findChild<QComboBox*>(QStringLiteral("TopicBox"))->setCurrentIndex(2);
+        chooseTopic(planted::Topic);
         FakePrintDialogs printer;
+        printer.pdfFile = QStringLiteral("печать.pdf");
         setPrintDialogs(&printer);
-        QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("PrintReportBtn")),
-                          Qt::LeftButton);
+        modals.expect(QStringLiteral("OkReportDlg"), [](QDialog& dialog) {
+            clickButton(dialog, QStringLiteral("CancelBtn"));
+            return dialog.result();
+        });
+        clickButton(*window, QStringLiteral("PrintReportBtn"));
+        QCOMPARE(printer.pagePrints, 0);
+        modals.expect(QStringLiteral("OkReportDlg"), typeDetails(QStringLiteral("9 «А»")));
+        clickButton(*window, QStringLiteral("PrintReportBtn"));
         setPrintDialogs(nullptr);
-        QCOMPARE(printer.printed.size(), 1);
-        const QString text = printer.printed[0];
-        for (const QString& expected :
-             {QStringLiteral("Анализ контрольной работы"), QStringLiteral("Оптика"),
-              QStringLiteral("Выполняли работу\n3"), QStringLiteral("Получили «3»\n2"),
-              QStringLiteral("Успеваемость, %\n100,0"), QStringLiteral("Качество знаний, %\n33,3"),
-              QStringLiteral("Средний балл\n3,33"),
-              // (64 + 2 · 36) / 3
-              QStringLiteral("Степень обученности (СОУ), %\n45,3")})
-            QVERIFY2(text.contains(expected), qPrintable(expected + u'\n' + text));
-        // The least known first: B and C (33 %), then A.
-        QVERIFY(text.indexOf(QStringLiteral("\nA\n")) > text.indexOf(QStringLiteral("\nC\n")));
+        QCOMPARE(printer.pagePrints, 1);
+        QFile printed(printer.pdfFile);
+        QVERIFY(printed.open(QIODevice::ReadOnly));
+        QVERIFY(printed.readAll().startsWith("%PDF"));
+        QCOMPARE(loadWorkDetails().className, QStringLiteral("9 «А»"));
+        QCOMPARE(loadWorkDetails().date, planted::Day);
 
+        QString offered;
+        modals.expect(QStringLiteral("OkReportDlg"), [&](QDialog& dialog) {
+            offered = dialog.findChild<QLineEdit*>(QStringLiteral("ClassEdit"))->text() + u'|' +
+                      dialog.findChild<QLineEdit*>(QStringLiteral("TitleEdit"))->text();
+            clickButton(dialog, QStringLiteral("OKBtn"));
+            return dialog.result();
+        });
         files.saveNames = {QStringLiteral("отчёт")};
-        QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("PdfReportBtn")),
-                          Qt::LeftButton);
+        clickButton(*window, QStringLiteral("PdfReportBtn"));
         QCOMPARE(boxes.errors(), QStringList());
+        QCOMPARE(offered, QStringLiteral("9 «А»|") + planted::Topic);
         QFile pdf(QStringLiteral("отчёт.pdf"));
         QVERIFY(pdf.open(QIODevice::ReadOnly));
         QVERIFY(pdf.readAll().startsWith("%PDF"));

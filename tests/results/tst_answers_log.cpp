@@ -1,4 +1,5 @@
 #include "results/answers_log.h"
+#include "results/crc32.h"
 #include "support/error_of.h"
 #include "support/planted_files.h"
 
@@ -546,6 +547,98 @@ private Q_SLOTS:
         QCOMPARE(read.runs[0].pupil, QStringLiteral("после"));
         QCOMPARE(read.questions.size(), size_t(1));
         QVERIFY(read.damagedRecords >= 1);
+    }
+
+    // The checksum is zip's CRC-32, whether the bytes are folded sixteen at a time or not.
+    void checksumIsZipsCrc_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<quint32>("crc"); // Python's zlib.crc32
+        QTest::newRow("nothing") << 0 << 0 << 0x0u;
+        QTest::newRow("one byte") << 0 << 1 << 0x4b0bbe37u;
+        QTest::newRow("below a fold") << 0 << 63 << 0xb7350c2au;
+        QTest::newRow("one fold") << 0 << 64 << 0xcbd9ecf0u;
+        QTest::newRow("a fold and a byte") << 0 << 65 << 0x6d195777u;
+        QTest::newRow("folds and a tail") << 0 << 4099 << 0x9ce410f9u;
+        QTest::newRow("not aligned") << 3 << 1000 << 0xcf563a97u;
+    }
+    void checksumIsZipsCrc()
+    {
+        QFETCH(int, from);
+        QFETCH(int, length);
+        QFETCH(quint32, crc);
+        QByteArray bytes(5000, Qt::Uninitialized);
+        for (int i = 0; i < bytes.size(); ++i)
+            bytes[i] = char((i * 7 + 3) & 0xFF);
+        QCOMPARE(crc32(bytes.constData() + from, length), crc);
+        QCOMPARE(crc32("123456789", 9), 0xcbf43926u);
+    }
+
+    // A long log is read a block at a time: damage where one block ends and the next
+    // begins reads as it does in a log read whole.
+    void damageAcrossTheReadingsBlocks_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::newRow("none") << "none";
+        QTest::newRow("a byte changed in the records at the end") << "byte";
+        QTest::newRow("garbage across the end") << "garbage";
+        QTest::newRow("a marker cut by the end") << "marker";
+        QTest::newRow("a record claiming a megabyte") << "length";
+    }
+    void damageAcrossTheReadingsBlocks()
+    {
+        QFETCH(QString, damage);
+        // Runs of one size past the end of the reader's first window of four megabytes.
+        std::vector<AnsweredQuestion> answers;
+        for (int k = 0; k < 30; ++k)
+            answers.push_back(answered(question(QString::number(k)), 1, k % 3 != 0, k));
+        QByteArray whole;
+        for (const AnsweredQuestion& a : answers)
+            whole += encodeQuestionRecord(a.question);
+        const qsizetype firstRun = whole.size();
+        const qsizetype runSize = encodeRunRecord(run(QStringLiteral("Ученик 0"), answers)).size();
+        constexpr qsizetype BlockEnd = 4 << 20;
+        QByteArray tenRuns;
+        for (int i = 0; i < 10; ++i)
+            tenRuns += encodeRunRecord(run(QStringLiteral("Ученик %1").arg(i), answers));
+        while (whole.size() < BlockEnd + 100'000)
+            whole += tenRuns;
+        // The record the block's end cuts, and the one after.
+        const qsizetype cut = firstRun + (BlockEnd - firstRun) / runSize * runSize;
+        const qsizetype next = cut + runSize;
+
+        std::vector<QByteArray> logs;
+        if (damage == QStringLiteral("byte")) {
+            for (const qsizetype at :
+                 {cut, cut + 4, cut + 5, cut + 12, BlockEnd - 1, BlockEnd, next, next + 5}) {
+                QByteArray bytes = whole;
+                bytes[at] = char(bytes[at] ^ 0x5A);
+                logs.push_back(bytes);
+            }
+        } else {
+            QByteArray bytes = whole;
+            if (damage == QStringLiteral("garbage"))
+                bytes.replace(BlockEnd - 700, 1400, QByteArray(1400, '\0'));
+            if (damage == QStringLiteral("marker"))
+                bytes.replace(BlockEnd - 300, 600,
+                              QByteArray(298, 'x') + QByteArray("\xA7ZL\x01", 4) +
+                                  QByteArray(298, 'x'));
+            if (damage == QStringLiteral("length"))
+                bytes.replace(BlockEnd - 40, 13,
+                              QByteArray("\xA7ZL\x01R\x00\x00\x10\x00", 9) + QByteArray(4, 'x'));
+            logs.push_back(bytes);
+        }
+        for (const QByteArray& bytes : logs) {
+            write(log, bytes);
+            const AnswersLog inBlocks = readAnswersLog();
+            const AnswersLog inOne = parseAnswersLog(bytes);
+            QCOMPARE(inBlocks.damagedRecords, inOne.damagedRecords);
+            QCOMPARE(inBlocks.runs.size(), inOne.runs.size());
+            QCOMPARE(inBlocks.answers.size(), inOne.answers.size());
+            QCOMPARE(inBlocks.runs.back().pupil, inOne.runs.back().pupil);
+            QCOMPARE(inBlocks.damagedRecords > 0, damage != QStringLiteral("none"));
+        }
     }
 };
 

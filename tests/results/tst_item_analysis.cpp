@@ -1,4 +1,8 @@
+#include "planted_log.h"
+#include "results/chart_data.h"
 #include "results/item_analysis.h"
+
+#include "common/pupil_name.h"
 
 #include <QDir>
 #include <QFile>
@@ -64,12 +68,13 @@ vopros question(const QString& text)
 }
 
 // Right/wrong runs of questions whose answer 1 is right; `chosen` per question, 0 for none.
-RunRecord loggedRun(const QDate& day, const QString& topic, const QString& mark,
-                    const std::vector<std::pair<QString, AnswerSet>>& answers, qint32 seconds = 10)
+RunRecord loggedRun(const QString& pupil, const QDate& day, const QString& topic,
+                    const QString& mark, const std::vector<std::pair<QString, AnswerSet>>& answers,
+                    qint32 seconds = 10)
 {
     RunRecord run;
     run.finishedAt = QDateTime(day, QTime(12, 0));
-    run.pupil = QStringLiteral("Ученик");
+    run.pupil = pupil;
     run.topic = topic;
     run.mark = mark;
     for (const auto& [text, chosen] : answers) {
@@ -169,15 +174,15 @@ private Q_SLOTS:
         const QString q1 = QStringLiteral("Q1"), q2 = QStringLiteral("Q2"),
                       q3 = QStringLiteral("Q3"), q4 = QStringLiteral("Q4");
         // The right answer is 1; run 2 was shown Q4 first, run 3 left Q3 unanswered.
-        appendAnswersLog(
-            loggedRun(day, topic, QStringLiteral("5"), {{q1, A1}, {q2, A1}, {q3, A1}, {q4, A1}}));
-        appendAnswersLog(
-            loggedRun(day, topic, QStringLiteral("4"), {{q4, A2}, {q1, A1}, {q2, A1}, {q3, A1}}));
-        appendAnswersLog(
-            loggedRun(day, topic, QStringLiteral("3"), {{q1, A1}, {q2, A1}, {q3, 0}, {q4, A2}}));
-        appendAnswersLog(loggedRun(day, topic, QStringLiteral("3"),
+        appendAnswersLog(loggedRun("1", day, topic, QStringLiteral("5"),
+                                   {{q1, A1}, {q2, A1}, {q3, A1}, {q4, A1}}));
+        appendAnswersLog(loggedRun("2", day, topic, QStringLiteral("4"),
+                                   {{q4, A2}, {q1, A1}, {q2, A1}, {q3, A1}}));
+        appendAnswersLog(loggedRun("3", day, topic, QStringLiteral("3"),
+                                   {{q1, A1}, {q2, A1}, {q3, 0}, {q4, A2}}));
+        appendAnswersLog(loggedRun("4", day, topic, QStringLiteral("3"),
                                    {{q1, A1}, {q2, A4}, {q3, A1}, {q4, A2 | A3}}));
-        appendAnswersLog(loggedRun(day, topic, QStringLiteral("2"),
+        appendAnswersLog(loggedRun("5", day, topic, QStringLiteral("2"),
                                    {{q1, A2}, {q2, A3}, {q3, A2}, {q4, A1}}, 40));
 
         const AnswersLog log = readAnswersLog();
@@ -189,13 +194,12 @@ private Q_SLOTS:
             double discrimination;
             std::array<qint64, 4> chosen;
             qint64 none;
-            Revision revision;
         };
         const Expected expected[] = {
-            {q1, 80, 37.5, {4, 1, 0, 0}, 0, Revision::Likely},
-            {q2, 60, 60 / std::sqrt(3.36), {3, 0, 1, 1}, 0, Revision::Likely},
-            {q3, 60, 60 / std::sqrt(3.36), {3, 1, 0, 0}, 1, Revision::Likely},
-            {q4, 40, -100 / std::sqrt(7.2), {2, 3, 1, 0}, 0, Revision::VeryLikely},
+            {q1, 80, 37.5, {4, 1, 0, 0}, 0},
+            {q2, 60, 60 / std::sqrt(3.36), {3, 0, 1, 1}, 0},
+            {q3, 60, 60 / std::sqrt(3.36), {3, 1, 0, 0}, 1},
+            {q4, 40, -100 / std::sqrt(7.2), {2, 3, 1, 0}, 0},
         };
         for (const Expected& e : expected) {
             const QuestionRow* row = rowOf(log, analysis, e.text);
@@ -206,7 +210,9 @@ private Q_SLOTS:
             QCOMPARE(row->chosen, e.chosen);
             QCOMPARE(row->none, e.none);
             QCOMPARE(row->correct, AnswerSet(1));
-            QCOMPARE(row->revision, e.revision);
+            // Five runs are too few to flag a question on.
+            QCOMPARE(row->revision, Revision::Unknown);
+            QCOMPARE(adviceText(row->advice), QStringLiteral("Мало данных"));
             QVERIFY(std::abs(row->meanSeconds - 16) < Tolerance);
         }
         const SelectionFigures& s = analysis.selection;
@@ -235,13 +241,13 @@ private Q_SLOTS:
     {
         const QDate day(2026, 12, 2);
         const QString t = QStringLiteral("Т");
-        appendAnswersLog(loggedRun(day, t, QStringLiteral("5"),
+        appendAnswersLog(loggedRun("1", day, t, QStringLiteral("5"),
                                    {{QStringLiteral("A"), A1}, {QStringLiteral("B"), A1}}));
-        appendAnswersLog(loggedRun(day, t, QStringLiteral("3"),
+        appendAnswersLog(loggedRun("2", day, t, QStringLiteral("3"),
                                    {{QStringLiteral("A"), A1}, {QStringLiteral("C"), A2}}));
-        appendAnswersLog(loggedRun(day, t, QStringLiteral("2"),
+        appendAnswersLog(loggedRun("3", day, t, QStringLiteral("2"),
                                    {{QStringLiteral("C"), A3}, {QStringLiteral("B"), A2}}));
-        appendAnswersLog(loggedRun(day, t, QStringLiteral("4"),
+        appendAnswersLog(loggedRun("4", day, t, QStringLiteral("4"),
                                    {{QStringLiteral("A"), A2}, {QStringLiteral("B"), A1}}));
         const AnswersLog log = readAnswersLog();
         const QuestionAnalysis analysis = analyseLog(log);
@@ -284,18 +290,149 @@ private Q_SLOTS:
         QFETCH(QDate, to);
         QFETCH(qint64, runs);
         const QString optics = QStringLiteral("Оптика");
-        appendAnswersLog(loggedRun(QDate(2026, 12, 1), optics, QStringLiteral("5"),
+        appendAnswersLog(loggedRun("1", QDate(2026, 12, 1), optics, QStringLiteral("5"),
                                    {{QStringLiteral("A"), A1}}));
-        appendAnswersLog(loggedRun(QDate(2026, 12, 2), optics, QStringLiteral("2"),
+        appendAnswersLog(loggedRun("2", QDate(2026, 12, 2), optics, QStringLiteral("2"),
                                    {{QStringLiteral("A"), A2}}));
-        appendAnswersLog(loggedRun(QDate(2026, 12, 2), QStringLiteral("Механика"),
+        appendAnswersLog(loggedRun("3", QDate(2026, 12, 2), QStringLiteral("Механика"),
                                    QStringLiteral("5"), {{QStringLiteral("M"), A1}}));
-        appendAnswersLog(loggedRun(QDate(2026, 12, 3), optics, QStringLiteral("5"),
+        appendAnswersLog(loggedRun("4", QDate(2026, 12, 3), optics, QStringLiteral("5"),
                                    {{QStringLiteral("A"), A1}}));
         const QuestionAnalysis analysis = analyseLog(readAnswersLog(), RunFilter{topic, from, to});
         QCOMPARE(analysis.selection.runs, runs);
         if (runs == 0)
             QVERIFY(analysis.rows.empty());
+    }
+
+    // The planted questions of a class, each with the advice a teacher can act on.
+    void plantedQuestionsGetTheirAdvice_data()
+    {
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<QString>("advice");
+        QTest::addColumn<int>("urgency");
+        QTest::newRow("miskeyed: the strong chose 3")
+            << "Ключ"
+            << "Ключ, вероятно, неверен: сильные ученики выбрали ответ 3; ответ 4 никто не выбрал"
+            << int(Urgency::Serious);
+        QTest::newRow("nobody right, most chose 2")
+            << "Ноль"
+            << "Слишком трудный: больше половины выбрали ответ 2; ответ 4 никто не выбрал"
+            << int(Urgency::Serious);
+        QTest::newRow("everybody right")
+            << "Все"
+            << "Слишком лёгкий; ответы 2, 3 и 4 никто не выбрал" << int(Urgency::Notable);
+        QTest::newRow("four runs only") << "Редкий"
+                                        << "Мало данных" << int(Urgency::None);
+        QTest::newRow("a sound question") << "Норма"
+                                          << "" << int(Urgency::None);
+    }
+    void plantedQuestionsGetTheirAdvice()
+    {
+        QFETCH(QString, question);
+        QFETCH(QString, advice);
+        QFETCH(int, urgency);
+        planted::writeLog();
+        const AnswersLog log = readAnswersLog();
+        const QuestionAnalysis analysis = analyseLog(log);
+        const QuestionRow* row = rowOf(log, analysis, question);
+        QVERIFY(row);
+        QCOMPARE(adviceText(row->advice), advice);
+        QCOMPARE(int(urgencyOf(*row)), urgency);
+        if (row->advice.fewData)
+            QCOMPARE(row->revision, Revision::Unknown);
+
+        // The diagram draws every question, those without a discrimination index too.
+        const ItemChartData chart = itemChartData(analysis);
+        const qsizetype points = chart.keyToCheck.size() + chart.veryLikely.size() +
+                                 chart.likely.size() + chart.unlikely.size() +
+                                 chart.noDiscrimination.size() + chart.fewData.size();
+        QCOMPARE(points, qsizetype(analysis.rows.size()));
+        const QPointF at(row->figures.facility, row->figures.discrimination.value_or(0));
+        if (row->advice.fewData)
+            QVERIFY(chart.fewData.contains(at));
+        else if (row->advice.miskeyed())
+            QVERIFY(chart.keyToCheck.contains(at));
+        else if (!row->figures.discrimination)
+            QVERIFY(chart.noDiscrimination.contains(at));
+    }
+
+    // Fifteen runs of fourteen pupils: the work is counted over pupils, by hand 3 fives, 4
+    // fours, 3 threes and 4 twos: успеваемость 10/14, качество 7/14, average 48/14 and СОУ
+    // (300 + 256 + 108 + 64) / 14 = 52. The miskeyed question is no gap in knowledge.
+    void theWorkIsCountedOverPupils()
+    {
+        planted::writeLog();
+        const AnswersLog log = readAnswersLog();
+        const QuestionAnalysis analysis = analyseLog(log);
+        QCOMPARE(analysis.attempts, 15);
+        QCOMPARE(analysis.selection.runs, 14);
+        const WorkSummary work = summarizeWork(analysis);
+        QCOMPARE(work.runs, 14);
+        QCOMPARE(work.marks, (std::array<qint64, 4>{3, 4, 3, 4}));
+        QCOMPARE(QString::number(work.successPercent, 'f', 1), QStringLiteral("71.4"));
+        QCOMPARE(QString::number(work.qualityPercent, 'f', 1), QStringLiteral("50.0"));
+        QCOMPARE(QString::number(work.averageMark, 'f', 2), QStringLiteral("3.43"));
+        QCOMPARE(QString::number(work.learningDegree, 'f', 1), QStringLiteral("52.0"));
+        QCOMPARE(work.checkKey.size(), size_t(1));
+        QCOMPARE(log.questions[work.checkKey[0].question].question.question, "Ключ");
+        QStringList least;
+        for (const QuestionRow& row : work.leastKnown)
+            least << log.questions[row.question].question.question;
+        QCOMPARE(least.value(0), QStringLiteral("Ноль"));
+        QVERIFY(!least.contains(QStringLiteral("Ключ")));
+        QVERIFY(!least.contains(QStringLiteral("Редкий")));
+    }
+
+    // One pupil, typed three ways, wrote three times (the log holds the second run first);
+    // another pupil once. Each choice takes its run of the first pupil, with its numbers.
+    void oneRunPerPupil_data()
+    {
+        QTest::addColumn<int>("choice");
+        QTest::addColumn<QString>("counted"); // the first pupil's mark
+        QTest::addColumn<double>("average");
+        QTest::addColumn<double>("learningDegree");
+        QTest::addColumn<double>("meanPercent");
+        QTest::newRow("first") << int(AttemptChoice::First) << "3" << 3.5 << 50.0 << 25.0;
+        QTest::newRow("last") << int(AttemptChoice::Last) << "4" << 4.0 << 64.0 << 50.0;
+        QTest::newRow("best") << int(AttemptChoice::Best) << "5" << 4.5 << 82.0 << 75.0;
+    }
+    void oneRunPerPupil()
+    {
+        QFETCH(int, choice);
+        QFETCH(QString, counted);
+        QFETCH(double, average);
+        QFETCH(double, learningDegree);
+        QFETCH(double, meanPercent);
+        const QString t = QStringLiteral("Т");
+        const QString q1 = QStringLiteral("A"), q2 = QStringLiteral("B");
+        // Борис: 1 of 2 right; Анна: 0, 2 and 1 of 2 right on three days.
+        appendAnswersLog(
+            loggedRun(" анна иванова", QDate(2026, 12, 2), t, "5", {{q1, A1}, {q2, A1}}));
+        appendAnswersLog(
+            loggedRun("Анна Иванова", QDate(2026, 12, 1), t, "3", {{q1, A2}, {q2, A3}}));
+        appendAnswersLog(loggedRun("Борис", QDate(2026, 12, 1), t, "4", {{q1, A1}, {q2, A2}}));
+        appendAnswersLog(
+            loggedRun("АННА ИВАНОВА ", QDate(2026, 12, 3), t, "4", {{q1, A1}, {q2, A4}}));
+        // Another topic is another work: Анна's run there counts for it alone.
+        appendAnswersLog(loggedRun("Анна Иванова", QDate(2026, 12, 1), QStringLiteral("Другая"),
+                                   "2", {{q1, A2}}));
+
+        const AnswersLog log = readAnswersLog();
+        const QuestionAnalysis analysis =
+            analyseLog(log, RunFilter{t, {}, {}}, AttemptChoice(choice));
+        QCOMPARE(analysis.attempts, 4);
+        QCOMPARE(analysis.selection.runs, 2);
+        QStringList marks;
+        for (const quint32 r : analysis.counted)
+            if (pupilKey(log.runs[r].pupil) == QStringLiteral("анна иванова"))
+                marks << log.runs[r].mark;
+        QCOMPARE(marks, QStringList{counted});
+        const WorkSummary work = summarizeWork(analysis);
+        QCOMPARE(work.runs, 2);
+        QVERIFY(std::abs(work.averageMark - average) < Tolerance);
+        QVERIFY(std::abs(work.learningDegree - learningDegree) < Tolerance);
+        QVERIFY(std::abs(analysis.selection.meanPercent - meanPercent) < Tolerance);
+        QCOMPARE(analyseLog(log, {}, AttemptChoice(choice)).selection.runs, 3);
     }
 };
 

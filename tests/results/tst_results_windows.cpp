@@ -430,8 +430,8 @@ private Q_SLOTS:
             QChart* items = fx->program.FormDiagram()
                                 ->findChild<QChartView*>(QStringLiteral("ItemsChart"))
                                 ->chart();
-            QCOMPARE(items->series().size(), 3);
-            QVERIFY(items->title().contains(QStringLiteral("попыток: 0")));
+            QCOMPARE(items->series().size(), 6);
+            QVERIFY(items->title().contains(QStringLiteral("учеников: 0")));
         }
     }
 
