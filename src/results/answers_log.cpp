@@ -717,7 +717,9 @@ namespace
 bool openForReading(QFile& file)
 {
     const FileRule rule{.maxSize = MaxAnswersLogSize};
-    const FileCheck check = tryOpenChecked(file, file.fileName(), QIODevice::ReadOnly, rule);
+    // Read in large windows: a buffer of its own would only copy them once more.
+    const FileCheck check =
+        tryOpenChecked(file, file.fileName(), QIODevice::ReadOnly | QIODevice::Unbuffered, rule);
     if (check.outcome == FileCheck::Missing)
         return false;
     if (!check)
@@ -735,25 +737,29 @@ qint64 walkFile(QFile& file, qint64 readSize, Check check, Take take)
     if (!file.seek(0))
         failOn(errno, EIO, file.fileName());
     WalkState state;
+    // One buffer for the whole walk: what a window leaves unwalked moves to its front, and
+    // it grows only for a record longer than it.
     QByteArray window;
-    qsizetype at = 0;
+    qsizetype filled = 0;
     qint64 windowStart = 0;
     const auto placed = [&](char type, const char* payload, qsizetype length) {
         return take(type, payload, length,
                     windowStart + (payload - window.constData()) - HeaderSize);
     };
     for (bool endOfFile = false; !endOfFile;) {
-        window.remove(0, at);
-        windowStart += at;
-        const qsizetype kept = window.size();
-        window.resize(kept + qsizetype(readSize));
+        if (window.size() - filled < readSize)
+            window.resize(filled + qsizetype(readSize));
         errno = 0;
-        const qint64 read = file.read(window.data() + kept, readSize);
+        const qint64 read = file.read(window.data() + filled, readSize);
         if (read < 0)
             failOn(errno, EIO, file.fileName());
-        window.resize(kept + qsizetype(read));
+        filled += qsizetype(read);
         endOfFile = read == 0;
-        at = walkRecords(window.constData(), window.size(), endOfFile, state, check, placed);
+        const qsizetype at =
+            walkRecords(window.constData(), filled, endOfFile, state, check, placed);
+        std::memmove(window.data(), window.constData() + at, size_t(filled - at));
+        filled -= at;
+        windowStart += at;
     }
     return state.damaged;
 }
