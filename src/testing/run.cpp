@@ -181,6 +181,11 @@ const vopros& TestRun::wrongQuestion(qint32 position) const
     return questions_.at(wrongOrder_.at(size_t(position - 1))).shown;
 }
 
+const QString& TestRun::wrongChoice(qint32 position) const
+{
+    return questions_.at(wrongOrder_.at(size_t(position - 1))).slots;
+}
+
 QStringList TestRun::correctAnswerTexts(const vopros& shown)
 {
     QStringList texts;

@@ -103,6 +103,8 @@ public:
     // The wrongly answered questions in the order they were answered, as shown.
     qint32 wrongCount() const { return qint32(wrongOrder_.size()); }
     const vopros& wrongQuestion(qint32 position) const;
+    // The slots the pupil chose on that question, as shown ("2" or "13").
+    const QString& wrongChoice(qint32 position) const;
     // The texts of a question's correct answers, in slot order.
     static QStringList correctAnswerTexts(const vopros& shown);
 
