@@ -10,6 +10,7 @@
 #include "common/record_file.h"
 #include "common/short_text.h"
 #include "content/bank_files.h"
+#include "results/answers_log.h"
 #include "results/run_recorder.h"
 #include "settings/settings_records.h"
 #include "testing/recording.h"
@@ -118,11 +119,44 @@ bool ClassSession::resumeKept()
                 pictureFiles_[id] = pupil->run.wrongQuestion(i).pictureFile;
     }
     running_ = true;
+    finishRecordedRuns();
     // A result finished but not written when the program stopped is written now (by the
     // tick); one the log holds already is not written again.
     tick();
     notify();
     return true;
+}
+
+void ClassSession::finishRecordedRuns()
+{
+    // The class's folder refused the file of a finished run (or the program stopped before
+    // writing it): the file still shows the run open, but its result went in. The pupil
+    // sees that result, and does not take the test a second time.
+    std::map<QByteArray, PupilRun*> open;
+    for (auto& pupil : pupils_)
+        if (!pupil->finished())
+            open[QByteArray::fromHex(pupil->run.id().toLatin1())] = pupil.get();
+    if (open.empty())
+        return;
+    try {
+        forEachLoggedRun(Files::AnswersLog,
+                         [&](const LoggedRun& logged, const std::vector<LoggedAnswer>& answers,
+                             const std::vector<LoggedQuestion>&) {
+                             const auto found = open.find(logged.id);
+                             if (logged.id.isEmpty() || found == open.end())
+                                 return;
+                             std::vector<AnsweredQuestion> recorded;
+                             for (const LoggedAnswer& a : answers)
+                                 recorded.push_back({{}, a.chosen, a.right, a.seconds});
+                             PupilRun& pupil = *found->second;
+                             pupil.run.finishAsRecorded(recorded, FinishReason::Pupil);
+                             pupil.recorded = true;
+                             keepRunOnDisk(pupil);
+                             open.erase(found);
+                         });
+    } catch (const AppError& e) {
+        failures_.append(e.text());
+    }
 }
 
 void ClassSession::endClass()

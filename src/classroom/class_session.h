@@ -95,6 +95,8 @@ private:
     void finishRun(PupilRun& pupil, FinishReason reason);
     // Hands the finished runs to the recorder at once; what fails is told to the teacher.
     void recordPupils(const std::vector<PupilRun*>& pupils);
+    // Open runs kept on disk whose result is in the answers log: finished as recorded.
+    void finishRecordedRuns();
     // The finished runs the recorder could neither write nor keep, tried again.
     void recordUnrecorded();
     QString pictureId(const QString& fileName);

@@ -471,14 +471,15 @@ private Q_SLOTS:
 
         ClassSession restarted(clock);
         QVERIFY(restarted.resumeKept());
+        // The run is finished as recorded: the pupil's page shows its mark, and a last
+        // "Дальше" sent again, even with another answer, changes nothing.
         QJsonObject state = restarted.state(token).body;
-        if (!finishedInTheFile) {
-            QCOMPARE(state.value("number").toInt(), 4);
-            // The pupil's page sends the last "Дальше" again, this time with the right answer.
-            state = choose(restarted, token, state, {correctSlot(state)});
-            state = next(restarted, token, state);
-        }
         QCOMPARE(state.value("status").toString(), QStringLiteral("finished"));
+        QCOMPARE(state.value("mark").toString(), QStringLiteral("4"));
+        state = choose(restarted, token, QJsonObject{{"number", 4}}, {1});
+        state = next(restarted, token, QJsonObject{{"number", 4}});
+        QCOMPARE(state.value("mark").toString(), QStringLiteral("4"));
+        QCOMPARE(restarted.runResult(token).body.value("review").toArray().size(), 1);
         restarted.endClass();
         QCOMPARE(folder.journal().size(), size_t(1));
         QCOMPARE(folder.journal()[0].mark, QStringLiteral("4"));
@@ -514,11 +515,56 @@ private Q_SLOTS:
                                                            QFileDevice::ExeOwner);
         ClassSession restarted(clock);
         QVERIFY(restarted.resumeKept());
-        QCOMPARE(restarted.state(token).body.value("number").toInt(), 1);
-        answerAll(restarted, token, 0);
+        // The file still shows question 1, but the result went in: the pupil sees it and
+        // does not take the test a second time.
+        QCOMPARE(restarted.state(token).body.value("mark").toString(), QStringLiteral("4"));
         restarted.endClass();
         QCOMPARE(folder.journal().size(), size_t(1));
         QCOMPARE(folder.journal()[0].mark, QStringLiteral("4"));
+    }
+
+    // The same with the run's file kept from being replaced by something planted in the
+    // class's folder, which stops even a user who may write anywhere.
+    void unreplaceableRunFile_toldAtOnceAndNotFinishedTwice()
+    {
+        ClassFolder folder;
+        ManualClock clock;
+        QJsonObject token;
+        {
+            ClassSession session(clock);
+            session.start();
+            token = tokenOf(joined(session, QStringLiteral("Запертый")));
+            session.tick();
+            session.waitForDiskWork();
+            QVERIFY(QDir().mkpath(QStringLiteral("klass/run-1.json.new/inside")));
+            session.takeFailures();
+            QJsonObject state = session.state(token).body;
+            state = choose(session, token, state, {wrongSlot(state)});
+            state = next(session, token, state);
+            // Told as the step is taken, not at the end of the class.
+            session.tick();
+            session.waitForDiskWork();
+            QStringList failures = session.takeFailures();
+            QVERIFY2(!failures.isEmpty() && failures.first().startsWith(QStringLiteral(
+                                                "Ход теста ученика \"Запертый\" не сохранён")),
+                     qPrintable(failures.join(u'\n')));
+            const QJsonObject last = answerAll(session, token, 0);
+            QCOMPARE(last.value("mark").toString(), QStringLiteral("4"));
+        }
+        QCOMPARE(folder.journal().size(), size_t(1));
+        ClassSession restarted(clock);
+        QVERIFY(restarted.resumeKept());
+        const QJsonObject state = restarted.state(token).body;
+        QCOMPARE(state.value("status").toString(), QStringLiteral("finished"));
+        QCOMPARE(state.value("mark").toString(), QStringLiteral("4"));
+        QCOMPARE(state.value("correct").toInt(), 3);
+        QCOMPARE(restarted.joinClass({{"code", restarted.code()}, {"name", "Запертый"}}, "10.0.0.4")
+                     .body.value("kind")
+                     .toString(),
+                 QStringLiteral("finished"));
+        restarted.endClass();
+        QCOMPARE(folder.journal().size(), size_t(1));
+        QCOMPARE(readAnswersLog().runs.size(), size_t(1));
     }
 
     // The disk fills up as a pupil finishes: the teacher is told, the result waits, and the
