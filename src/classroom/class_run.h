@@ -60,6 +60,9 @@ struct PupilRun {
     bool recorded = false;
     // The teacher has been told that recording it failed; not kept on disk.
     bool failureTold = false;
+    // The teacher lets the pupil take the test again: the next join of the name starts a new
+    // run, and this one stays as it was recorded.
+    bool retakeAllowed = false;
     // Picture ids given out: by question number, and by review position.
     std::map<qint32, QString> questionPictures;
     std::map<qint32, QString> reviewPictures;
@@ -71,4 +74,7 @@ struct PupilRun {
         return finished() && run.finishReason() == FinishReason::ClassEnded;
     }
     qint32 secondsLeft() const { return countdown.secondsLeft(); }
+    // Nothing chosen yet on the first question, so nothing at all: a pupil who joined and
+    // left, or never began, has no result to give.
+    bool untouched() const { return run.questionNumber() <= 1 && !answered; }
 };

@@ -64,6 +64,7 @@ QJsonObject runToJson(const PupilRun& p)
         {QStringLiteral("chosen"), chosen},
         {QStringLiteral("answered"), p.answered},
         {QStringLiteral("recorded"), p.recorded},
+        {QStringLiteral("retake"), p.retakeAllowed},
         {QStringLiteral("pictures"), idsToJson(p.questionPictures)},
         {QStringLiteral("reviewPictures"), idsToJson(p.reviewPictures)},
         {RunKey, run},
@@ -90,6 +91,7 @@ std::unique_ptr<PupilRun> runFromJson(const QJsonObject& o, const QJsonObject& q
         p->chosen[size_t(i)] = chosen.at(i).toBool();
     p->answered = o.value(QStringLiteral("answered")).toBool();
     p->recorded = o.value(QStringLiteral("recorded")).toBool();
+    p->retakeAllowed = o.value(QStringLiteral("retake")).toBool();
     p->questionPictures = idsFromJson(o.value(QStringLiteral("pictures")).toObject());
     p->reviewPictures = idsFromJson(o.value(QStringLiteral("reviewPictures")).toObject());
     return p;

@@ -5,10 +5,12 @@
 #include "common/file_check.h"
 #include "common/file_names.h"
 #include "common/platform.h"
+#include "common/pupil_name.h"
 #include "common/random.h"
 #include "common/record_file.h"
 #include "common/short_text.h"
 #include "content/bank_files.h"
+#include "results/answers_log.h"
 #include "results/run_recorder.h"
 #include "settings/settings_records.h"
 #include "testing/recording.h"
@@ -117,11 +119,44 @@ bool ClassSession::resumeKept()
                 pictureFiles_[id] = pupil->run.wrongQuestion(i).pictureFile;
     }
     running_ = true;
+    finishRecordedRuns();
     // A result finished but not written when the program stopped is written now (by the
     // tick); one the log holds already is not written again.
     tick();
     notify();
     return true;
+}
+
+void ClassSession::finishRecordedRuns()
+{
+    // The class's folder refused the file of a finished run (or the program stopped before
+    // writing it): the file still shows the run open, but its result went in. The pupil
+    // sees that result, and does not take the test a second time.
+    std::map<QByteArray, PupilRun*> open;
+    for (auto& pupil : pupils_)
+        if (!pupil->finished())
+            open[QByteArray::fromHex(pupil->run.id().toLatin1())] = pupil.get();
+    if (open.empty())
+        return;
+    try {
+        forEachLoggedRun(Files::AnswersLog,
+                         [&](const LoggedRun& logged, const std::vector<LoggedAnswer>& answers,
+                             const std::vector<LoggedQuestion>&) {
+                             const auto found = open.find(logged.id);
+                             if (logged.id.isEmpty() || found == open.end())
+                                 return;
+                             std::vector<AnsweredQuestion> recorded;
+                             for (const LoggedAnswer& a : answers)
+                                 recorded.push_back({{}, a.chosen, a.right, a.seconds});
+                             PupilRun& pupil = *found->second;
+                             pupil.run.finishAsRecorded(recorded, FinishReason::Pupil);
+                             pupil.recorded = true;
+                             keepRunOnDisk(pupil);
+                             open.erase(found);
+                         });
+    } catch (const AppError& e) {
+        failures_.append(e.text());
+    }
 }
 
 void ClassSession::endClass()
@@ -133,7 +168,9 @@ void ClassSession::endClass()
         if (pupil->finished())
             continue;
         stepCountdown(*pupil);
-        if (!pupil->finished())
+        // A pupil who never began has no mark to give: the run is left unwritten, and the
+        // teacher sees it as not begun.
+        if (!pupil->finished() && !pupil->untouched())
             finishRun(*pupil, FinishReason::ClassEnded);
     }
     recordLater_ = false;
@@ -151,10 +188,13 @@ std::vector<PupilProgress> ClassSession::progress()
     for (auto& pupil : pupils_) {
         stepCountdown(*pupil);
         PupilProgress p;
+        p.id = pupil->id;
         p.name = pupil->name;
         p.count = pupil->run.questionCount();
         p.question = std::min(pupil->run.questionNumber(), p.count);
         p.finished = pupil->finished();
+        p.notStarted = !p.finished && pupil->untouched();
+        p.retakeAllowed = pupil->retakeAllowed;
         if (p.finished)
             p.mark = pupil->run.mark();
         else if (pupil->timed)
@@ -162,6 +202,22 @@ std::vector<PupilProgress> ClassSession::progress()
         list.push_back(p);
     }
     return list;
+}
+
+bool ClassSession::allowRetake(qint32 pupilId)
+{
+    for (auto& pupil : pupils_) {
+        if (pupil->id != pupilId)
+            continue;
+        stepCountdown(*pupil);
+        if (!running_ || !pupil->finished())
+            return false;
+        pupil->retakeAllowed = true;
+        keepRunOnDisk(*pupil);
+        notify();
+        return true;
+    }
+    return false;
 }
 
 void ClassSession::waitForDiskWork()
@@ -219,30 +275,46 @@ ClassReply ClassSession::joinClass(const QJsonObject& request, const QString& ad
         return reply;
     }
     const QJsonValue nameValue = request.value(QStringLiteral("name"));
-    const QString typed = nameValue.toString().trimmed();
+    QString typed = nameValue.toString().trimmed();
     if (!nameValue.isString() || typed.isEmpty())
         return refusal(400, QStringLiteral("Введите фамилию и имя."), QStringLiteral("no-name"));
     if (typed.size() > MaxNameLength)
         return refusal(400, QStringLiteral("Слишком длинное имя."), QStringLiteral("bad-request"));
+    // Unlike a letter the code page lacks, a control character is never what the pupil
+    // meant: nothing to confirm, the name is typed again.
+    if (const auto refused = controlCharactersRefusal(typed, QStringLiteral("фамилии и имени")))
+        return refusal(409, *refused, QStringLiteral("unstorable-name"));
+    // Spaces between the words count once, as on the answer sheets: "Иванов  Иван" is the
+    // pupil "Иванов Иван", in the class and in the journal.
+    typed = typed.simplified();
     if (const auto question = unstorableNameQuestion(typed, QStringLiteral("фамилии и имени"));
         question && !request.value(QStringLiteral("confirmUnstorable")).toBool()) {
         ClassReply reply = refusal(409, *question, QStringLiteral("unstorable-name"));
         reply.body.insert(QStringLiteral("unstorable"), unstorableCharacters(typed));
         return reply;
     }
-    // One run per name: a second device, or another pupil typing the name, must not start
-    // a second run, and only the run's own token takes it up again.
-    if (PupilRun* same = openRunNamed(shortText(typed, ocenka::NameCapacity))) {
+    // One run per name and class: a second device, another pupil typing the name, or the
+    // pupil who finished and left the page must not start a second run. Only the run's own
+    // token takes it up again (or shows its result); a retake is the teacher's to allow.
+    PupilRun* same = runNamed(shortText(typed, ocenka::NameCapacity));
+    if (same && !same->retakeAllowed) {
         const QJsonValue token = request.value(QStringLiteral("token"));
-        if (!token.isString() || hashOfToken(token.toString()) != same->tokenHash)
+        if (token.isString() && hashOfToken(token.toString()) == same->tokenHash) {
+            QJsonObject body = stateOf(*same);
+            body.insert(QStringLiteral("token"), token);
+            return ok(body);
+        }
+        if (same->finished())
             return refusal(409,
-                           QStringLiteral("Это имя уже занято в классе: %1. Продолжите тест на "
-                                          "том устройстве, где начали, или введите имя полнее.")
+                           QStringLiteral("Ученик %1 уже прошёл этот тест. Пройти его ещё раз "
+                                          "можно, только если разрешит учитель.")
                                .arg(same->name),
-                           QStringLiteral("name-taken"));
-        QJsonObject body = stateOf(*same);
-        body.insert(QStringLiteral("token"), token);
-        return ok(body);
+                           QStringLiteral("finished"));
+        return refusal(409,
+                       QStringLiteral("Это имя уже занято в классе: %1. Продолжите тест на "
+                                      "том устройстве, где начали, или введите имя полнее.")
+                           .arg(same->name),
+                       QStringLiteral("name-taken"));
     }
     if (qint64(pupils_.size()) >= options_.maxPupils)
         return refusal(503, QStringLiteral("В занятии нет мест."), QStringLiteral("full"));
@@ -266,6 +338,11 @@ ClassReply ClassSession::joinClass(const QJsonObject& request, const QString& ad
     const QString token = randomHex(16);
     pupil->tokenHash = hashOfToken(token);
     pupil->timed = startCountdown(pupil->countdown, settings_.limitMinutes);
+    // The countdown's first tick only turns "15:01" into "15:00", which the test window
+    // shows a second after the start; the page shows the clock at once, so that tick is
+    // taken now and a 15-minute test gives 15 minutes.
+    if (pupil->timed)
+        countdownTick(pupil->countdown);
     pupil->lastTickMs = now;
     takeUpQuestion(*pupil);
 
@@ -279,14 +356,15 @@ ClassReply ClassSession::joinClass(const QJsonObject& request, const QString& ad
     return ok(body);
 }
 
-PupilRun* ClassSession::openRunNamed(const QString& name)
+PupilRun* ClassSession::runNamed(const QString& name)
 {
-    for (auto& pupil : pupils_) {
-        if (pupil->name.simplified().compare(name.simplified(), Qt::CaseInsensitive) != 0)
+    const QString key = pupilKey(name.simplified());
+    for (auto it = pupils_.rbegin(); it != pupils_.rend(); ++it) {
+        PupilRun& pupil = **it;
+        if (pupilKey(pupil.name.simplified()) != key)
             continue;
-        stepCountdown(*pupil);
-        if (!pupil->finished())
-            return pupil.get();
+        stepCountdown(pupil);
+        return &pupil;
     }
     return nullptr;
 }
@@ -306,7 +384,8 @@ PupilRun* ClassSession::runOf(const QJsonObject& request, ClassReply& refused)
 
 void ClassSession::stepCountdown(PupilRun& pupil)
 {
-    if (!pupil.timed || pupil.finished())
+    // After the end of the class only a run never begun is open, and it stays so.
+    if (!running_ || !pupil.timed || pupil.finished())
         return;
     const qint64 now = clock_.nowMs();
     while (now - pupil.lastTickMs >= 1000) {
@@ -417,6 +496,7 @@ QJsonObject ClassSession::stateOf(PupilRun& pupil)
     if (pupil.finished()) {
         state.insert(QStringLiteral("status"), QStringLiteral("finished"));
         state.insert(QStringLiteral("mark"), run.mark());
+        state.insert(QStringLiteral("correct"), run.correctCount());
         state.insert(QStringLiteral("timeUp"), pupil.timeUp());
         state.insert(QStringLiteral("classEnded"), pupil.endedByTeacher());
         return state;
@@ -442,7 +522,7 @@ QJsonObject ClassSession::stateOf(PupilRun& pupil)
         state.insert(QStringLiteral("showClock"), settings_.showClock);
         if (settings_.showClock)
             state.insert(QStringLiteral("clock"),
-                         ClockText(pupil.countdown.MinutesLeft, pupil.countdown.SecondsLeft));
+                         ClockText(pupil.secondsLeft() / 60, pupil.secondsLeft() % 60));
     }
     return state;
 }
@@ -566,7 +646,6 @@ ClassReply ClassSession::runResult(const QJsonObject& request)
                        QStringLiteral("not-finished"));
     const TestRun& run = pupil->run;
     QJsonObject body = stateOf(*pupil);
-    body.insert(QStringLiteral("correct"), run.correctCount());
     // As in the test window: a 5 is praised, any other mark shows the wrong answers.
     QJsonArray review;
     if (run.mark() != QStringLiteral("5")) {
@@ -576,6 +655,19 @@ ClassReply ClassSession::runResult(const QJsonObject& request)
             QJsonArray answers;
             for (const QString& text : TestRun::correctAnswerTexts(q))
                 answers.append(text);
+            // The four answers as shown, so that the page puts the pupil's own choice beside
+            // the right one.
+            const QString rightSlots = QString::number(q.rightAnswerCode);
+            const QString& chosenSlots = run.wrongChoice(i);
+            const QString texts[4] = {q.answer1, q.answer2, q.answer3, q.answer4};
+            QJsonArray options;
+            for (int slot = 1; slot <= 4; ++slot) {
+                const QChar digit(u'0' + slot);
+                options.append(
+                    QJsonObject{{QStringLiteral("text"), texts[slot - 1]},
+                                {QStringLiteral("right"), rightSlots.contains(digit)},
+                                {QStringLiteral("chosen"), chosenSlots.contains(digit)}});
+            }
             QJsonValue picture(QJsonValue::Null);
             if (q.hasPicture()) {
                 auto& id = pupil->reviewPictures[i];
@@ -587,6 +679,8 @@ ClassReply ClassSession::runResult(const QJsonObject& request)
             }
             review.append(QJsonObject{{QStringLiteral("question"), q.question},
                                       {QStringLiteral("answers"), answers},
+                                      {QStringLiteral("options"), options},
+                                      {QStringLiteral("multiple"), rightSlots.size() > 1},
                                       {QStringLiteral("picture"), picture}});
         }
         if (newIds)

@@ -18,12 +18,16 @@
 
 // What the teacher sees of a pupil.
 struct PupilProgress {
+    qint32 id = 0; // for allowRetake()
     QString name;
     qint32 question = 0; // the question on screen, k of count
     qint32 count = 0;
     std::optional<qint32> secondsLeft;
     QString mark; // once finished
     bool finished = false;
+    // Joined and answered nothing; after the end of the class, a run that was never written.
+    bool notStarted = false;
+    bool retakeAllowed = false;
 };
 
 // A class: the code that lets pupils in, their runs, and the rules of the test window for
@@ -59,6 +63,9 @@ public:
     const QString& code() const { return code_; }
     const ClassSettings& settings() const { return settings_; }
     std::vector<PupilProgress> progress();
+    // "Разрешить пересдачу": the pupil of this finished run may join again under the name
+    // and start a new run; this one stays recorded. False for a run that is not finished.
+    bool allowRetake(qint32 pupilId);
     // Texts of result-file failures since the last call, for the teacher.
     QStringList takeFailures();
     // Returns once every run file asked for so far is on disk, for whoever looks at them.
@@ -79,8 +86,8 @@ public:
     void tick() override;
 
 private:
-    // The open run of the pupil by this name, whatever the case of its letters.
-    PupilRun* openRunNamed(const QString& name);
+    // The latest run of the pupil by this name, as the journal tells pupils apart.
+    PupilRun* runNamed(const QString& name);
     PupilRun* runOf(const QJsonObject& request, ClassReply& refusal);
     void stepCountdown(PupilRun& pupil);
     void takeUpQuestion(PupilRun& pupil);
@@ -88,6 +95,8 @@ private:
     void finishRun(PupilRun& pupil, FinishReason reason);
     // Hands the finished runs to the recorder at once; what fails is told to the teacher.
     void recordPupils(const std::vector<PupilRun*>& pupils);
+    // Open runs kept on disk whose result is in the answers log: finished as recorded.
+    void finishRecordedRuns();
     // The finished runs the recorder could neither write nor keep, tried again.
     void recordUnrecorded();
     QString pictureId(const QString& fileName);

@@ -8,8 +8,22 @@
 #include "common/handler.h"
 #include "common/messages.h"
 
+#include <QAction>
 #include <QCloseEvent>
+#include <QHeaderView>
 #include <QPixmap>
+
+namespace
+{
+
+// The page takes the code from after "#", which the browser keeps to itself: it reaches
+// neither the server's log nor another site as a referrer.
+QString classLink(const QString& address, const QString& code)
+{
+    return QStringLiteral("%1#code=%2").arg(address, code);
+}
+
+} // namespace
 
 ClassWindow::ClassWindow(ClassClock& clock, QWidget* parent)
     : QWidget(parent), ui(std::make_unique<Ui::ClassWindow>()),
@@ -23,6 +37,14 @@ ClassWindow::ClassWindow(ClassClock& clock, QWidget* parent)
     ui->AddressLabel->setFont(big);
     connect(ui->StartButton, &QPushButton::clicked, this, &ClassWindow::StartButtonClick);
     connect(ui->EndButton, &QPushButton::clicked, this, &ClassWindow::EndButtonClick);
+    connect(ui->RetakeButton, &QPushButton::clicked, this, &ClassWindow::RetakeClick);
+    connect(ui->RetakeAction, &QAction::triggered, this, &ClassWindow::RetakeClick);
+    connect(ui->PupilsTable, &QTableWidget::itemSelectionChanged, this, &ClassWindow::updateRetake);
+    // The short columns take what their texts need, the names the rest: a long name stays
+    // on one line and every pupil of a class fits in the list.
+    QHeaderView* header = ui->PupilsTable->horizontalHeader();
+    header->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
     refresh_.setInterval(1000);
     connect(&refresh_, &QTimer::timeout, this, &ClassWindow::showPupils);
 }
@@ -82,7 +104,8 @@ void ClassWindow::showClass(const QStringList& addresses)
 {
     ui->AddressLabel->setText(addresses.join(u'\n'));
     ui->CodeLabel->setText(QStringLiteral("Код занятия: %1").arg(session_->code()));
-    ui->QrLabel->setPixmap(QPixmap::fromImage(qrImage(addresses.value(0))));
+    ui->QrLabel->setPixmap(
+        QPixmap::fromImage(qrImage(classLink(addresses.value(0), session_->code()))));
 }
 
 void ClassWindow::EndButtonClick()
@@ -99,6 +122,28 @@ void ClassWindow::EndButtonClick()
         ui->QrLabel->clear();
         ui->AddressLabel->clear();
         ui->CodeLabel->setText(QStringLiteral("Занятие завершено."));
+    });
+}
+
+void ClassWindow::updateRetake()
+{
+    const QList<QTableWidgetItem*> selected = ui->PupilsTable->selectedItems();
+    const QTableWidgetItem* name =
+        selected.isEmpty() ? nullptr : ui->PupilsTable->item(selected.first()->row(), 0);
+    const bool can = session_->running() && name && name->data(Qt::UserRole + 1).toBool();
+    ui->RetakeButton->setEnabled(can);
+    ui->RetakeAction->setEnabled(can);
+}
+
+void ClassWindow::RetakeClick()
+{
+    guarded([&] {
+        const QList<QTableWidgetItem*> selected = ui->PupilsTable->selectedItems();
+        if (selected.isEmpty())
+            return;
+        const QTableWidgetItem* name = ui->PupilsTable->item(selected.first()->row(), 0);
+        if (name && session_->allowRetake(name->data(Qt::UserRole).toInt()))
+            showPupils();
     });
 }
 
@@ -127,11 +172,14 @@ void ClassWindow::showPupils()
                                                  .arg(*p.secondsLeft / 60, 2, 10, QLatin1Char('0'))
                                                  .arg(*p.secondsLeft % 60, 2, 10, QLatin1Char('0'))
                                            : QString();
-        const QString texts[4] = {p.name,
-                                  p.finished
-                                      ? QStringLiteral("закончил")
-                                      : QStringLiteral("%1 из %2").arg(p.question).arg(p.count),
-                                  p.finished ? QString() : left, p.mark};
+        QString step = QStringLiteral("%1 из %2").arg(p.question).arg(p.count);
+        if (p.retakeAllowed)
+            step = QStringLiteral("пересдача разрешена");
+        else if (p.finished)
+            step = QStringLiteral("готово");
+        else if (p.notStarted)
+            step = QStringLiteral("не начал");
+        const QString texts[4] = {p.name, step, p.finished ? QString() : left, p.mark};
         for (int column = 0; column < 4; ++column) {
             QTableWidgetItem* item = ui->PupilsTable->item(row, column);
             if (!item) {
@@ -140,7 +188,10 @@ void ClassWindow::showPupils()
             }
             item->setText(texts[column]);
         }
+        ui->PupilsTable->item(row, 0)->setData(Qt::UserRole, p.id);
+        ui->PupilsTable->item(row, 0)->setData(Qt::UserRole + 1, p.finished && !p.retakeAllowed);
     }
+    updateRetake();
     for (const QString& failure : session_->takeFailures())
         messageBoxes().error(failure);
 }

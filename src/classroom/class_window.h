@@ -38,6 +38,9 @@ protected:
 private:
     void StartButtonClick();
     void EndButtonClick();
+    void RetakeClick();
+    // "Разрешить пересдачу" applies to the selected pupil once that pupil has finished.
+    void updateRetake();
     void showPupils();
     void showClass(const QStringList& addresses);
 

@@ -83,6 +83,29 @@ std::optional<QString> unstorableNameQuestion(const QString& name, const QString
         .arg(where, name, lost);
 }
 
+bool hasControlCharacters(QStringView text)
+{
+    return std::any_of(text.begin(), text.end(),
+                       [](QChar c) { return c.category() == QChar::Other_Control; });
+}
+
+std::optional<QString> controlCharactersRefusal(const QString& name, const QString& where)
+{
+    if (!hasControlCharacters(name))
+        return std::nullopt;
+    return QStringLiteral("В %1 есть управляющие знаки (табуляция, перевод строки). "
+                          "Введите имя заново.")
+        .arg(where);
+}
+
+QString withoutControlCharacters(QString text)
+{
+    for (QChar& c : text)
+        if (c.category() == QChar::Other_Control)
+            c = u'?';
+    return text;
+}
+
 QString fromCp1251(QByteArrayView bytes)
 {
     QString out(bytes.size(), Qt::Uninitialized);

@@ -21,6 +21,16 @@ QString unstorableCharacters(QStringView text);
 // says which name, such as "имени темы". Nothing when the whole name can be stored.
 std::optional<QString> unstorableNameQuestion(const QString& name, const QString& where);
 
+// Control characters (a tab, a line feed, NUL and the like) have no place in a name: pasted
+// or sent with one, a name would break the lines of the journal's exports and of the files
+// read by other programs. `where` says which name, such as "фамилии и имени"; nothing when
+// the name has none.
+bool hasControlCharacters(QStringView text);
+std::optional<QString> controlCharactersRefusal(const QString& name, const QString& where);
+// The name with every control character as "?", which is how a name that got past the
+// questions is stored.
+QString withoutControlCharacters(QString text);
+
 // What a text becomes once stored in a short text of the given capacity and read back:
 // its first `capacity` characters, with characters outside Windows-1251 turned into "?".
 // Program-wide texts are kept in this form so that comparing them compares stored bytes.

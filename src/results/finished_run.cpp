@@ -42,11 +42,16 @@ std::vector<statistika> statisticsEntries(const FinishedRun& run, const QString&
     return entries;
 }
 
+QString storedPupilName(const QString& name)
+{
+    return shortText(withoutControlCharacters(name), ocenka::NameCapacity);
+}
+
 ocenka journalEntry(const FinishedRun& run)
 {
     ocenka entry;
     entry.date = shortText(run.date, ocenka::DateCapacity);
-    entry.pupilName = shortText(run.pupil, ocenka::NameCapacity);
+    entry.pupilName = storedPupilName(run.pupil);
     entry.mark = shortText(run.mark, ocenka::MarkCapacity);
     return entry;
 }
@@ -59,7 +64,7 @@ RunRecord answersLogRecord(const FinishedRun& run)
     record.work = run.work;
     record.finishedAt = run.finishedAt;
     // The same name as the journal's, so that a pupil is one pupil in both.
-    record.pupil = shortText(run.pupil, ocenka::NameCapacity);
+    record.pupil = storedPupilName(run.pupil);
     record.topic = run.topic;
     record.mark = run.mark;
     for (const FinishedQuestion& q : run.questions) {

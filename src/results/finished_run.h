@@ -56,6 +56,10 @@ QString newRunId();
 // paper test, variant and pupil): recorded twice, it is recorded once.
 QString runIdOf(const QString& name);
 
+// A pupil's name as the journal and the answers log hold it: cut to the journal's capacity,
+// and never with a control character, whoever let it through.
+QString storedPupilName(const QString& name);
+
 // What the run adds to each file. The statistics get an entry per question shown, dated
 // `date`: "y" for a right answer, "n" for a wrong one or none; a question never shown was
 // not asked and gets none.

@@ -4,6 +4,7 @@
 #include "common/file_check.h"
 #include "common/platform.h"
 #include "common/record_file.h"
+#include "common/short_text.h"
 #include "results/answers_log.h"
 #include "results/result_records.h"
 #include "results/run_recorder.h"
@@ -22,9 +23,11 @@ namespace
 const QString TypedFile = QStringLiteral("введён вручную");
 const QString TeacherRepeatRefusal = QStringLiteral("отмечен как тот же лист, прочитанный ещё раз");
 
+// A pasted tab or line break is a space; any other control character would reach the
+// written sheets' lines and the journal, so it is shown and kept as "?".
 QString nameOnly(const QString& pupil)
 {
-    return pupil.simplified();
+    return withoutControlCharacters(pupil.simplified());
 }
 
 } // namespace

@@ -53,6 +53,12 @@ void TOKRightDlg::OKBtnClick()
     guarded([&] {
         Edit1->setFocus();
         nameToBeFixed = false;
+        if (const auto refusal =
+                controlCharactersRefusal(Edit1->text(), QStringLiteral("фамилии и имени"))) {
+            nameToBeFixed = true;
+            messageBoxes().information(*refusal);
+            return;
+        }
         if (const auto question =
                 unstorableNameQuestion(Edit1->text(), QStringLiteral("фамилии и имени"))) {
             nameToBeFixed = !messageBoxes().confirm(*question);

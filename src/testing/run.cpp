@@ -136,6 +136,30 @@ FinishedRun TestRun::finish(FinishReason reason)
     return result();
 }
 
+void TestRun::finishAsRecorded(const std::vector<AnsweredQuestion>& answers, FinishReason reason)
+{
+    Q_ASSERT(started() && !finished_);
+    correct_ = 0;
+    wrongOrder_.clear();
+    timedQuestion_ = 0;
+    for (size_t k = 0; k < questions_.size(); ++k) {
+        Drawn& q = questions_[k];
+        q.slots.clear();
+        q.scored = Scored::None;
+        if (k >= answers.size() || answers[k].chosen == 0)
+            continue;
+        // The answers' own numbers back to the slots shown.
+        for (int j = 1; j <= 4; ++j)
+            if (answers[k].chosen & AnswerSet(1u << (j - 1)))
+                q.slots += QChar(u'0' + q.perm[size_t(j - 1)]);
+        std::sort(q.slots.begin(), q.slots.end());
+        q.taken = true;
+        score(q, answers[k].right);
+    }
+    index_ = questionCount() + 1;
+    finish(reason);
+}
+
 FinishedQuestion TestRun::finishedQuestion(const Drawn& q) const
 {
     FinishedQuestion f;
@@ -179,6 +203,11 @@ FinishedRun TestRun::result() const
 const vopros& TestRun::wrongQuestion(qint32 position) const
 {
     return questions_.at(wrongOrder_.at(size_t(position - 1))).shown;
+}
+
+const QString& TestRun::wrongChoice(qint32 position) const
+{
+    return questions_.at(wrongOrder_.at(size_t(position - 1))).slots;
 }
 
 QStringList TestRun::correctAnswerTexts(const vopros& shown)

@@ -95,6 +95,10 @@ public:
     // not convert. Once finished, a run is not finished again.
     FinishedRun finish(FinishReason reason);
     FinishReason finishReason() const { return reason_; }
+    // Finishes the run as the recorder has it, when what the pupil did after the last kept
+    // step is known only from there: `answers` are the drawn questions' answers in the order
+    // shown, in the questions' own numbering.
+    void finishAsRecorded(const std::vector<AnsweredQuestion>& answers, FinishReason reason);
     // The finished run again, as finish() gave it.
     FinishedRun result() const;
 
@@ -103,6 +107,8 @@ public:
     // The wrongly answered questions in the order they were answered, as shown.
     qint32 wrongCount() const { return qint32(wrongOrder_.size()); }
     const vopros& wrongQuestion(qint32 position) const;
+    // The slots the pupil chose on that question, as shown ("2" or "13").
+    const QString& wrongChoice(qint32 position) const;
     // The texts of a question's correct answers, in slot order.
     static QStringList correctAnswerTexts(const vopros& shown);
 

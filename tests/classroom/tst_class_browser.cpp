@@ -178,14 +178,24 @@ class TestClassBrowser : public QObject
     }
 
     // Answers the question on screen and presses "Дальше"; `right` chooses the correct one.
+    // "Вопрос 3" of the bank has two correct answers, 1 and 4; a wrong answer ticks only 1.
     static bool answerQuestion(Pupil& pupil, bool right)
     {
         const QString before = pupil.questionOnScreen().value("number").toString();
         const QJsonObject shown = pupil.questionOnScreen();
-        const int slot = right ? correctSlot(shown) : wrongSlot(shown);
-        if (slot == 0)
+        const bool several = shown.value("question").toString() == QStringLiteral("Вопрос 3");
+        if (pupil.visible(QStringLiteral("several")) != several)
             return false;
-        pupil.click(QStringLiteral("#answers label:nth-child(%1) input").arg(slot));
+        QList<int> slots;
+        if (several)
+            slots = right ? QList<int>{slotOf(shown, 1), slotOf(shown, 4)}
+                          : QList<int>{slotOf(shown, 1)};
+        else
+            slots = {right ? correctSlot(shown) : wrongSlot(shown)};
+        if (slots.contains(0))
+            return false;
+        for (const int slot : slots)
+            pupil.click(QStringLiteral("#answers label:nth-child(%1) input").arg(slot));
         if (!waitFor([&] { return pupil.questionOnScreen().value("nextEnabled").toBool(); }))
             return false;
         pupil.click(QStringLiteral("#next"));
@@ -200,7 +210,9 @@ private Q_SLOTS:
     {
         if (!QFileInfo::exists(Chromium) || !QFileInfo::exists(Chromedriver))
             QSKIP("chromium and chromium-driver are not installed (scripts/setup.sh)");
-        ClassFolder folder(8, 3);
+        std::vector<vopros> bank = makeQuestions(3);
+        bank[2] = makeQuestion(3, 14);
+        ClassFolder folder(3, 3, 0, bank);
         ManualClock clock;
         ClassSession session(clock);
         session.start();
@@ -229,10 +241,17 @@ private Q_SLOTS:
             };
             const Plan plans[] = {{&first, QStringLiteral("Иванова Анна"), 0, QStringLiteral("5")},
                                   {&second, QStringLiteral("Петров Пётр"), 2, QStringLiteral("3")}};
+            // The first comes by the class window's QR code: the code is in the link, the
+            // page asks only the name and drops the code from the address at once.
+            first.open(address + QStringLiteral("#code=") + session.code());
+            QVERIFY(waitFor([&] { return first.visible(QStringLiteral("join")); }));
+            QVERIFY(!first.visible(QStringLiteral("codeField")));
+            QCOMPARE(first.evaluate(QStringLiteral("return location.href;")).toString(), address);
+            second.open(address);
             for (const Plan& plan : plans) {
-                plan.pupil->open(address);
                 QVERIFY(waitFor([&] { return plan.pupil->visible(QStringLiteral("join")); }));
-                plan.pupil->type(QStringLiteral("#code"), session.code());
+                if (plan.pupil == &second)
+                    plan.pupil->type(QStringLiteral("#code"), session.code());
                 plan.pupil->type(QStringLiteral("#name"), plan.name);
                 plan.pupil->click(QStringLiteral("#enter"));
                 QVERIFY2(waitFor([&] { return plan.pupil->visible(QStringLiteral("test")); }),
@@ -253,16 +272,37 @@ private Q_SLOTS:
             }
             QVERIFY(first.visible(QStringLiteral("praise")));
             QVERIFY(!first.visible(QStringLiteral("review")));
-            // The review opens on the first wrong answer and steps to the end.
+            QCOMPARE(first.text(QStringLiteral("score")), QStringLiteral("верно 3 из 3"));
+            QCOMPARE(second.text(QStringLiteral("score")), QStringLiteral("верно 1 из 3"));
+            // The review opens on the first wrong answer and steps to the end. Each shows the
+            // right answers in green and the pupil's own choice marked beside them.
             QVERIFY(waitFor([&] { return second.visible(QStringLiteral("review")); }));
             QCOMPARE(second.text(QStringLiteral("reviewHeading")),
-                     QStringLiteral("ВОПРОС НА КОТОРЫЙ ВЫ НЕПРАВИЛЬНО ОТВЕТИЛИ"));
-            QVERIFY(
-                second.text(QStringLiteral("reviewAnswers")).startsWith(QStringLiteral("Ответ")));
-            second.click(QStringLiteral("#reviewNext"));
-            second.click(QStringLiteral("#reviewNext"));
+                     QStringLiteral("Вопрос, на который вы неправильно ответили"));
+            for (int i = 0; i < 2; ++i) {
+                const QJsonObject shown =
+                    second
+                        .evaluate(QStringLiteral(
+                            "var color = function (li) { return getComputedStyle(li).color; };"
+                            "var all = document.querySelectorAll('#reviewAnswers li');"
+                            "var right = document.querySelectorAll('#reviewAnswers li.right');"
+                            "var wrong = document.querySelectorAll('#reviewAnswers li.wrong');"
+                            "var own = Array.prototype.filter.call(all, function (li) {"
+                            "  return /ваш ответ$/.test(li.textContent); });"
+                            "return {all: all.length, right: right.length, wrong: wrong.length,"
+                            " own: own.length, rightColor: right.length ? color(right[0]) : ''};"))
+                        .toObject();
+                QCOMPARE(shown.value("all").toInt(), 4);
+                QVERIFY(shown.value("right").toInt() >= 1);
+                // A single wrong choice is marked wrong; one of two right boxes is right but
+                // still the pupil's own.
+                QVERIFY(shown.value("wrong").toInt() <= 1);
+                QVERIFY(shown.value("own").toInt() >= 1);
+                QCOMPARE(shown.value("rightColor").toString(), QStringLiteral("rgb(6, 95, 6)"));
+                second.click(QStringLiteral("#reviewNext"));
+            }
             QVERIFY(waitFor([&] {
-                return second.text(QStringLiteral("reviewQuestion")) == QStringLiteral("Все");
+                return second.text(QStringLiteral("reviewQuestion")) == QStringLiteral("Всё");
             }));
         }
         chromedriver.terminate();

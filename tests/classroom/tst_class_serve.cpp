@@ -4,9 +4,12 @@
 #include "http_client.h"
 #include "support/planted_files.h"
 
+#include "results/answers_log.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTcpServer>
 #include <QTest>
 
@@ -69,6 +72,13 @@ private Q_SLOTS:
             post(port, "/api/join",
                  {{"code", code.match(printed).captured(1)}, {"name", QStringLiteral("Ночной")}});
         QCOMPARE(joined.status, 200);
+        // One answer given: a run begun, which the stop ends and writes.
+        QCOMPARE(post(port, "/api/answer",
+                      {{"token", joined.json().value("token")},
+                       {"number", 1},
+                       {"choice", QJsonArray{wrongSlot(joined.json())}}})
+                     .status,
+                 200);
 
         program.terminate();
         QVERIFY(program.waitForFinished(20000));
@@ -80,6 +90,102 @@ private Q_SLOTS:
         QCOMPARE(journal.size(), size_t(1));
         QCOMPARE(journal[0].pupilName, QStringLiteral("Ночной"));
         QCOMPARE(journal[0].mark, QStringLiteral("2"));
+    }
+
+    // Thirty pupils send their last "Дальше" at once and the server is killed a moment later,
+    // however far it got; started again, it takes the class up, the pages send what got no
+    // answer once more, and every run is in the journal and the answers log once.
+    void serve_killedAsAClassFinishes_recordsEachRunOnce_data()
+    {
+        QTest::addColumn<int>("killAfterMs");
+        QTest::newRow("at once") << 0;
+        QTest::newRow("60 ms later") << 60;
+    }
+    void serve_killedAsAClassFinishes_recordsEachRunOnce()
+    {
+        QFETCH(int, killAfterMs);
+        constexpr int Pupils = 30;
+        ClassFolder folder;
+        const auto serve = [&](QProcess& program, quint16 port) {
+            program.start(QStringLiteral(ZACHET_PROGRAM),
+                          {QStringLiteral("--data"), folder.folder.path(QString()),
+                           QStringLiteral("--serve"), QStringLiteral("--port"),
+                           QString::number(port), QStringLiteral("--address"),
+                           QStringLiteral("127.0.0.1")});
+            return program.waitForStarted() ? waitForCode(program) : QString();
+        };
+        quint16 port = freePort();
+        QProcess program;
+        const QString code = serve(program, port);
+        QVERIFY(!code.isEmpty());
+
+        // Every pupil up to the last question, answered, "Дальше" not yet pressed.
+        std::vector<QJsonValue> tokens;
+        for (int i = 1; i <= Pupils; ++i) {
+            const HttpAnswer joined = post(
+                port, "/api/join", {{"code", code}, {"name", QStringLiteral("Ученик %1").arg(i)}});
+            QCOMPARE(joined.status, 200);
+            const QJsonObject token{{"token", joined.json().value("token")}};
+            tokens.push_back(token.value("token"));
+            for (int k = 1; k <= 4; ++k) {
+                const QJsonObject state = post(port, "/api/state", token).json();
+                QJsonObject step = token;
+                step.insert("number", k);
+                step.insert("choice", QJsonArray{i % 2 ? correctSlot(state) : wrongSlot(state)});
+                QCOMPARE(post(port, "/api/answer", step).status, 200);
+                if (k < 4)
+                    QCOMPARE(post(port, "/api/next", step).status, 200);
+            }
+        }
+        std::vector<std::unique_ptr<KeptConnection>> pages;
+        for (int i = 0; i < Pupils; ++i) {
+            pages.push_back(std::make_unique<KeptConnection>(port));
+            QVERIFY(pages.back()->connected());
+        }
+        const auto lastNext = [&](int i) {
+            return QJsonDocument(QJsonObject{{"token", tokens[size_t(i)]}, {"number", 4}}).toJson();
+        };
+        for (int i = 0; i < Pupils; ++i)
+            pages[size_t(i)]->send(rawRequest("POST", "/api/next", lastNext(i)));
+        if (killAfterMs > 0)
+            QTest::qWait(killAfterMs);
+        program.kill();
+        QVERIFY(program.waitForFinished(20000));
+        pages.clear();
+
+        port = freePort();
+        QProcess restarted;
+        QCOMPARE(serve(restarted, port), code);
+        // A page shows what the server has and the pupil goes on from there: the steps of
+        // the last second before the kill may have to be taken again.
+        for (int i = 0; i < Pupils; ++i) {
+            const QJsonObject token{{"token", tokens[size_t(i)]}};
+            QJsonObject state = post(port, "/api/state", token).json();
+            for (int guard = 0; guard < 8 && state.value("status").toString() == u"question";
+                 ++guard) {
+                QJsonObject step = token;
+                step.insert("number", state.value("number"));
+                step.insert("choice",
+                            QJsonArray{(i + 1) % 2 ? correctSlot(state) : wrongSlot(state)});
+                QCOMPARE(post(port, "/api/answer", step).status, 200);
+                state = post(port, "/api/next", step).json();
+            }
+            QCOMPARE(state.value("status").toString(), QStringLiteral("finished"));
+        }
+        restarted.terminate();
+        QVERIFY(restarted.waitForFinished(20000));
+        QCOMPARE(restarted.exitCode(), 0);
+
+        const auto journal = folder.journal();
+        QSet<QString> names;
+        for (const ocenka& entry : journal) {
+            QVERIFY2(!names.contains(entry.pupilName), qPrintable(entry.pupilName));
+            names.insert(entry.pupilName);
+            const int i = entry.pupilName.section(u' ', 1).toInt();
+            QCOMPARE(entry.mark, QString::fromLatin1(i % 2 ? "5" : "2"));
+        }
+        QCOMPARE(names.size(), Pupils);
+        QCOMPARE(readAnswersLog().runs.size(), size_t(Pupils));
     }
 
     void serve_manyIdleConnections_stillLetAPupilIn_data()
@@ -133,6 +239,17 @@ private Q_SLOTS:
                                     .toJson()),
                      20000);
         QCOMPARE(joined.status, 200);
+        // One answer given: a run begun, which the stop ends and writes.
+        QJsonObject answer{{"token", joined.json().value("token")},
+                           {"number", 1},
+                           { "choice",
+                             QJsonArray {
+                                 1
+                             } }};
+        QCOMPARE(
+            exchange(port, rawRequest("POST", "/api/answer", QJsonDocument(answer).toJson()), 20000)
+                .status,
+            200);
 
         QFile limits(QStringLiteral("/proc/%1/limits").arg(program.processId()));
         QVERIFY(limits.open(QIODevice::ReadOnly));

@@ -92,6 +92,14 @@ private Q_SLOTS:
             << QJsonObject{{"code", code}, {"name", QString(201, u'я')}} << 400 << "bad-request";
         QTest::newRow("unstorable name")
             << QJsonObject{{"code", code}, {"name", "ИваноΩв 😀"}} << 409 << "unstorable-name";
+        // A control character is refused even when the pupil would keep the name.
+        for (const char16_t c : {u'\x01', u'\t', u'\n', u'\0'})
+            QTest::addRow("control character %d", int(c))
+                << QJsonObject{{"code", code},
+                               {"name",
+                                QStringLiteral("Иванов") + QChar(c) + QStringLiteral("Иван")},
+                               {"confirmUnstorable", true}}
+                << 409 << "unstorable-name";
     }
 
     void join_refusals()
@@ -110,7 +118,7 @@ private Q_SLOTS:
         QCOMPARE(reply.body.value("kind").toString(), kind);
         QVERIFY(!reply.body.contains("token"));
         QVERIFY(session.progress().empty());
-        if (kind == u"unstorable-name") {
+        if (kind == u"unstorable-name" && !request.contains("confirmUnstorable")) {
             // The characters are named; the pupil may keep the name all the same.
             QCOMPARE(reply.body.value("unstorable").toString(), QStringLiteral("Ω😀"));
             const ClassReply confirmed = session.joinClass(with(request, "confirmUnstorable", true),
@@ -277,8 +285,8 @@ private Q_SLOTS:
             code = session.code();
             const QJsonObject body = joined(session, QStringLiteral("Кузнецов"));
             token = tokenOf(body);
-            QCOMPARE(body.value("secondsLeft").toInt(), 121);
-            QCOMPARE(body.value("clock").toString(), QStringLiteral("02:01"));
+            QCOMPARE(body.value("secondsLeft").toInt(), 120);
+            QCOMPARE(body.value("clock").toString(), QStringLiteral("02:00"));
             QJsonObject state = choose(session, token, body, {correctSlot(body)});
             state = next(session, token, state);
             choose(session, token, state, {wrongSlot(state)});
@@ -287,7 +295,7 @@ private Q_SLOTS:
             const QJsonObject reload = session.state(token).body;
             QCOMPARE(reload.value("number").toInt(), 2);
             QCOMPARE(reload.value("chosen").toArray(), QJsonArray{wrongSlot(state)});
-            QCOMPARE(reload.value("secondsLeft").toInt(), 91);
+            QCOMPARE(reload.value("secondsLeft").toInt(), 90);
         }
         // The program stops and starts again; the phone comes back ten seconds later.
         clock.advanceSeconds(10);
@@ -296,7 +304,7 @@ private Q_SLOTS:
         QCOMPARE(restarted.code(), code);
         QJsonObject state = restarted.state(token).body;
         QCOMPARE(state.value("number").toInt(), 2);
-        QCOMPARE(state.value("secondsLeft").toInt(), 81);
+        QCOMPARE(state.value("secondsLeft").toInt(), 80);
         QCOMPARE(state.value("answered").toBool(), true);
         state = next(restarted, token, state);
         state = answerAll(restarted, token, 0);
@@ -317,11 +325,16 @@ private Q_SLOTS:
         ClassSession session(clock);
         session.start();
         const QJsonObject first = joined(session, QStringLiteral("Лебедев"));
+        // A one-minute test gives one minute, from "01:00".
+        QCOMPARE(first.value("secondsLeft").toInt(), 60);
+        QCOMPARE(first.value("clock").toString(), QStringLiteral("01:00"));
         const QJsonObject token = tokenOf(first);
         QJsonObject state = choose(session, token, first, {correctSlot(first)});
         next(session, token, state);
-        clock.advanceSeconds(60);
-        QCOMPARE(session.state(token).body.value("secondsLeft").toInt(), 1);
+        clock.advanceSeconds(59);
+        state = session.state(token).body;
+        QCOMPARE(state.value("secondsLeft").toInt(), 1);
+        QCOMPARE(state.value("clock").toString(), QStringLiteral("00:01"));
         clock.advanceSeconds(1);
         // Nobody asks: the class's own second ends the run and writes its result.
         session.tick();
@@ -375,7 +388,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QStringList>("steps"); // "right", "wrong", "next"
         QTest::addColumn<QString>("outcomes");
-        QTest::newRow("nothing answered") << QStringList{} << "n";
+        // A pupil who never began gives no result at all; the teacher sees "не начал".
+        QTest::newRow("nothing answered") << QStringList{} << "";
         QTest::newRow("one wrong answer") << QStringList{"wrong", "next"} << "nn";
         QTest::newRow("one right answer, no Дальше") << QStringList{"right"} << "y";
         QTest::newRow("right, then wrong without Дальше")
@@ -400,6 +414,15 @@ private Q_SLOTS:
         }
         session.endClass();
         QCOMPARE(folder.statisticsOutcomes(), outcomes);
+        const std::vector<PupilProgress> progress = session.progress();
+        QCOMPARE(progress.size(), size_t(1));
+        if (outcomes.isEmpty()) {
+            QVERIFY(folder.journal().empty());
+            QVERIFY(readAnswersLog().runs.empty());
+            QVERIFY(progress[0].notStarted && !progress[0].finished);
+            return;
+        }
+        QVERIFY(progress[0].finished && !progress[0].notStarted);
         QCOMPARE(folder.journal().size(), size_t(1));
         QCOMPARE(folder.journal()[0].mark, QStringLiteral("2"));
         QCOMPARE(readAnswersLog().runs.size(), size_t(1));
@@ -448,14 +471,15 @@ private Q_SLOTS:
 
         ClassSession restarted(clock);
         QVERIFY(restarted.resumeKept());
+        // The run is finished as recorded: the pupil's page shows its mark, and a last
+        // "Дальше" sent again, even with another answer, changes nothing.
         QJsonObject state = restarted.state(token).body;
-        if (!finishedInTheFile) {
-            QCOMPARE(state.value("number").toInt(), 4);
-            // The pupil's page sends the last "Дальше" again, this time with the right answer.
-            state = choose(restarted, token, state, {correctSlot(state)});
-            state = next(restarted, token, state);
-        }
         QCOMPARE(state.value("status").toString(), QStringLiteral("finished"));
+        QCOMPARE(state.value("mark").toString(), QStringLiteral("4"));
+        state = choose(restarted, token, QJsonObject{{"number", 4}}, {1});
+        state = next(restarted, token, QJsonObject{{"number", 4}});
+        QCOMPARE(state.value("mark").toString(), QStringLiteral("4"));
+        QCOMPARE(restarted.runResult(token).body.value("review").toArray().size(), 1);
         restarted.endClass();
         QCOMPARE(folder.journal().size(), size_t(1));
         QCOMPARE(folder.journal()[0].mark, QStringLiteral("4"));
@@ -491,11 +515,56 @@ private Q_SLOTS:
                                                            QFileDevice::ExeOwner);
         ClassSession restarted(clock);
         QVERIFY(restarted.resumeKept());
-        QCOMPARE(restarted.state(token).body.value("number").toInt(), 1);
-        answerAll(restarted, token, 0);
+        // The file still shows question 1, but the result went in: the pupil sees it and
+        // does not take the test a second time.
+        QCOMPARE(restarted.state(token).body.value("mark").toString(), QStringLiteral("4"));
         restarted.endClass();
         QCOMPARE(folder.journal().size(), size_t(1));
         QCOMPARE(folder.journal()[0].mark, QStringLiteral("4"));
+    }
+
+    // The same with the run's file kept from being replaced by something planted in the
+    // class's folder, which stops even a user who may write anywhere.
+    void unreplaceableRunFile_toldAtOnceAndNotFinishedTwice()
+    {
+        ClassFolder folder;
+        ManualClock clock;
+        QJsonObject token;
+        {
+            ClassSession session(clock);
+            session.start();
+            token = tokenOf(joined(session, QStringLiteral("Запертый")));
+            session.tick();
+            session.waitForDiskWork();
+            QVERIFY(QDir().mkpath(QStringLiteral("klass/run-1.json.new/inside")));
+            session.takeFailures();
+            QJsonObject state = session.state(token).body;
+            state = choose(session, token, state, {wrongSlot(state)});
+            state = next(session, token, state);
+            // Told as the step is taken, not at the end of the class.
+            session.tick();
+            session.waitForDiskWork();
+            QStringList failures = session.takeFailures();
+            QVERIFY2(!failures.isEmpty() && failures.first().startsWith(QStringLiteral(
+                                                "Ход теста ученика \"Запертый\" не сохранён")),
+                     qPrintable(failures.join(u'\n')));
+            const QJsonObject last = answerAll(session, token, 0);
+            QCOMPARE(last.value("mark").toString(), QStringLiteral("4"));
+        }
+        QCOMPARE(folder.journal().size(), size_t(1));
+        ClassSession restarted(clock);
+        QVERIFY(restarted.resumeKept());
+        const QJsonObject state = restarted.state(token).body;
+        QCOMPARE(state.value("status").toString(), QStringLiteral("finished"));
+        QCOMPARE(state.value("mark").toString(), QStringLiteral("4"));
+        QCOMPARE(state.value("correct").toInt(), 3);
+        QCOMPARE(restarted.joinClass({{"code", restarted.code()}, {"name", "Запертый"}}, "10.0.0.4")
+                     .body.value("kind")
+                     .toString(),
+                 QStringLiteral("finished"));
+        restarted.endClass();
+        QCOMPARE(folder.journal().size(), size_t(1));
+        QCOMPARE(readAnswersLog().runs.size(), size_t(1));
     }
 
     // The disk fills up as a pupil finishes: the teacher is told, the result waits, and the
@@ -537,6 +606,38 @@ private Q_SLOTS:
         QVERIFY(session.takeFailures().isEmpty());
     }
 
+    // The page's result: how many right of how many, and for each wrong answer the four
+    // answers as shown, the right one and the pupil's own choice told apart.
+    void result_showsTheChoiceBesideTheRightAnswer()
+    {
+        ClassFolder folder;
+        ManualClock clock;
+        ClassSession session(clock);
+        session.start();
+        const QJsonObject token = tokenOf(joined(session, QStringLiteral("Смирнов")));
+        QJsonObject state = session.state(token).body;
+        const int wrong = wrongSlot(state);
+        const int right = correctSlot(state);
+        state = choose(session, token, state, {wrong});
+        next(session, token, state);
+        const QJsonObject last = answerAll(session, token, 0);
+        QCOMPARE(last.value("correct").toInt(), 3);
+        QCOMPARE(last.value("count").toInt(), 4);
+        const QJsonArray review = session.runResult(token).body.value("review").toArray();
+        QCOMPARE(review.size(), 1);
+        const QJsonObject item = review[0].toObject();
+        QVERIFY(!item.value("multiple").toBool());
+        const QJsonArray options = item.value("options").toArray();
+        QCOMPARE(options.size(), 4);
+        for (int slot = 1; slot <= 4; ++slot) {
+            const QJsonObject option = options[slot - 1].toObject();
+            QCOMPARE(option.value("text").toString(),
+                     state.value("answers").toArray()[slot - 1].toString());
+            QCOMPARE(option.value("right").toBool(), slot == right);
+            QCOMPARE(option.value("chosen").toBool(), slot == wrong);
+        }
+    }
+
     void endClass_leavesResultsButTakesNoAnswer()
     {
         ClassFolder folder;
@@ -574,16 +675,22 @@ private Q_SLOTS:
         QTest::addColumn<QString>("sends");
         QTest::addColumn<bool>("firstFinished");
         QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("kind");
         QTest::newRow("own token") << "Иванов Иван"
-                                   << "own" << false << 200;
+                                   << "own" << false << 200 << "";
         QTest::newRow("no token") << "Иванов Иван"
-                                  << "none" << false << 409;
+                                  << "none" << false << 409 << "name-taken";
         QTest::newRow("another pupil's token") << "Иванов Иван"
-                                               << "other" << false << 409;
+                                               << "other" << false << 409 << "name-taken";
         QTest::newRow("other case and spacing") << "  иванов   ИВАН "
-                                                << "none" << false << 409;
-        QTest::newRow("finished run frees the name") << "Иванов Иван"
-                                                     << "none" << true << 200;
+                                                << "none" << false << 409 << "name-taken";
+        // "Выйти" forgets the token: a finished name does not start a second run.
+        QTest::newRow("finished, no token") << "Иванов Иван"
+                                            << "none" << true << 409 << "finished";
+        QTest::newRow("finished, other case") << "иванов  иван"
+                                              << "other" << true << 409 << "finished";
+        QTest::newRow("finished, own token: the result again") << "Иванов Иван"
+                                                               << "own" << true << 200 << "";
     }
 
     void sameName_takesUpItsRunOnlyWithItsToken()
@@ -592,6 +699,7 @@ private Q_SLOTS:
         QFETCH(QString, sends);
         QFETCH(bool, firstFinished);
         QFETCH(int, status);
+        QFETCH(QString, kind);
         ClassFolder folder;
         ManualClock clock;
         ClassSession session(clock);
@@ -611,20 +719,62 @@ private Q_SLOTS:
             request.insert("token", other.value("token"));
         const ClassReply reply = session.joinClass(request, QStringLiteral("10.0.0.7"));
         QCOMPARE(reply.status, status);
-        if (status == 409) {
-            QCOMPARE(reply.body.value("kind").toString(), QStringLiteral("name-taken"));
-            QVERIFY2(reply.body.value("error").toString().startsWith(
-                         QStringLiteral("Это имя уже занято в классе: Иванов Иван")),
-                     qPrintable(reply.body.value("error").toString()));
+        QCOMPARE(reply.body.value("kind").toString(), kind);
+        const QString error = reply.body.value("error").toString();
+        if (kind == u"name-taken")
+            QVERIFY2(error.startsWith(QStringLiteral("Это имя уже занято в классе: Иванов Иван")),
+                     qPrintable(error));
+        if (kind == u"finished")
+            QVERIFY2(error.contains(QStringLiteral("Иванов Иван")) &&
+                         error.contains(QStringLiteral("разрешит учитель")),
+                     qPrintable(error));
+        if (status == 409)
             QVERIFY(!reply.body.contains("token"));
-        }
         // Taking the run up again gives the same run where it stands, not a new one.
-        const size_t runs = firstFinished && status == 200 ? 3 : 2;
-        QCOMPARE(session.progress().size(), runs);
+        QCOMPARE(session.progress().size(), size_t(2));
         if (sends == u"own") {
-            QCOMPARE(reply.body.value("number").toInt(), 2);
             QCOMPARE(reply.body.value("token"), own.value("token"));
+            if (firstFinished)
+                QCOMPARE(reply.body.value("mark").toString(), QStringLiteral("5"));
+            else
+                QCOMPARE(reply.body.value("number").toInt(), 2);
         }
+        session.endClass();
+        // "Петров" never began: only the first run is written, once.
+        QCOMPARE(folder.journal().size(), size_t(1));
+    }
+
+    // The teacher lets a pupil who finished take the test again: the next join of the name
+    // starts a new run, the earlier result stays, and the name is one run again after that.
+    void retake_onlyWhenTheTeacherAllowsIt()
+    {
+        ClassFolder folder;
+        ManualClock clock;
+        ClassSession session(clock);
+        session.start();
+        const QJsonObject first = tokenOf(joined(session, QStringLiteral("Сидоров")));
+        const qint32 id = session.progress().at(0).id;
+        QVERIFY(!session.allowRetake(id)); // not finished: nothing to retake
+        answerAll(session, first, 3);
+        QVERIFY(session.allowRetake(id));
+        QVERIFY(session.progress().at(0).retakeAllowed);
+
+        const QJsonObject request{{"code", session.code()}, {"name", "сидоров"}};
+        const ClassReply retaken = session.joinClass(request, QStringLiteral("10.0.0.9"));
+        QCOMPARE(retaken.status, 200);
+        QCOMPARE(retaken.body.value("number").toInt(), 1);
+        QVERIFY(retaken.body.value("token") != first.value("token"));
+        QCOMPARE(session.joinClass(request, QStringLiteral("10.0.0.9")).status, 409);
+        // The earlier run's page still shows its own result.
+        QCOMPARE(session.runResult(first).body.value("mark").toString(), QStringLiteral("2"));
+
+        answerAll(session, tokenOf(retaken.body), 0);
+        session.endClass();
+        const auto journal = folder.journal();
+        QCOMPARE(journal.size(), size_t(2));
+        QCOMPARE(journal[0].mark, QStringLiteral("2"));
+        QCOMPARE(journal[1].mark, QStringLiteral("5"));
+        QVERIFY(!session.allowRetake(id)); // the class has ended
     }
 
     void restart_carriesEarlierAnswersIntoTheLogOnce_data()
@@ -695,7 +845,9 @@ private Q_SLOTS:
         {
             ClassSession session(clock);
             session.start();
-            token = tokenOf(joined(session, QStringLiteral("Забытый")));
+            const QJsonObject body = joined(session, QStringLiteral("Забытый"));
+            token = tokenOf(body);
+            choose(session, token, body, {correctSlot(body)});
         }
         ClassSession next(clock);
         next.start();
@@ -780,7 +932,8 @@ private Q_SLOTS:
         ClassSession session(clock);
         session.start();
         planted::plant(planted::LinkOut, QStringLiteral("klass/run-1.json.new"), out);
-        joined(session, QStringLiteral("Первый"));
+        const QJsonObject body = joined(session, QStringLiteral("Первый"));
+        choose(session, tokenOf(body), body, {correctSlot(body)});
         session.endClass();
         QCOMPARE(planted::contents(out), QByteArray("outside, not the program's"));
         const QString failures = session.takeFailures().join(u'|');

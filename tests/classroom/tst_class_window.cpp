@@ -4,6 +4,7 @@
 #include "http_client.h"
 #include "support/fakes.h"
 
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -11,6 +12,8 @@
 #include <QTableWidget>
 #include <QTcpServer>
 #include <QTest>
+
+#include <ZXing/ReadBarcode.h>
 
 class TestClassWindow : public QObject
 {
@@ -21,6 +24,26 @@ class TestClassWindow : public QObject
     template <typename Control = QWidget> static Control* control(QWidget& w, const char* name)
     {
         return w.findChild<Control*>(QString::fromLatin1(name));
+    }
+
+    static quint16 freePort()
+    {
+        QTcpServer probe;
+        if (!probe.listen(QHostAddress::LocalHost, 0))
+            return 0;
+        return probe.serverPort();
+    }
+
+    // What a phone's camera reads from the QR code shown.
+    static QString qrText(const QPixmap& pixmap)
+    {
+        const QImage image = pixmap.toImage().convertToFormat(QImage::Format_Grayscale8);
+        ZXing::DecodeHints hints;
+        hints.setFormats(ZXing::BarcodeFormat::QRCode);
+        const ZXing::ImageView view(image.constBits(), image.width(), image.height(),
+                                    ZXing::ImageFormat::Lum, int(image.bytesPerLine()));
+        const ZXing::Result result = ZXing::ReadBarcode(view, hints);
+        return result.isValid() ? QString::fromStdWString(result.text()) : QString();
     }
 
 private Q_SLOTS:
@@ -80,7 +103,12 @@ private Q_SLOTS:
         auto* table = control<QTableWidget>(window, "PupilsTable");
         QTRY_COMPARE(table->rowCount(), 1);
         QCOMPARE(table->item(0, 0)->text(), QStringLiteral("Оконный"));
-        QCOMPARE(table->item(0, 1)->text(), QStringLiteral("1 из 4"));
+        QCOMPARE(table->item(0, 1)->text(), QStringLiteral("не начал"));
+        QJsonObject answer = token;
+        answer.insert("number", 1);
+        answer.insert("choice", QJsonArray{1});
+        QCOMPARE(post(used, "/api/answer", answer).status, 200);
+        QTRY_COMPARE(table->item(0, 1)->text(), QStringLiteral("1 из 4"));
 
         QTest::mouseClick(control<QPushButton>(window, "EndButton"), Qt::LeftButton);
         QCOMPARE(table->item(0, 3)->text(), QStringLiteral("2"));
@@ -99,6 +127,83 @@ private Q_SLOTS:
         QVERIFY(!window.serving());
         QCOMPARE(post(used, "/api/result", token).status, 0);
         QCOMPARE(folder.journal().size(), size_t(1));
+        QVERIFY(boxes.errors().isEmpty());
+    }
+
+    // A class of fourteen with long names at 1200 px: every row shows, no name is cut or
+    // wrapped, the short columns take what they need; a pupil who finished is "готово"
+    // and may be let to take the test again. The QR code takes a phone straight to the name.
+    void window_listFitsTheClassAndAllowsARetake()
+    {
+        ClassFolder folder;
+        ManualClock clock;
+        ClassWindow window(clock);
+        window.resize(1200, 800);
+        window.show();
+        const quint16 port = freePort();
+        control<QLineEdit>(window, "AddressEdit")->setText(QStringLiteral("127.0.0.1"));
+        control<QSpinBox>(window, "PortSpin")->setValue(port);
+        QTest::mouseClick(control<QPushButton>(window, "StartButton"), Qt::LeftButton);
+        QVERIFY(window.serving());
+        const QString code = control<QLabel>(window, "CodeLabel")->text().right(6);
+        QCOMPARE(qrText(control<QLabel>(window, "QrLabel")->pixmap()),
+                 QStringLiteral("http://127.0.0.1:%1/#code=%2").arg(port).arg(code));
+
+        QJsonObject first;
+        for (int i = 1; i <= 14; ++i) {
+            const HttpAnswer joined =
+                post(port, "/api/join",
+                     {{"code", code},
+                      {"name",
+                       QStringLiteral("Константинопольская-Преображенская Александра %1").arg(i)}});
+            QCOMPARE(joined.status, 200);
+            if (i == 1)
+                first = joined.json();
+        }
+        // The first pupil finishes, all four right.
+        QJsonObject token{{"token", first.value("token")}};
+        for (int k = 1; k <= 4; ++k) {
+            const QJsonObject state = post(port, "/api/state", token).json();
+            QJsonObject step = token;
+            step.insert("number", k);
+            step.insert("choice", QJsonArray{correctSlot(state)});
+            QCOMPARE(post(port, "/api/answer", step).status, 200);
+            QCOMPARE(post(port, "/api/next", step).status, 200);
+        }
+        auto* table = control<QTableWidget>(window, "PupilsTable");
+        QTRY_COMPARE(table->rowCount(), 14);
+        QTRY_COMPARE(table->item(0, 1)->text(), QStringLiteral("готово"));
+        QCOMPARE(table->item(0, 3)->text(), QStringLiteral("5"));
+        QCOMPARE(table->item(1, 1)->text(), QStringLiteral("не начал"));
+
+        const QFontMetrics metrics(table->font());
+        const QHeaderView* header = table->horizontalHeader();
+        QVERIFY2(header->sectionSize(0) > metrics.horizontalAdvance(table->item(0, 0)->text()) + 8,
+                 qPrintable(QString::number(header->sectionSize(0))));
+        for (int column = 1; column < 4; ++column)
+            QVERIFY2(header->sectionSize(column) < 200,
+                     qPrintable(QString::number(header->sectionSize(column))));
+        QCOMPARE(header->length(), table->viewport()->width());
+        const int last = table->rowViewportPosition(13) + table->rowHeight(13);
+        QVERIFY2(last <= table->viewport()->height(),
+                 qPrintable(QStringLiteral("%1 > %2").arg(last).arg(table->viewport()->height())));
+
+        // "Разрешить пересдачу" is there for a pupil who finished, not for one still at work.
+        auto* retake = control<QPushButton>(window, "RetakeButton");
+        table->selectRow(1);
+        QVERIFY(!retake->isEnabled());
+        const HttpAnswer refused =
+            post(port, "/api/join", {{"code", code}, {"name", table->item(0, 0)->text()}});
+        QCOMPARE(refused.status, 409);
+        QCOMPARE(refused.json().value("kind").toString(), QStringLiteral("finished"));
+        table->selectRow(0);
+        QVERIFY(retake->isEnabled());
+        QTest::mouseClick(retake, Qt::LeftButton);
+        QCOMPARE(table->item(0, 1)->text(), QStringLiteral("пересдача разрешена"));
+        const HttpAnswer again =
+            post(port, "/api/join", {{"code", code}, {"name", table->item(0, 0)->text()}});
+        QCOMPARE(again.status, 200);
+        QTRY_COMPARE(table->rowCount(), 15);
         QVERIFY(boxes.errors().isEmpty());
     }
 };

@@ -176,6 +176,17 @@ private Q_SLOTS:
         QCOMPARE(readAnswersLog().runs.size(), size_t(1));
     }
 
+    // However a name got past the questions of its way in (a typed sheet, a request), no
+    // control character reaches the journal or the log.
+    void record_controlCharactersOfANameStoredAsQuestionMarks()
+    {
+        const QString name = QStringLiteral("Иванов\x01Иван\tА\nБ") + QChar(0);
+        QVERIFY(recordRun(finishedRun(name, {QuestionOutcome::Right})).written());
+        QCOMPARE(records<ocenka>(Files::Journal).at(0).pupilName,
+                 QStringLiteral("Иванов?Иван?А?Б?"));
+        QCOMPARE(readAnswersLog().runs.at(0).pupil, QStringLiteral("Иванов?Иван?А?Б?"));
+    }
+
     // The index of runs follows every recording, so the class's mark sheet finds each run
     // under its work: a class in the browser, a paper test, the topic on its day.
     void recordedRuns_areTheMarkSheetsWorks()

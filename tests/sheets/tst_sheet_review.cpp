@@ -381,7 +381,8 @@ private Q_SLOTS:
         review.addTyped(2, QStringLiteral("3 3 3 1"));
         review.setPupil(0, QStringLiteral("Иванов  Иван"));
         review.setPupil(2, QStringLiteral("Сидоров"));
-        review.setPupil(4, QStringLiteral("Козлова Анна"));
+        // A control character pasted with a name reaches no file.
+        review.setPupil(4, QStringLiteral("Козлова\x01Анна"));
 
         const QDateTime at(QDate(2026, 12, 17), QTime(10, 0));
         const SheetReview::Writing first = review.writeToJournal(at);
@@ -398,7 +399,8 @@ private Q_SLOTS:
         QCOMPARE(journal.size(), size_t(2));
         QCOMPARE(journal[0].pupilName, QStringLiteral("Иванов Иван"));
         QCOMPARE(journal[0].mark, QStringLiteral("4"));
-        QCOMPARE(journal[1].pupilName, QStringLiteral("Козлова Анна"));
+        QCOMPARE(journal[1].pupilName, QStringLiteral("Козлова?Анна"));
+        QVERIFY(!readWrittenSheets().join(u'\n').contains(QChar(1)));
         QCOMPARE(journal[1].mark, QStringLiteral("4"));
         const QByteArray statistics = fileBytes(Files::Statistics);
         QCOMPARE(statistics.size(), 8 * statistika::Size);

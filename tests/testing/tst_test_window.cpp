@@ -893,6 +893,34 @@ private Q_SLOTS:
         answer(true);
         QCOMPARE(journal(*fx).at(0).pupilName, stored);
     }
+
+    // A tab or a line feed pasted into the name is not questioned but refused: the dialog
+    // stays open for the name to be typed again.
+    void aPupilNameWithAControlCharacterIsRefused()
+    {
+        startWith(makeQuestions(2), 1, {"1-1", "0-0", "0-0", "0-0"});
+        press(fx->program.Form1(), QStringLiteral("Panel7"));
+        bool stayedOpen = false;
+        fx->modals.expect(QStringLiteral("OKRightDlg"), [&](QDialog& dialog) {
+            auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("Edit1"));
+            dialog.setResult(QDialog::Rejected);
+            edit->setText(QStringLiteral("Петя\tИванов"));
+            clickButton(dialog, QStringLiteral("OKBtn"));
+            stayedOpen = dialog.result() != QDialog::Accepted;
+            edit->setText(QStringLiteral("Петя Иванов"));
+            clickButton(dialog, QStringLiteral("OKBtn"));
+            return dialog.result();
+        });
+        control<QPushButton>(fx->program.Form2(), QStringLiteral("Button4"))->click();
+        QVERIFY(fx->modalsAsScripted());
+        QVERIFY(stayedOpen);
+        QVERIFY(fx->boxes.texts(QStringLiteral("confirm")).isEmpty());
+        QCOMPARE(fx->boxes.texts(QStringLiteral("information")),
+                 QStringList{QStringLiteral("В фамилии и имени есть управляющие знаки "
+                                            "(табуляция, перевод строки). Введите имя заново.")});
+        answer(true);
+        QCOMPARE(journal(*fx).at(0).pupilName, QStringLiteral("Петя Иванов"));
+    }
 };
 
 QTEST_MAIN(TestTestWindow)

@@ -72,6 +72,10 @@
         handle(state);
         notice(text);
       });
+    } else if (reply.body.kind === 'wrong-code') {
+      // A code taken from an old QR code: the field comes back to be typed.
+      el('codeField').hidden = false;
+      notice(reply.body.error);
     } else if (reply.body.kind === 'unknown-token') {
       keepToken(null);
       show('join');
@@ -108,6 +112,7 @@
   function renderQuestion(s) {
     show('test');
     el('number').textContent = 'Вопрос ' + s.number + ' из ' + s.count;
+    el('several').hidden = !s.multiple;
     el('question').textContent = s.question;
     var picture = el('picture');
     if (s.picture) {
@@ -157,16 +162,15 @@
     el('review').hidden = false;
     if (reviewAt >= review.length) {
       el('reviewHeading').textContent = '';
-      el('reviewQuestion').textContent = 'Все';
+      el('reviewQuestion').textContent = 'Всё';
       el('reviewPicture').hidden = true;
-      el('reviewAnswersHeading').hidden = true;
       el('reviewAnswers').textContent = '';
       el('reviewNext').hidden = true;
       return;
     }
     var item = review[reviewAt];
     reviewAt += 1;
-    el('reviewHeading').textContent = 'ВОПРОС НА КОТОРЫЙ ВЫ НЕПРАВИЛЬНО ОТВЕТИЛИ';
+    el('reviewHeading').textContent = 'Вопрос, на который вы неправильно ответили';
     el('reviewQuestion').textContent = item.question;
     var picture = el('reviewPicture');
     if (item.picture) {
@@ -175,12 +179,23 @@
     } else {
       picture.hidden = true;
     }
-    el('reviewAnswersHeading').hidden = false;
     var list = el('reviewAnswers');
     list.textContent = '';
-    item.answers.forEach(function (text) {
+    // Every answer as it was shown: the right ones green, the pupil's wrong choice marked,
+    // so that the pupil sees both side by side.
+    (item.options || []).forEach(function (option) {
       var li = document.createElement('li');
-      li.textContent = text;
+      li.textContent = option.text;
+      var notes = [];
+      if (option.right) notes.push('верный ответ');
+      if (option.chosen) notes.push('ваш ответ');
+      if (notes.length) {
+        var note = document.createElement('span');
+        note.className = 'note';
+        note.textContent = notes.join(', ');
+        li.appendChild(note);
+      }
+      li.className = option.right ? 'right' : option.chosen ? 'wrong' : '';
       list.appendChild(li);
     });
     el('reviewNext').hidden = false;
@@ -193,6 +208,8 @@
     el('mark').textContent = s.mark;
     el('timeUp').hidden = !s.timeUp;
     el('praise').hidden = s.mark !== '5';
+    el('score').textContent = 'верно ' + s.correct + ' из ' + s.count;
+    el('score').hidden = typeof s.correct !== 'number';
     if (!first) return;
     el('review').hidden = true;
     el('reviewNext').hidden = true;
@@ -220,12 +237,27 @@
     el('enter').disabled = true;
     call('join', body).then(function (reply) {
       el('enter').disabled = false;
-      if (reply.status === 409 && reply.body.kind === 'unstorable-name') {
+      // Letters the journal cannot hold may be kept as "?"; a control character may not.
+      if (reply.status === 409 && reply.body.kind === 'unstorable-name' && reply.body.unstorable) {
         if (window.confirm(reply.body.error)) join(true);
         return;
       }
       handle(reply);
     });
+  }
+
+  // The QR code of the class window carries the class code after "#", which the browser
+  // never sends: a phone that scans it asks only the name. The code leaves the address bar
+  // at once, so that neither a bookmark nor a shared screen shows it.
+  function takeCodeFromAddress() {
+    var found = /^#(?:code=)?(\d{6})$/.exec(window.location.hash) ||
+        /[?&]code=(\d{6})(?:&|$)/.exec(window.location.search);
+    if (!found) return;
+    el('code').value = found[1];
+    el('codeField').hidden = true;
+    try {
+      window.history.replaceState(null, '', window.location.pathname);
+    } catch (e) { /* the address keeps the code; nothing else depends on it */ }
   }
 
   function start() {
@@ -245,8 +277,7 @@
       el('answers').dataset.number = '';
       show('join');
     });
-    var code = /^#(\d{6})$/.exec(window.location.hash);
-    if (code) el('code').value = code[1];
+    takeCodeFromAddress();
     setInterval(tickClock, 1000);
     // A phone that slept or a tab brought back asks where its run stands.
     document.addEventListener('visibilitychange', function () {
