@@ -94,6 +94,7 @@ void ClassSession::start()
     expiries_.clear();
     pictureFiles_.clear();
     wrongCodes_.clear();
+    bank_.forget();
     settings_ = settings;
     settings_.classId = randomHex(16);
     code_ = QStringLiteral("%1").arg(QRandomGenerator::system()->bounded(1000000), 6, 10,
@@ -297,10 +298,9 @@ ClassReply ClassSession::joinClass(const QJsonObject& request, const QString& ad
                 throw AppError(*problem);
         RandomSource random;
         random.seed(QRandomGenerator::system()->generate64());
-        pupil->run.start(runSettings, readTestBank(), {pupil->name, currentShortDate()}, random,
-                         [](const std::vector<qint32>& positions) {
-                             return readQuestionsAt(Files::Bank, positions);
-                         });
+        pupil->run.start(
+            runSettings, bank_.bank(), {pupil->name, currentShortDate()}, random,
+            [this](const std::vector<qint32>& positions) { return bank_.recordsAt(positions); });
     } catch (const AppError& e) {
         return refusal(503, e.text(), QStringLiteral("cannot-start"));
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "classroom/class_bank.h"
 #include "classroom/class_run_store.h"
 #include "classroom/class_service.h"
 
@@ -123,6 +124,7 @@ private:
     std::map<QByteArray, PupilRun*> byToken_;
     std::map<QString, QString> pictureFiles_; // opaque id -> file in the data folder
     std::map<QString, std::deque<qint64>> wrongCodes_;
+    ClassBank bank_;
     QStringList failures_;
     // Runs finished now are left to recordUnrecorded(), which records them together.
     bool recordLater_ = false;
