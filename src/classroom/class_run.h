@@ -58,6 +58,8 @@ struct PupilRun {
     bool answered = false;
     // The result is with the recorder: written, or kept in its queue to be written.
     bool recorded = false;
+    // Handed to the recorder, which has not said yet what became of it; not kept on disk.
+    bool recording = false;
     // The teacher has been told that recording it failed; not kept on disk.
     bool failureTold = false;
     // The teacher lets the pupil take the test again: the next join of the name starts a new

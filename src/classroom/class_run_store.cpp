@@ -148,8 +148,9 @@ QJsonObject readJsonObject(const QString& fileName)
 
 } // namespace
 
-ClassRunStore::ClassRunStore(QString folder)
-    : folder_(std::move(folder)), writer_([this] { writeQueued(); })
+ClassRunStore::ClassRunStore(QString folder, std::function<void()> recordingsReady)
+    : folder_(std::move(folder)), recordingsReady_(std::move(recordingsReady)),
+      writer_([this] { writeQueued(); })
 {
 }
 
@@ -224,6 +225,7 @@ std::optional<KeptClass> ClassRunStore::readKeptClass()
 void ClassRunStore::removeClass()
 {
     changed_.clear();
+    changedOrder_.clear();
     waitForWrites();
     // A link in the folder's place would have the files it leads to removed.
     const QFileInfo folder(folder_);
@@ -235,35 +237,62 @@ void ClassRunStore::removeClass()
 void ClassRunStore::writeJoinedRun(const PupilRun& pupil)
 {
     changed_.erase(pupil.id);
-    writeRunFiles(pupil, questionsToJson(pupil));
+    const auto copy = std::make_shared<const PupilRun>(pupil);
+    // The questions go first: a run file is only ever read with its questions there.
+    queueWrites({{Work::Questions, QDir(folder_).filePath(questionsFileName(pupil.id)), copy},
+                 {Work::Run, QDir(folder_).filePath(runFileName(pupil.id)), copy}});
 }
 
 void ClassRunStore::runChanged(const PupilRun& pupil)
 {
     if (!pupil.finished()) {
-        changed_.insert(pupil.id);
+        markChanged(pupil.id);
         return;
     }
     changed_.erase(pupil.id);
-    // Its result is in the journal: the run file says so before the call returns, so that
-    // a restart does not record it again. Older steps of the run still waiting are dropped,
-    // and one being written is let finish, so that none lands after this one.
-    const QString fileName = QDir(folder_).filePath(runFileName(pupil.id));
-    const QByteArray contents = QJsonDocument(runToJson(pupil)).toJson(QJsonDocument::Compact);
-    {
-        std::unique_lock lock(mutex_);
-        std::erase_if(queue_, [&](const FileWrite& w) { return w.fileName == fileName; });
-        written_.wait(lock, [&] { return writingFile_ != fileName; });
-    }
-    writeFile({fileName, contents, pupil.name});
+    queueWrites({{Work::Run, QDir(folder_).filePath(runFileName(pupil.id)),
+                  std::make_shared<const PupilRun>(pupil)}});
 }
 
-void ClassRunStore::writeChangedRuns(const std::vector<std::unique_ptr<PupilRun>>& pupils)
+void ClassRunStore::markChanged(qint32 id)
 {
-    const std::set<qint32> changed = std::exchange(changed_, {});
-    for (const auto& pupil : pupils)
-        if (changed.count(pupil->id))
-            writeRunFiles(*pupil, {});
+    if (changed_.insert(id).second)
+        changedOrder_.push_back(id);
+}
+
+bool ClassRunStore::writeChangedRuns(const std::function<const PupilRun*(qint32)>& pupilById,
+                                     size_t most)
+{
+    std::vector<FileWrite> writes;
+    while (!changedOrder_.empty() && writes.size() < most) {
+        const qint32 id = changedOrder_.front();
+        changedOrder_.pop_front();
+        // Written since, or finished: its file has been asked for already.
+        if (changed_.erase(id) == 0)
+            continue;
+        if (const PupilRun* pupil = pupilById(id))
+            writes.push_back({Work::Run, QDir(folder_).filePath(runFileName(id)),
+                              std::make_shared<const PupilRun>(*pupil)});
+    }
+    queueWrites(std::move(writes));
+    return !changed_.empty();
+}
+
+void ClassRunStore::recordFinished(const std::vector<const PupilRun*>& pupils)
+{
+    std::vector<FileWrite> writes;
+    for (const PupilRun* pupil : pupils) {
+        changed_.erase(pupil->id);
+        writes.push_back({Work::Record, QDir(folder_).filePath(runFileName(pupil->id)),
+                          std::make_shared<const PupilRun>(*pupil)});
+    }
+    queueWrites(std::move(writes));
+}
+
+std::vector<RunRecording> ClassRunStore::takeRecordings()
+{
+    const std::lock_guard lock(mutex_);
+    return std::exchange(recordings_, {});
 }
 
 QStringList ClassRunStore::takeWriteFailures()
@@ -278,24 +307,16 @@ bool ClassRunStore::hasWriteFailures()
     return !failures_.isEmpty();
 }
 
-void ClassRunStore::writeRunFiles(const PupilRun& pupil, const QJsonObject& questions)
-{
-    std::vector<FileWrite> writes;
-    // The questions go first: a run file is only ever read with its questions there.
-    if (!questions.isEmpty())
-        writes.push_back({QDir(folder_).filePath(questionsFileName(pupil.id)),
-                          QJsonDocument(questions).toJson(QJsonDocument::Compact), pupil.name});
-    writes.push_back({QDir(folder_).filePath(runFileName(pupil.id)),
-                      QJsonDocument(runToJson(pupil)).toJson(QJsonDocument::Compact), pupil.name});
-    queueWrites(std::move(writes));
-}
-
 void ClassRunStore::queueWrites(std::vector<FileWrite> writes)
 {
+    if (writes.empty())
+        return;
+    std::vector<RunCopy> spent;
     {
         const std::lock_guard lock(mutex_);
         for (FileWrite& w : writes)
             queue_.push_back(std::move(w));
+        spent.swap(spent_);
     }
     wake_.notify_one();
 }
@@ -303,17 +324,72 @@ void ClassRunStore::queueWrites(std::vector<FileWrite> writes)
 void ClassRunStore::waitForWrites()
 {
     std::unique_lock lock(mutex_);
-    written_.wait(lock, [this] { return queue_.empty() && writingFile_.isEmpty(); });
+    written_.wait(lock, [this] { return queue_.empty() && !busy_; });
 }
 
-void ClassRunStore::writeFile(const FileWrite& write)
+void ClassRunStore::writeFile(const QString& fileName, const QByteArray& contents,
+                              const QString& pupilName)
 {
     try {
-        rewriteRunFile(write.fileName, write.contents);
+        rewriteRunFile(fileName, contents);
     } catch (const AppError& e) {
         const std::lock_guard lock(mutex_);
-        failures_.append(QStringLiteral("Ход теста ученика \"%1\" не сохранён: %2")
-                             .arg(write.pupilName, e.text()));
+        failures_.append(
+            QStringLiteral("Ход теста ученика \"%1\" не сохранён: %2").arg(pupilName, e.text()));
+    }
+}
+
+void ClassRunStore::doBatch(std::vector<FileWrite>& batch)
+{
+    // Whatever finished while the thread was busy is recorded in one go: a class whose
+    // pupils finish together waits for one sync of each file, not one per pupil.
+    std::vector<FinishedRun> runs;
+    std::vector<const FileWrite*> recorded;
+    for (const FileWrite& w : batch)
+        if (w.work == Work::Record) {
+            runs.push_back(w.pupil->run.result());
+            recorded.push_back(&w);
+        }
+    std::vector<RunRecording> recordings;
+    if (!runs.empty()) {
+        const std::vector<RecordOutcome> outcomes = recordRuns(runs);
+        for (size_t i = 0; i < runs.size(); ++i) {
+            if (outcomes[i].safe())
+                safeRuns_.insert(runs[i].id);
+            recordings.push_back({recorded[i]->pupil->id, runs[i].id, outcomes[i]});
+        }
+    }
+    // Only the newest step of a run reaches its file, in the order asked: the questions
+    // before the run they belong to.
+    std::vector<bool> newest(batch.size());
+    std::set<QString> seen;
+    for (size_t i = batch.size(); i-- > 0;)
+        newest[i] = seen.insert(batch[i].fileName).second;
+    for (size_t i = 0; i < batch.size(); ++i) {
+        if (!newest[i])
+            continue;
+        const PupilRun& pupil = *batch[i].pupil;
+        QJsonObject contents;
+        if (batch[i].work == Work::Questions) {
+            contents = questionsToJson(pupil);
+        } else {
+            contents = runToJson(pupil);
+            // Its result is safe: a restart does not record it again, whatever the copy said
+            // when it was made.
+            if (safeRuns_.count(pupil.run.id()))
+                contents.insert(QStringLiteral("recorded"), true);
+        }
+        writeFile(batch[i].fileName, QJsonDocument(contents).toJson(QJsonDocument::Compact),
+                  pupil.name);
+    }
+    if (!recordings.empty()) {
+        {
+            const std::lock_guard lock(mutex_);
+            for (RunRecording& r : recordings)
+                recordings_.push_back(std::move(r));
+        }
+        if (recordingsReady_)
+            recordingsReady_();
     }
 }
 
@@ -324,13 +400,33 @@ void ClassRunStore::writeQueued()
         wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
         if (queue_.empty())
             return;
-        FileWrite next = std::move(queue_.front());
-        queue_.pop_front();
-        writingFile_ = next.fileName;
+        std::vector<FileWrite> batch = std::exchange(queue_, {});
+        busy_ = true;
+        bool failedBatch = false;
         lock.unlock();
-        writeFile(next);
+        try {
+            doBatch(batch);
+        } catch (const std::exception&) {
+            failedBatch = true;
+            // Nothing may stop the thread: the class would wait on it for good. The runs of
+            // the batch are told as not recorded, so that the class hands them over again.
+            const std::lock_guard relock(mutex_);
+            for (const FileWrite& w : batch)
+                if (w.work == Work::Record) {
+                    RecordOutcome failed;
+                    failed.failures.append(QStringLiteral("Результат теста не записан."));
+                    recordings_.push_back({w.pupil->id, w.pupil->run.id(), failed});
+                }
+        }
+        if (failedBatch && recordingsReady_)
+            recordingsReady_();
         lock.lock();
-        writingFile_.clear();
+        // The copies go back to the class's thread, which made them: freed there, they
+        // never make it wait for the allocator's lock of its memory while this thread holds
+        // it.
+        for (FileWrite& w : batch)
+            spent_.push_back(std::move(w.pupil));
+        busy_ = false;
         written_.notify_all();
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "classroom/class_run.h"
+#include "results/run_recorder.h"
 
 #include <QJsonObject>
 #include <QString>
@@ -8,6 +9,8 @@
 
 #include <condition_variable>
 #include <deque>
+#include <functional>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -22,14 +25,25 @@ struct KeptClass {
     std::vector<std::unique_ptr<PupilRun>> pupils;
 };
 
+// What the recorder made of a finished run handed to the store.
+struct RunRecording {
+    qint32 pupilId = 0;
+    QString runId;
+    RecordOutcome outcome;
+};
+
 // The open runs of a class, kept in a folder of the program's own beside the record files:
 // the class's file, and for each pupil the file of the drawn questions (written once, when
-// the pupil joins) and the file of where the run stands (rewritten at every step).
+// the pupil joins) and the file of where the run stands (rewritten at every step). The
+// finished runs' results go to the recorder from here too, so that the disk work of a class
+// is done by one thread of the store's own and the class's event loop (the teacher's window,
+// the pupils' requests) never waits for it.
 class ClassRunStore
 {
 public:
-    explicit ClassRunStore(QString folder);
-    // Waits for the files still being written.
+    // `recordingsReady` is called by the store's thread whenever recordings wait to be taken.
+    explicit ClassRunStore(QString folder, std::function<void()> recordingsReady = {});
+    // Writes and records what is still asked for, then returns.
     ~ClassRunStore();
     ClassRunStore(const ClassRunStore&) = delete;
     ClassRunStore& operator=(const ClassRunStore&) = delete;
@@ -41,18 +55,26 @@ public:
     // Removes the folder with everything in it: the class has ended.
     void removeClass();
 
-    // Files are written by a thread of the store's own, in the order asked, with the runs'
-    // contents as they were when asked: the class's event loop (the teacher's window, the
-    // pupils' requests) does not wait for the disk.
+    // Files are written by the store's thread, in the order asked, with the runs as they
+    // were when asked.
 
     // A pupil has joined: the drawn questions, then the run's first step.
     void writeJoinedRun(const PupilRun& pupil);
-    // A finished run is written before the call returns; an open one waits for
-    // writeChangedRuns, so that a step costs no file of its own.
+    // An open run waits for writeChangedRuns, so that a step costs no file of its own; a
+    // finished one is written at once.
     void runChanged(const PupilRun& pupil);
-    // Writes the open runs changed since the last call.
-    void writeChangedRuns(const std::vector<std::unique_ptr<PupilRun>>& pupils);
-    // Returns once every file asked for so far is written.
+    // Writes the open runs changed since they were last written, the longest waiting first
+    // and at most `most` of them; true when some are left for the next call. Each is copied
+    // in the calling thread, so a class thread that must answer in between asks for a few
+    // at a time.
+    bool writeChangedRuns(const std::function<const PupilRun*(qint32)>& pupilById,
+                          size_t most = std::numeric_limits<size_t>::max());
+    // Finished runs for the recorder: whatever waits when the thread comes to them is
+    // recorded together (one lock, one append and one sync of each file), then each run's
+    // file says whether its result is safe. takeRecordings() gives what became of them.
+    void recordFinished(const std::vector<const PupilRun*>& pupils);
+    std::vector<RunRecording> takeRecordings();
+    // Returns once every file asked for so far is written and every run asked for recorded.
     void waitForWrites();
 
     // Texts of the runs that could not be written since the last call, for the teacher.
@@ -60,27 +82,39 @@ public:
     bool hasWriteFailures();
 
 private:
+    // A copy of the run, made when asked: the thread reads it while the class goes on.
+    using RunCopy = std::shared_ptr<const PupilRun>;
+    enum class Work { Questions, Run, Record };
     struct FileWrite {
+        Work work = Work::Run;
         QString fileName;
-        QByteArray contents;
-        QString pupilName;
+        RunCopy pupil;
     };
-    void writeRunFiles(const PupilRun& pupil, const QJsonObject& questions);
     void queueWrites(std::vector<FileWrite> writes);
-    // Writes at once, in the calling thread; a failure is kept for takeWriteFailures.
-    void writeFile(const FileWrite& write);
+    // Runs of the store's thread.
     void writeQueued();
+    void doBatch(std::vector<FileWrite>& batch);
+    void writeFile(const QString& fileName, const QByteArray& contents, const QString& pupilName);
+
+    void markChanged(qint32 id);
 
     QString folder_;
+    // The runs changed and not yet asked to be written, and the order they changed in.
     std::set<qint32> changed_;
+    std::deque<qint32> changedOrder_;
+    std::function<void()> recordingsReady_;
+    // The store's thread's own: runs recorded safely, whose files say so from then on.
+    std::set<QString> safeRuns_;
 
-    // Shared with the writing thread.
+    // Shared with the store's thread.
     std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable written_;
-    std::deque<FileWrite> queue_;
-    QString writingFile_; // the file the thread is writing now, if any
+    std::vector<FileWrite> queue_;
+    bool busy_ = false; // the thread is at work on what it took from the queue
     bool stopping_ = false;
     QStringList failures_;
+    std::vector<RunRecording> recordings_;
+    std::vector<RunCopy> spent_; // written, to be freed by the class's thread
     std::thread writer_;
 };

@@ -21,6 +21,8 @@
 #include <QJsonArray>
 #include <QRandomGenerator>
 
+#include <algorithm>
+
 namespace
 {
 
@@ -29,6 +31,9 @@ constexpr qint64 Minute = 60 * 1000;
 constexpr int MaxNameLength = 200;
 // A picture file beyond this is not a question's picture.
 constexpr qint64 MaxPictureBytes = 16 * 1024 * 1024;
+// Open runs copied for the store in one go, between two requests: a class of hundreds
+// changes most of its runs every second.
+constexpr size_t ChangedRunsAtOnce = 32;
 
 QString randomHex(int bytes)
 {
@@ -68,14 +73,16 @@ bool plainFileName(const QString& name)
 } // namespace
 
 ClassSession::ClassSession(ClassClock& clock, Options options)
-    : clock_(clock), options_(std::move(options)), store_(options_.folder)
+    : clock_(clock), options_(std::move(options)), store_(options_.folder, [this] {
+          QMetaObject::invokeMethod(
+              &inThread_, [this] { takeRecordings(); }, Qt::QueuedConnection);
+      })
 {
 }
 
 ClassSession::~ClassSession()
 {
-    if (running_)
-        store_.writeChangedRuns(pupils_);
+    writeChangedRuns();
 }
 
 void ClassSession::start()
@@ -86,8 +93,10 @@ void ClassSession::start()
         endClass();
     pupils_.clear();
     byToken_.clear();
+    expiries_.clear();
     pictureFiles_.clear();
     wrongCodes_.clear();
+    bank_.forget();
     settings_ = settings;
     settings_.classId = randomHex(16);
     code_ = QStringLiteral("%1").arg(QRandomGenerator::system()->bounded(1000000), 6, 10,
@@ -105,10 +114,17 @@ bool ClassSession::resumeKept()
     code_ = kept->code;
     settings_ = kept->settings;
     pupils_ = std::move(kept->pupils);
+    // In the order they joined, whatever the order of their files: a new pupil's id follows
+    // the last one's.
+    std::sort(pupils_.begin(), pupils_.end(),
+              [](const auto& a, const auto& b) { return a->id < b->id; });
     byToken_.clear();
+    expiries_.clear();
     pictureFiles_.clear();
-    for (auto& pupil : pupils_)
+    for (auto& pupil : pupils_) {
         byToken_[pupil->tokenHash] = pupil.get();
+        expectExpiry(*pupil);
+    }
     // The ids given out stay valid: each names its question's picture again.
     for (auto& pupil : pupils_) {
         for (const auto& [k, id] : pupil->questionPictures)
@@ -175,6 +191,8 @@ void ClassSession::endClass()
     }
     recordLater_ = false;
     recordUnrecorded();
+    // Nothing of the class is removed before its results are in.
+    waitForDiskWork();
     if (const auto failure = recordWaitingRuns())
         failures_.append(*failure);
     running_ = false;
@@ -220,9 +238,29 @@ bool ClassSession::allowRetake(qint32 pupilId)
     return false;
 }
 
+void ClassSession::writeChangedRuns(size_t most)
+{
+    if (!running_)
+        return;
+    const bool more = store_.writeChangedRuns([this](qint32 id) { return pupilById(id); }, most);
+    // The rest a moment later, after the requests that came in meanwhile.
+    if (more && !writingLater_) {
+        writingLater_ = true;
+        QMetaObject::invokeMethod(
+            &inThread_,
+            [this] {
+                writingLater_ = false;
+                writeChangedRuns(ChangedRunsAtOnce);
+            },
+            Qt::QueuedConnection);
+    }
+}
+
 void ClassSession::waitForDiskWork()
 {
+    writeChangedRuns();
     store_.waitForWrites();
+    takeRecordings();
 }
 
 QStringList ClassSession::takeFailures()
@@ -324,13 +362,17 @@ ClassReply ClassSession::joinClass(const QJsonObject& request, const QString& ad
     const RunSettings runSettings{settings_.questionsPerTest, settings_.markIntervals,
                                   settings_.topicName, RunWay::Browser, settings_.classId};
     try {
-        requireRecordableTestRun(settings_.markIntervals);
+        // Without the result files' locks, which the store's thread holds while it records:
+        // a join never waits for the disk. The class's start took them and wrote what
+        // earlier finishes had left waiting; the intervals are the class's, checked then.
+        for (const QString& file : {Files::Journal, Files::Statistics})
+            if (const auto problem = resultFileProblem(file))
+                throw AppError(*problem);
         RandomSource random;
         random.seed(QRandomGenerator::system()->generate64());
-        pupil->run.start(runSettings, readTestBank(), {pupil->name, currentShortDate()}, random,
-                         [](const std::vector<qint32>& positions) {
-                             return readQuestionsAt(Files::Bank, positions);
-                         });
+        pupil->run.start(
+            runSettings, bank_.bank(), {pupil->name, currentShortDate()}, random,
+            [this](const std::vector<qint32>& positions) { return bank_.recordsAt(positions); });
     } catch (const AppError& e) {
         return refusal(503, e.text(), QStringLiteral("cannot-start"));
     }
@@ -344,6 +386,7 @@ ClassReply ClassSession::joinClass(const QJsonObject& request, const QString& ad
     if (pupil->timed)
         countdownTick(pupil->countdown);
     pupil->lastTickMs = now;
+    expectExpiry(*pupil);
     takeUpQuestion(*pupil);
 
     PupilRun& joined = *pupil;
@@ -426,56 +469,85 @@ void ClassSession::finishRun(PupilRun& pupil, FinishReason reason)
         failures_.append(QStringLiteral("%1: %2").arg(pupil.name, e.text()));
         return;
     }
+    // The pupil sees the mark at once; the run's file and its result follow from the store.
     if (!recordLater_)
-        recordPupils({&pupil});
-    keepRunOnDisk(pupil);
+        handOver({&pupil});
     notify();
 }
 
-void ClassSession::recordPupils(const std::vector<PupilRun*>& pupils)
+void ClassSession::handOver(const std::vector<PupilRun*>& pupils)
 {
-    std::vector<FinishedRun> runs;
-    for (const PupilRun* pupil : pupils)
-        runs.push_back(pupil->run.result());
-    const std::vector<RecordOutcome> outcomes = recordRuns(runs);
-    for (size_t i = 0; i < pupils.size(); ++i) {
-        PupilRun& pupil = *pupils[i];
-        const RecordOutcome& outcome = outcomes[i];
-        pupil.recorded = outcome.safe();
-        // A result tried again at every second is told once.
-        if (!pupil.failureTold)
-            for (const QString& failure : outcome.failures)
-                failures_.append(QStringLiteral("%1: %2").arg(pupil.name, failure));
-        pupil.failureTold = !outcome.failures.isEmpty();
-        if (pupil.recorded && runRecorded)
-            runRecorded(pupil);
-    }
+    for (PupilRun* pupil : pupils)
+        pupil->recording = true;
+    store_.recordFinished({pupils.begin(), pupils.end()});
 }
 
 void ClassSession::recordUnrecorded()
 {
     std::vector<PupilRun*> unrecorded;
     for (auto& pupil : pupils_)
-        if (pupil->finished() && !pupil->recorded)
+        if (pupil->finished() && !pupil->recorded && !pupil->recording)
             unrecorded.push_back(pupil.get());
-    if (unrecorded.empty())
-        return;
-    recordPupils(unrecorded);
-    for (const PupilRun* pupil : unrecorded)
-        if (pupil->recorded)
-            keepRunOnDisk(*pupil);
+    if (!unrecorded.empty())
+        handOver(unrecorded);
+}
+
+void ClassSession::takeRecordings()
+{
+    const std::vector<RunRecording> recordings = store_.takeRecordings();
+    for (const RunRecording& recording : recordings) {
+        PupilRun* pupil = pupilById(recording.pupilId);
+        // A run of a class that has ended and gone.
+        if (!pupil || pupil->run.id() != recording.runId)
+            continue;
+        const RecordOutcome& outcome = recording.outcome;
+        pupil->recording = false;
+        pupil->recorded = outcome.safe();
+        // A result tried again at every second is told once.
+        if (!pupil->failureTold)
+            for (const QString& failure : outcome.failures)
+                failures_.append(QStringLiteral("%1: %2").arg(pupil->name, failure));
+        pupil->failureTold = !outcome.failures.isEmpty();
+        if (pupil->recorded && runRecorded)
+            runRecorded(*pupil);
+    }
+    if (!recordings.empty())
+        notify();
+}
+
+PupilRun* ClassSession::pupilById(qint32 id)
+{
+    const auto found = std::lower_bound(pupils_.begin(), pupils_.end(), id,
+                                        [](const auto& pupil, qint32 i) { return pupil->id < i; });
+    return found != pupils_.end() && (*found)->id == id ? found->get() : nullptr;
+}
+
+void ClassSession::expectExpiry(const PupilRun& pupil)
+{
+    if (pupil.timed && !pupil.finished())
+        expiries_.insert({pupil.lastTickMs + 1000 * qint64(pupil.secondsLeft()), pupil.id});
 }
 
 void ClassSession::tick()
 {
-    // The runs whose time ran out in this second are recorded together.
+    // Only the runs whose time runs out now, of all the class; the runs that end in the
+    // same second are recorded together.
+    const qint64 now = clock_.nowMs();
     recordLater_ = true;
-    for (auto& pupil : pupils_)
+    while (!expiries_.empty() && expiries_.begin()->first <= now) {
+        const qint32 id = expiries_.begin()->second;
+        expiries_.erase(expiries_.begin());
+        PupilRun* pupil = pupilById(id);
+        if (!pupil)
+            continue;
         stepCountdown(*pupil);
+        // A run its finish could not end is looked at again in a second.
+        if (!pupil->finished())
+            expiries_.insert({now + 1000, id});
+    }
     recordLater_ = false;
     recordUnrecorded();
-    if (running_)
-        store_.writeChangedRuns(pupils_);
+    writeChangedRuns(ChangedRunsAtOnce);
     // A file the store could not write is told within the second, even while nobody acts.
     if (!failures_.isEmpty() || store_.hasWriteFailures())
         notify();

@@ -1,15 +1,18 @@
 #pragma once
 
+#include "classroom/class_bank.h"
 #include "classroom/class_run_store.h"
 #include "classroom/class_service.h"
 
 #include <QByteArray>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
 #include <array>
 #include <deque>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -68,13 +71,16 @@ public:
     bool allowRetake(qint32 pupilId);
     // Texts of result-file failures since the last call, for the teacher.
     QStringList takeFailures();
-    // Returns once every run file asked for so far is on disk, for whoever looks at them.
+    // Returns once every run file asked for so far is on disk and every finished run is
+    // recorded (or has failed to be), with what became of them taken in.
     void waitForDiskWork();
 
     // Told after every change of a pupil's run.
     std::function<void()> changed;
     // Called once for every run whose result has been recorded (the journal, the statistics
-    // and the answers log), so the teacher sees it at once.
+    // and the answers log), so the teacher sees it at once. Results are recorded by the run
+    // store's thread: what became of them comes back through the event loop of the thread
+    // that made the session (or waitForDiskWork()).
     std::function<void(const PupilRun&)> runRecorded;
 
     ClassReply joinClass(const QJsonObject& request, const QString& address) override;
@@ -91,14 +97,19 @@ private:
     PupilRun* runOf(const QJsonObject& request, ClassReply& refusal);
     void stepCountdown(PupilRun& pupil);
     void takeUpQuestion(PupilRun& pupil);
-    // Ends the run and records it (or leaves it to recordUnrecorded()).
+    // Ends the run and hands it to the recorder (or leaves it to recordUnrecorded()).
     void finishRun(PupilRun& pupil, FinishReason reason);
-    // Hands the finished runs to the recorder at once; what fails is told to the teacher.
-    void recordPupils(const std::vector<PupilRun*>& pupils);
+    void handOver(const std::vector<PupilRun*>& pupils);
     // Open runs kept on disk whose result is in the answers log: finished as recorded.
     void finishRecordedRuns();
-    // The finished runs the recorder could neither write nor keep, tried again.
+    // The finished runs not with the recorder: those finished together, and those the
+    // recorder could neither write nor keep, tried again.
     void recordUnrecorded();
+    // What the recorder made of the runs handed over: the teacher is told.
+    void takeRecordings();
+    PupilRun* pupilById(qint32 id);
+    // When the run's countdown ends, for the tick.
+    void expectExpiry(const PupilRun& pupil);
     QString pictureId(const QString& fileName);
     QJsonObject stateOf(PupilRun& pupil);
     bool tooManyWrongCodes(const QString& address, qint64 now);
@@ -109,6 +120,8 @@ private:
                             const Step& step);
     // Keeps the step of the run on disk while the class goes on.
     void keepRunOnDisk(const PupilRun& pupil);
+    // Hands the changed open runs to the store, `most` now and the rest soon after.
+    void writeChangedRuns(size_t most = std::numeric_limits<size_t>::max());
     void notify();
 
     ClassClock& clock_;
@@ -120,8 +133,14 @@ private:
     std::map<QByteArray, PupilRun*> byToken_;
     std::map<QString, QString> pictureFiles_; // opaque id -> file in the data folder
     std::map<QString, std::deque<qint64>> wrongCodes_;
+    ClassBank bank_;
     QStringList failures_;
     // Runs finished now are left to recordUnrecorded(), which records them together.
     bool recordLater_ = false;
+    bool writingLater_ = false;
+    // The timed open runs by the moment their countdown ends: the tick looks at those due.
+    std::set<std::pair<qint64, qint32>> expiries_;
+    // Lives in the session's thread: the store's thread reaches the session through it.
+    QObject inThread_;
     ClassRunStore store_;
 };

@@ -117,6 +117,7 @@ private Q_SLOTS:
         const HttpAnswer result = post(port, "/api/result", token);
         QCOMPARE(result.status, 200);
         QCOMPARE(result.json().value("review").toArray().size(), 3);
+        session->waitForDiskWork();
         QCOMPARE(folder->journal().size(), size_t(1));
     }
 

@@ -242,6 +242,7 @@ private Q_SLOTS:
                      400);
         const QJsonObject last = answerAll(session, token, 0);
         QCOMPARE(last.value("mark").toString(), QStringLiteral("5"));
+        session.waitForDiskWork();
         QCOMPARE(folder.journal().size(), size_t(1));
     }
 
@@ -310,11 +311,13 @@ private Q_SLOTS:
         state = answerAll(restarted, token, 0);
         // One wrong answer of four, kept across the restart.
         QCOMPARE(state.value("mark").toString(), QStringLiteral("4"));
+        restarted.waitForDiskWork();
         QCOMPARE(folder.journal().size(), size_t(1));
         // A result recorded before a restart is not recorded again.
         ClassSession again(clock);
         QVERIFY(again.resumeKept());
         QCOMPARE(again.state(token).body.value("mark").toString(), QStringLiteral("4"));
+        again.waitForDiskWork();
         QCOMPARE(folder.journal().size(), size_t(1));
     }
 
@@ -338,6 +341,7 @@ private Q_SLOTS:
         clock.advanceSeconds(1);
         // Nobody asks: the class's own second ends the run and writes its result.
         session.tick();
+        session.waitForDiskWork();
         QCOMPARE(folder.journal().size(), size_t(1));
         state = session.state(token).body;
         QCOMPARE(state.value("status").toString(), QStringLiteral("finished"));
@@ -460,6 +464,7 @@ private Q_SLOTS:
             stale = folder.folder.readFile(runFile);
             QVERIFY(!stale.isEmpty());
             QCOMPARE(next(session, token, state).value("mark").toString(), QStringLiteral("4"));
+            session.waitForDiskWork();
             if (finishedInTheFile) {
                 QJsonObject run = QJsonDocument::fromJson(folder.folder.readFile(runFile)).object();
                 run.insert(QStringLiteral("recorded"), false);
@@ -499,12 +504,14 @@ private Q_SLOTS:
             session.start();
             token = tokenOf(joined(session, QStringLiteral("Запертый")));
             session.tick();
+            session.waitForDiskWork();
             QFile::setPermissions(QStringLiteral("klass"),
                                   QFileDevice::ReadOwner | QFileDevice::ExeOwner);
             if (QFileInfo(QStringLiteral("klass")).isWritable())
                 QSKIP("this user may write into any folder");
             const QJsonObject last = answerAll(session, token, 1);
             QCOMPARE(last.value("mark").toString(), QStringLiteral("4"));
+            session.waitForDiskWork();
             const QStringList failures = session.takeFailures();
             QVERIFY2(!failures.isEmpty() && failures.last().startsWith(QStringLiteral(
                                                 "Ход теста ученика \"Запертый\" не сохранён")),
@@ -589,6 +596,7 @@ private Q_SLOTS:
         {
             const FullDisk full(rlim_t(journal.size() + 10));
             QCOMPARE(answerAll(session, first, 0).value("mark").toString(), QStringLiteral("5"));
+            session.waitForDiskWork();
         }
         const QStringList failures = session.takeFailures();
         QCOMPARE(failures.size(), 1);
