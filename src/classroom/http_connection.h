@@ -20,6 +20,8 @@ public:
     // Called with every arrival, before the HTTP server's reader takes the bytes: false when
     // the request being read has grown beyond `maxRequestBytes`.
     bool arrived(qint64 maxRequestBytes);
+    // A request whose line starts with `requestLineStart` may take up to `maxBytes`.
+    void allowLargeRequest(QByteArray requestLineStart, qint64 maxBytes);
     // Called once a request has been read whole: whether the connection stays open after its
     // answer, as HTTP/1.1 has it (HTTP/1.0 only with "keep-alive", neither with "close").
     bool requestRead(const QHttpServerRequest& request);
@@ -54,6 +56,9 @@ private:
     Reading reading_ = Reading::RequestStart;
     QByteArray requestLine_;
     bool http10_ = false;
+    QByteArray largeLineStart_;
+    qint64 largeMaxBytes_ = 0;
+    bool large_ = false;
     std::deque<Owed> owed_;
     quint64 nextTicket_ = 0;
     bool closing_ = false;
