@@ -372,11 +372,21 @@ void ClassHttpServer::closeIdleConnections()
 void ClassHttpServer::arrived(QTcpSocket* socket)
 {
     HttpConnection* connection = connections_.value(socket);
-    if (connection && connection->arrived(MaxRequestBytes))
+    if (connection && connection->arrived(MaxRequestBytes) && !tooManyLarge(connection))
         return;
     // Nobody reads the rest: the HTTP server's reader, next in line, is taken off first.
     disconnect(socket, &QTcpSocket::readyRead, nullptr, nullptr);
     socket->abort();
+}
+
+bool ClassHttpServer::tooManyLarge(const HttpConnection* connection) const
+{
+    if (!connection->readingLarge(MaxRequestBytes))
+        return false;
+    int others = 0;
+    for (const HttpConnection* other : connections_)
+        others += other != connection && other->readingLarge(MaxRequestBytes);
+    return others >= MaxLargeRequests;
 }
 
 bool ClassHttpServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket)

@@ -30,6 +30,9 @@ public:
     static constexpr qint64 IdleMs = 30 * 1000;
     // The largest photo the phone's page sends; its route alone reads a body this large.
     static constexpr qint64 MaxPhotoBytes = 15 * 1024 * 1024;
+    // Photos read at once beyond the usual bound: a phone sends one at a time, and a
+    // crowd of large bodies must not fill the memory.
+    static constexpr int MaxLargeRequests = 4;
 
     // Raises the process's limit of open files as far as the system allows, and keeps the
     // connections below it with room to spare for the class's own files.
@@ -66,6 +69,7 @@ private:
     // A new connection, before the HTTP server reads from it: false to turn it away.
     bool accepted(QTcpSocket* socket);
     void arrived(QTcpSocket* socket);
+    bool tooManyLarge(const HttpConnection* connection) const;
     bool closeLongestIdle();
     qint64 nowMs() const { return clock_ ? clock_() : steady_.elapsed(); }
 

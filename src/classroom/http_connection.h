@@ -33,6 +33,8 @@ public:
 
     // After an answer that closes the connection, requests still arriving are not served.
     bool closing() const { return closing_; }
+    // A large request is being read, already past `bytes`.
+    bool readingLarge(qint64 bytes) const { return large_ && requestBytes_ > bytes; }
     bool owesAnswers() const { return !owed_.empty(); }
     // The last moment a connection was opened or answered: a request that has not come
     // whole since does not count, so that a trickle of bytes does not keep it.

@@ -7,7 +7,6 @@
 #include "sheets/sheet_review.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonObject>
 #include <QRandomGenerator>
@@ -48,6 +47,7 @@ PhoneScanSession::PhoneScanSession(ReadSheetFile reader, Options options)
                                      QLatin1Char('0'));
     prefix_ = QString::number(QRandomGenerator::system()->generate64(), 16);
     worker_.setMaxThreadCount(1);
+    steady_.start();
 }
 
 PhoneScanSession::~PhoneScanSession()
@@ -59,12 +59,7 @@ PhoneScanSession::~PhoneScanSession()
 
 qint64 PhoneScanSession::nowMs() const
 {
-    if (options_.nowMs)
-        return options_.nowMs();
-    static QElapsedTimer steady;
-    if (!steady.isValid())
-        steady.start();
-    return steady.elapsed();
+    return options_.nowMs ? options_.nowMs() : steady_.elapsed();
 }
 
 bool PhoneScanSession::tooManyWrongCodes(const QString& address, qint64 now)

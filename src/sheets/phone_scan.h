@@ -3,6 +3,7 @@
 #include "classroom/scan_service.h"
 #include "sheets/sheet_reading.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -65,6 +66,7 @@ private:
     int photos_ = 0;
     std::map<QString, std::deque<qint64>> wrongCodes_;
     QSet<QString> kept_;
+    QElapsedTimer steady_;
     std::atomic<bool> closing_ = false;
     // Last, so that it is gone, and its photo read, before anything it uses.
     QThreadPool worker_;

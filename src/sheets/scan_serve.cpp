@@ -25,7 +25,8 @@ constexpr quint16 DefaultPort = 8081;
 
 std::atomic<int> stopSignal{0};
 
-extern "C" void requestStop(int signal)
+// A C function by its linkage, so its name is the program's whatever the namespace.
+extern "C" void stopScanServer(int signal)
 {
     stopSignal = signal;
 }
@@ -119,8 +120,8 @@ int scanServerCommand(const QString& portText, const QString& address, const QSt
     out.flush();
 
     stopSignal = 0;
-    std::signal(SIGINT, requestStop);
-    std::signal(SIGTERM, requestStop);
+    std::signal(SIGINT, stopScanServer);
+    std::signal(SIGTERM, stopScanServer);
     QTimer watch;
     watch.setInterval(200);
     QObject::connect(&watch, &QTimer::timeout, [&] {

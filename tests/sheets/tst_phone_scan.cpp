@@ -225,6 +225,25 @@ private Q_SLOTS:
         QCOMPARE(phone.review.rowCount(), 0);
     }
 
+    void largeBodies_fewAtOnce()
+    {
+        Phone phone(readPhoto);
+        const QByteArray head = "POST /api/scan HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                                "Content-Type: image/jpeg\r\nContent-Length: 10000000\r\n\r\n";
+        std::vector<std::unique_ptr<KeptConnection>> uploads;
+        for (int i = 0; i <= ClassHttpServer::MaxLargeRequests; ++i) {
+            uploads.push_back(std::make_unique<KeptConnection>(phone.server.port()));
+            QVERIFY(uploads.back()->connected());
+            uploads.back()->send(head + QByteArray(200 * 1024, 'x'));
+        }
+        // One is dropped; the others go on being read.
+        const auto open = [&] {
+            return std::count_if(uploads.begin(), uploads.end(),
+                                 [](const auto& upload) { return upload->open(); });
+        };
+        QVERIFY(QTest::qWaitFor([&] { return open() == ClassHttpServer::MaxLargeRequests; }, 5000));
+    }
+
     void phoneServer_servesThePhonesPageAndNoClass()
     {
         Phone phone(readPhoto);
