@@ -1,15 +1,22 @@
 // The teacher's phone in a real browser: Debian's chromium in a phone-sized window, driven
 // by chromedriver, sends photos to the review window's own server; each read photo becomes
 // a row of the window, and the page shows what was read or why a photo was refused.
+#include "classroom/http_client.h"
 #include "classroom/web_driver.h"
 #include "phone_photos.h"
 #include "sheets/paper_test_file.h"
 #include "sheets/review_window.h"
+#include "sheets/sheet_reader.h"
 #include "support/app_fixture.h"
+#include "support/controls.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QMenu>
 #include <QProcess>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -156,6 +163,63 @@ private Q_SLOTS:
         // The window's end is the page's end.
         window->close();
         QVERIFY(window->phoneAddress().isEmpty());
+    }
+
+    // The same window without a browser: photos sent straight to its server, the sheets
+    // written to the journal take their photos with them, and the marked sheets go out.
+    void phonePhotos_leaveWithTheirSheets_andComeBackMarked()
+    {
+        AppFixture fx;
+        fx.installFreshData();
+        const PaperTest test = scans::samplePaperTest(2, 10, 3);
+        addPaperTest(test, fx.path(Files::PaperTests));
+        fx.start();
+        fx.boxes.clear();
+        TFormBlanki* window = fx.program.FormBlanki();
+        window->readFromPhone();
+        const QUrl given(window->phoneAddress());
+        const std::vector<QImage> pages = scans::renderSheets(test, phonePhotos::Dpi);
+        for (const auto& [variant, right] : {std::pair{1, 10}, std::pair{2, 4}})
+            QCOMPARE(exchange(quint16(given.port()),
+                              rawRequest("POST", "/api/scan",
+                                         phonePhotos::photo(pages, test, variant, right),
+                                         "image/jpeg", "HTTP/1.1",
+                                         "X-Zachet-Code: " + given.fragment().toLatin1() + "\r\n"),
+                              30000)
+                         .status,
+                     200);
+        auto* table = window->findChild<QTableWidget*>(QStringLiteral("Table"));
+        QCOMPARE(table->rowCount(), 2);
+        const QString named = window->review().reading(0).file;
+        const QString unnamed = window->review().reading(1).file;
+        QVERIFY(QFileInfo::exists(named) && QFileInfo::exists(unnamed));
+
+        typeInto(table->findChild<QLineEdit*>(QStringLiteral("Pupil0")),
+                 QStringLiteral("Петров Пётр"));
+        QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("WriteJournalBtn")),
+                          Qt::LeftButton);
+        QVERIFY2(fx.boxes.texts(QStringLiteral("information"))
+                     .value(0)
+                     .startsWith(QStringLiteral("Записано в журнал: 1.")),
+                 qPrintable(fx.boxes.shown.value(0).text));
+        QVERIFY(!QFileInfo::exists(named));
+        QVERIFY(QFileInfo::exists(unnamed));
+
+        QMenu* marked = window->findChild<QPushButton*>(QStringLiteral("MarkedBtn"))->menu();
+        QCOMPARE(marked->actions().size(), 2);
+        QTemporaryDir out;
+        const QString pdf = out.filePath(QStringLiteral("class.pdf"));
+        fx.fileDialogs.saveNames.append(pdf);
+        marked->actions()[0]->trigger();
+        QFile written(pdf);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QCOMPARE(renderPdfPages(written.readAll(), 10).size(), size_t(3));
+        fx.fileDialogs.folderNames.append(out.filePath(QString()));
+        marked->actions()[1]->trigger();
+        QCOMPARE(QDir(out.path()).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name),
+                 (QStringList{QStringLiteral("class.pdf"), QStringLiteral("Без имени.pdf"),
+                              QStringLiteral("Петров Пётр.pdf")}));
+        QVERIFY(fx.boxes.errors().isEmpty());
     }
 };
 
