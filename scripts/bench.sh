@@ -36,6 +36,7 @@ declare -A goal=(
     [BM_AnalyseAnswersLog/iterations:3]='2000|item analysis of 100,000 runs x 30 answers'
     [BM_AppendRunToAnswersLog]='5|the answers log append at a finish (100,000 runs)'
     [BM_BuildMarkSheet]='200|"Ведомость": a class of 30, 50 works, among 1,000,000 runs'
+    [BM_WriteMarkedSheets/iterations:3]='10000|marked sheets: a class of 30 as one PDF (31 pages)'
 )
 # Ratios between benchmarks: "numerator denominator limit|what is measured", where the
 # denominator may be a sum, "first+second".

@@ -11,6 +11,7 @@
 #include "results/analysis_csv.h"
 #include "results/csv.h"
 #include "results/work_report.h"
+#include "sheets/scan_serve.h"
 #include "sheets/sheets_commands.h"
 
 #include <QCoreApplication>
@@ -225,12 +226,12 @@ const std::vector<Command>& commands()
          true},
         {"--read-sheets",
          -1,
-         "ПУТЬ... --report ФАЙЛ.csv    сканы бланков ответов (рисунки, PDF, папки) в отчёт; "
-         "журнал не меняется",
+         "ПУТЬ... --report ФАЙЛ.csv [--marked ФАЙЛ.pdf]    сканы бланков ответов (рисунки, "
+         "PDF, папки) в отчёт, проверенные бланки в PDF; журнал не меняется",
          [](const QStringList& a, QTextStream& out, QTextStream& err) {
-             return readSheetsCommand(a.mid(0, a.size() - 1), a.last(), out, err);
+             return readSheetsCommand(a.mid(0, a.size() - 2), a[a.size() - 2], out, err, a.last());
          },
-         {{"--report", true, false, true}},
+         {{"--report", true, false, true}, {"--marked", false, false, true}},
          -1,
          true},
         {"--export-analysis",
@@ -318,6 +319,14 @@ const std::vector<Command>& commands()
              return serveCommand(a[0], a[1], out, err);
          },
          {{"--port", false}, {"--address", false}}},
+        {"--scan-server",
+         0,
+         "[--port N] [--address A] --report ФАЙЛ.csv    снимки бланков с телефона учителя в "
+         "отчёт, пока не остановят; журнал не меняется",
+         [](const QStringList& a, QTextStream& out, QTextStream& err) {
+             return scanServerCommand(a[0], a[1], a[2], out, err);
+         },
+         {{"--port", false}, {"--address", false}, {"--report", true, false, true}}},
     };
     return table;
 }

@@ -356,6 +356,8 @@ void Program::wire(TForm6* editor)
                          printAnswerSheets(Form6(), variants);
                      });
     QObject::connect(editor, &TForm6::checkSheetsRequested, [this] { FormBlanki()->checkScans(); });
+    QObject::connect(editor, &TForm6::phoneSheetsRequested,
+                     [this] { FormBlanki()->readFromPhone(); });
 }
 
 void Program::wire(TOKRightDlg123*)

@@ -3,6 +3,7 @@
 #include "classroom/class_service.h"
 #include "classroom/http_connection.h"
 #include "classroom/open_files.h"
+#include "classroom/scan_service.h"
 
 #include <QFile>
 #include <QHostAddress>
@@ -10,9 +11,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkInterface>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
+
+#include <span>
 
 namespace
 {
@@ -36,6 +40,21 @@ constexpr PageFile PageFiles[] = {
     {"/zachet.js", ":/classroom/page/zachet.js", "text/javascript; charset=utf-8"},
     {"/zachet.css", ":/classroom/page/zachet.css", "text/css; charset=utf-8"},
 };
+// The teacher's phone gets its own page on a server of its own, with the pupils' style.
+constexpr PageFile PhonePageFiles[] = {
+    {"/", ":/classroom/page/phone.html", "text/html; charset=utf-8"},
+    {"/phone.js", ":/classroom/page/phone.js", "text/javascript; charset=utf-8"},
+    {"/zachet.css", ":/classroom/page/zachet.css", "text/css; charset=utf-8"},
+};
+
+// The route of the phone's photos: the only one that reads a large body.
+constexpr char PhotoRoute[] = "/api/scan";
+// The request line that starts a photo's request, for the bound on its bytes.
+constexpr char PhotoRequestLine[] = "POST /api/scan ";
+// The photo's request besides its body: its head, with room to spare.
+constexpr qint64 PhotoHeadBytes = 16 * 1024;
+// The code in its header; a longer header is no code of ours.
+constexpr qsizetype MaxCodeHeader = 64;
 
 QByteArray statusText(int status)
 {
@@ -58,6 +77,8 @@ QByteArray statusText(int status)
         return "Payload Too Large";
     case 415:
         return "Unsupported Media Type";
+    case 422:
+        return "Unprocessable Content";
     case 429:
         return "Too Many Requests";
     default:
@@ -105,6 +126,32 @@ std::optional<QJsonObject> boundedRequest(const QByteArray& body, QJsonObject& r
             return std::nullopt;
     }
     return object;
+}
+
+// A server of the phone's page alone has no class: every class route finds nothing.
+class NoClass final : public ClassService
+{
+public:
+    ClassReply joinClass(const QJsonObject&, const QString&) override { return none(); }
+    ClassReply state(const QJsonObject&) override { return none(); }
+    ClassReply answerQuestion(const QJsonObject&) override { return none(); }
+    ClassReply nextQuestion(const QJsonObject&) override { return none(); }
+    ClassReply runResult(const QJsonObject&) override { return none(); }
+    std::optional<QByteArray> pictureBytes(const QString&) override { return std::nullopt; }
+    void tick() override {}
+
+private:
+    static ClassReply none()
+    {
+        return {404, error(QStringLiteral("Нет такой страницы."), QStringLiteral("not-found")), 0};
+    }
+};
+
+NoClass& noClass()
+{
+    // Stateless, so one serves every server of photos.
+    static NoClass none;
+    return none;
 }
 
 bool isJson(const QHttpServerRequest& request)
@@ -218,6 +265,12 @@ ClassHttpServer::ClassHttpServer(ClassService& service, QObject* parent)
     seconds_.start();
 }
 
+ClassHttpServer::ClassHttpServer(ScanService& scans, QObject* parent)
+    : ClassHttpServer(noClass(), parent)
+{
+    scans_ = &scans;
+}
+
 ClassHttpServer::~ClassHttpServer() = default;
 
 QString ClassHttpServer::listen(const QString& address, quint16 port)
@@ -284,6 +337,8 @@ bool ClassHttpServer::accepted(QTcpSocket* socket)
     if (connections_.size() >= connectionLimit_ && !closeLongestIdle())
         return false;
     auto* connection = new HttpConnection(socket, nowMs());
+    if (scans_)
+        connection->allowLargeRequest(PhotoRequestLine, MaxPhotoBytes + PhotoHeadBytes);
     connections_.insert(socket, connection);
     const auto forget = [this, socket] { connections_.remove(socket); };
     connect(socket, &QTcpSocket::disconnected, this, forget);
@@ -317,11 +372,21 @@ void ClassHttpServer::closeIdleConnections()
 void ClassHttpServer::arrived(QTcpSocket* socket)
 {
     HttpConnection* connection = connections_.value(socket);
-    if (connection && connection->arrived(MaxRequestBytes))
+    if (connection && connection->arrived(MaxRequestBytes) && !tooManyLarge(connection))
         return;
     // Nobody reads the rest: the HTTP server's reader, next in line, is taken off first.
     disconnect(socket, &QTcpSocket::readyRead, nullptr, nullptr);
     socket->abort();
+}
+
+bool ClassHttpServer::tooManyLarge(const HttpConnection* connection) const
+{
+    if (!connection->readingLarge(MaxRequestBytes))
+        return false;
+    int others = 0;
+    for (const HttpConnection* other : connections_)
+        others += other != connection && other->readingLarge(MaxRequestBytes);
+    return others >= MaxLargeRequests;
 }
 
 bool ClassHttpServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket)
@@ -332,16 +397,51 @@ bool ClassHttpServer::handleRequest(const QHttpServerRequest& request, QTcpSocke
         return true;
     const bool close = !connection->requestRead(request);
     const quint64 ticket = connection->expectAnswer();
-    const Answer answer = answerTo(request);
-    const QByteArray bytes =
-        answer.bytes(request.method() == QHttpServerRequest::Method::Head, close);
-    if (answer.delayMs > 0)
-        QTimer::singleShot(answer.delayMs, connection, [this, connection, ticket, bytes, close] {
+    const bool head = request.method() == QHttpServerRequest::Method::Head;
+    // A photo is answered once it is read, when its connection may be gone.
+    const Send send = [this, connection = QPointer<HttpConnection>(connection), ticket, head,
+                       close](const Answer& answer) {
+        if (!connection)
+            return;
+        const QByteArray bytes = answer.bytes(head, close);
+        if (answer.delayMs > 0)
+            QTimer::singleShot(answer.delayMs, connection,
+                               [this, connection, ticket, bytes, close] {
+                                   connection->answer(ticket, bytes, close, nowMs());
+                               });
+        else
             connection->answer(ticket, bytes, close, nowMs());
-        });
+    };
+    if (scans_ && request.url().path(QUrl::FullyEncoded) == QLatin1StringView(PhotoRoute))
+        answerToPhoto(request, send);
     else
-        connection->answer(ticket, bytes, close, nowMs());
+        send(answerTo(request));
     return true;
+}
+
+void ClassHttpServer::answerToPhoto(const QHttpServerRequest& request, const Send& send)
+{
+    if (request.method() != QHttpServerRequest::Method::Post)
+        return send(Answer::fromJson(
+            405, error(QStringLiteral("Неверный запрос."), QStringLiteral("bad-method")), "POST"));
+    if (request.body().size() > MaxPhotoBytes)
+        return send(Answer::fromJson(
+            413, error(QStringLiteral("Снимок больше 15 МБ: снимите с меньшим разрешением."),
+                       QStringLiteral("too-large"))));
+    const QByteArray code = request.value("X-Zachet-Code").trimmed();
+    if (code.size() > MaxCodeHeader)
+        return send(Answer::fromJson(
+            400, error(QStringLiteral("Неверный запрос."), QStringLiteral("bad-request"))));
+    ScanPhoto photo;
+    photo.code = code;
+    photo.type = request.value("Content-Type").split(';').constFirst().trimmed().toLower();
+    photo.bytes = request.body();
+    photo.address = request.remoteAddress().toString();
+    scans_->scanPhoto(std::move(photo), [send](const ClassReply& reply) {
+        Answer answer = Answer::fromJson(reply.status, reply.body);
+        answer.delayMs = reply.delayMs;
+        send(answer);
+    });
 }
 
 void ClassHttpServer::missingHandler(const QHttpServerRequest&, QTcpSocket*)
@@ -356,7 +456,8 @@ ClassHttpServer::Answer ClassHttpServer::answerTo(const QHttpServerRequest& requ
     const bool get = request.method() == QHttpServerRequest::Method::Get ||
                      request.method() == QHttpServerRequest::Method::Head;
 
-    for (const PageFile& file : PageFiles) {
+    for (const PageFile& file : scans_ ? std::span<const PageFile>(PhonePageFiles)
+                                       : std::span<const PageFile>(PageFiles)) {
         if (path != QLatin1StringView(file.path))
             continue;
         if (!get)

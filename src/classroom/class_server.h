@@ -7,6 +7,7 @@
 #include <memory>
 
 class ClassService;
+class ScanService;
 
 // The class's HTTP server. It needs Qt HTTP Server, which only the class server module
 // links: the program loads the module when a class starts, so that the start-up does not.
@@ -32,3 +33,10 @@ inline constexpr char CreateClassServerName[] = "zachetCreateClassServer";
 // The server from the module found in the program's module folders, or null when there is
 // no module.
 std::unique_ptr<ClassServer> loadClassServer(ClassService& service);
+
+// The module's second entry: a server of the teacher's phone, for `scans`, which outlives it.
+using CreateScanServer = ClassServer* (*)(ScanService* scans);
+inline constexpr char CreateScanServerName[] = "zachetCreateScanServer";
+
+// The phone's server from the module, or null when there is no module.
+std::unique_ptr<ClassServer> loadScanServer(ScanService& scans);

@@ -8,3 +8,10 @@ std::unique_ptr<ClassServer> loadClassServer(ClassService& service)
         programModuleFolders(), QStringLiteral("zachet_class_server"), CreateClassServerName));
     return std::unique_ptr<ClassServer>(create ? create(&service) : nullptr);
 }
+
+std::unique_ptr<ClassServer> loadScanServer(ScanService& scans)
+{
+    const auto create = reinterpret_cast<CreateScanServer>(moduleFunction(
+        programModuleFolders(), QStringLiteral("zachet_class_server"), CreateScanServerName));
+    return std::unique_ptr<ClassServer>(create ? create(&scans) : nullptr);
+}

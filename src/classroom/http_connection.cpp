@@ -22,11 +22,16 @@ HttpConnection::HttpConnection(QTcpSocket* socket, qint64 nowMs)
 bool HttpConnection::arrived(qint64 maxRequestBytes)
 {
     requestBytes_ += socket_->bytesAvailable();
-    if (requestBytes_ > maxRequestBytes)
-        return false;
+    // The line comes first, so the bound on the request is known before its body.
     if (reading_ != Reading::Rest)
         readRequestLine();
-    return true;
+    return requestBytes_ <= (large_ ? largeMaxBytes_ : maxRequestBytes);
+}
+
+void HttpConnection::allowLargeRequest(QByteArray requestLineStart, qint64 maxBytes)
+{
+    largeLineStart_ = std::move(requestLineStart);
+    largeMaxBytes_ = maxBytes;
 }
 
 // The HTTP server's reader keeps the version of a request to itself, so the request line is
@@ -51,6 +56,7 @@ void HttpConnection::readRequestLine()
         return;
     }
     http10_ = requestLine_.trimmed().split(' ').constLast() == "HTTP/1.0";
+    large_ = !largeLineStart_.isEmpty() && requestLine_.startsWith(largeLineStart_);
     requestLine_.clear();
     reading_ = Reading::Rest;
 }
@@ -59,6 +65,7 @@ bool HttpConnection::requestRead(const QHttpServerRequest& request)
 {
     requestBytes_ = 0;
     reading_ = Reading::RequestStart;
+    large_ = false;
     const bool http10 = std::exchange(http10_, false);
     bool close = false;
     bool keepAlive = false;

@@ -20,6 +20,8 @@ public:
     // Called with every arrival, before the HTTP server's reader takes the bytes: false when
     // the request being read has grown beyond `maxRequestBytes`.
     bool arrived(qint64 maxRequestBytes);
+    // A request whose line starts with `requestLineStart` may take up to `maxBytes`.
+    void allowLargeRequest(QByteArray requestLineStart, qint64 maxBytes);
     // Called once a request has been read whole: whether the connection stays open after its
     // answer, as HTTP/1.1 has it (HTTP/1.0 only with "keep-alive", neither with "close").
     bool requestRead(const QHttpServerRequest& request);
@@ -31,6 +33,8 @@ public:
 
     // After an answer that closes the connection, requests still arriving are not served.
     bool closing() const { return closing_; }
+    // A large request is being read, already past `bytes`.
+    bool readingLarge(qint64 bytes) const { return large_ && requestBytes_ > bytes; }
     bool owesAnswers() const { return !owed_.empty(); }
     // The last moment a connection was opened or answered: a request that has not come
     // whole since does not count, so that a trickle of bytes does not keep it.
@@ -54,6 +58,9 @@ private:
     Reading reading_ = Reading::RequestStart;
     QByteArray requestLine_;
     bool http10_ = false;
+    QByteArray largeLineStart_;
+    qint64 largeMaxBytes_ = 0;
+    bool large_ = false;
     std::deque<Owed> owed_;
     quint64 nextTicket_ = 0;
     bool closing_ = false;

@@ -31,6 +31,10 @@ public:
     {
         return QFileDialog::getSaveFileName(parent, caption, suggested, filter);
     }
+    QString existingFolder(QWidget* parent, const QString& caption) override
+    {
+        return QFileDialog::getExistingDirectory(parent, caption);
+    }
 };
 
 class QtPrintDialogs : public PrintDialogs

@@ -25,6 +25,8 @@ public:
                                       const QString& filter) = 0;
     virtual QString saveFileName(QWidget* parent, const QString& caption, const QString& filter,
                                  const QString& suggested) = 0;
+    // A folder that exists, or an empty text when the user cancelled.
+    virtual QString existingFolder(QWidget* parent, const QString& caption) = 0;
 };
 
 class PrintDialogs

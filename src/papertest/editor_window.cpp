@@ -171,6 +171,7 @@ TForm6::TForm6(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
     connect(ui->PrintSheets1, &QAction::triggered, this,
             [this] { Q_EMIT answerSheetsPrintRequested(drawnVariants_); });
     connect(ui->CheckSheets1, &QAction::triggered, this, [this] { Q_EMIT checkSheetsRequested(); });
+    connect(ui->PhoneSheets1, &QAction::triggered, this, [this] { Q_EMIT phoneSheetsRequested(); });
     on(ui->ToolButton5, &TForm6::VyrezatClick);
     on(ui->Cut1, &TForm6::VyrezatClick);
     on(ui->ToolButton6, &TForm6::CopyClick);

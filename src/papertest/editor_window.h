@@ -48,6 +48,8 @@ Q_SIGNALS:
     void answerSheetsPrintRequested(const std::vector<std::vector<vopros>>& variants);
     // "Проверить бланки…": scanned sheets to be read and marked.
     void checkSheetsRequested();
+    // "Бланки с телефона…": the sheets photographed with the teacher's phone.
+    void phoneSheetsRequested();
 
 private:
     void LoadClick();

@@ -1,6 +1,7 @@
 #include "sheets/review_window.h"
 #include "ui_review_window.h"
 
+#include "classroom/class_server.h"
 #include "common/dialog_seams.h"
 #include "common/errors.h"
 #include "common/export_target.h"
@@ -10,6 +11,7 @@
 #include "common/platform.h"
 #include "common/widgets.h"
 #include "results/result_records.h"
+#include "sheets/phone_scan.h"
 #include "sheets/sheet_layout.h"
 #include "sheets/sheet_notes.h"
 #include "sheets/sheets_commands.h"
@@ -19,6 +21,7 @@
 #include <QCompleter>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
@@ -139,9 +142,20 @@ TFormBlanki::TFormBlanki(QWidget* parent) : QDialog(parent), ui(std::make_unique
     connect(ui->SaveReportBtn, &QPushButton::clicked, this, &TFormBlanki::SaveReportClick);
     connect(ui->WriteJournalBtn, &QPushButton::clicked, this, &TFormBlanki::WriteJournalClick);
     connect(ui->CloseBtn, &QPushButton::clicked, this, &QDialog::accept);
+    connect(ui->PhoneBtn, &QPushButton::clicked, this, &TFormBlanki::readFromPhone);
+    auto* marked = new QMenu(ui->MarkedBtn);
+    marked->setObjectName(QStringLiteral("MarkedMenu"));
+    connect(marked->addAction(QStringLiteral("Один PDF на всех…")), &QAction::triggered, this,
+            &TFormBlanki::MarkedPdfClick);
+    connect(marked->addAction(QStringLiteral("PDF каждому ученику в папку…")), &QAction::triggered,
+            this, &TFormBlanki::MarkedFolderClick);
+    ui->MarkedBtn->setMenu(marked);
 }
 
-TFormBlanki::~TFormBlanki() = default;
+TFormBlanki::~TFormBlanki()
+{
+    stopPhone();
+}
 
 // A class's pile wants room: the window opens at its designed size or as large as the
 // screen allows, whichever is less, and the teacher may enlarge it. On a laptop's 1366×768
@@ -557,6 +571,9 @@ void TFormBlanki::WriteJournalClick()
         if (!review_)
             return;
         const SheetReview::Writing done = review_->writeToJournal(currentDateTime());
+        // The photos of the sheets now in the journal are kept no longer.
+        if (phone_)
+            phone_->removeWritten(*review_);
         fillTable();
         QStringList lines;
         lines.append(QStringLiteral("Записано в журнал: %1.").arg(done.written));

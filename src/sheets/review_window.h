@@ -1,5 +1,6 @@
 #pragma once
 
+#include "classroom/class_service.h"
 #include "sheets/sheet_reading.h"
 #include "sheets/sheet_review.h"
 
@@ -9,9 +10,12 @@
 #include <optional>
 #include <vector>
 
+class ClassServer;
+class PhoneScanSession;
 class QAction;
 class QCompleter;
 class QLineEdit;
+class TFormTelefon;
 
 namespace Ui
 {
@@ -41,6 +45,16 @@ public:
 
     const SheetReview& review() const { return *review_; }
 
+    // "С телефона…": the phone's page served while the window is open, its QR code and
+    // address shown; the window opens on an empty review when none is open. Each photo
+    // read becomes a row.
+    void readFromPhone();
+    // The address the QR code carries, code included; empty while the phone is not served.
+    QString phoneAddress() const;
+
+    // Ends the phone's page with the window.
+    void done(int result) override;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -62,6 +76,11 @@ private:
     // it back.
     void SameSheetClick(bool repeat);
     void updateSameSheetAction();
+    ClassReply phonePhotoRead(const std::vector<PageReading>& pages);
+    void stopPhone();
+    // "Проверенные бланки…": the marked sheets as one PDF, or a PDF per pupil in a folder.
+    void MarkedPdfClick();
+    void MarkedFolderClick();
 
     std::unique_ptr<Ui::TFormBlanki> ui;
     std::optional<SheetReview> review_;
@@ -70,4 +89,9 @@ private:
     int shownRow_ = -1;
     double shownScale_ = 1.0; // pixels of the shown page per pixel of the straightened one
     bool filling_ = false;
+    // The server answers for the session: it goes first.
+    std::unique_ptr<PhoneScanSession> phone_;
+    std::unique_ptr<ClassServer> phoneServer_;
+    TFormTelefon* phoneWindow_ = nullptr;
+    QString phoneAddress_;
 };

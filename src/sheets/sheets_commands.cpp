@@ -11,6 +11,7 @@
 #include "papertest/page_layout.h"
 #include "papertest/paper_tasks.h"
 #include "results/answers_log.h"
+#include "sheets/marked_sheets.h"
 #include "sheets/sheet_notes.h"
 #include "sheets/sheet_pdf.h"
 
@@ -262,19 +263,29 @@ CsvRows sheetReportRows(const std::vector<MarkedPage>& pages)
 }
 
 int readSheetsCommand(const QStringList& paths, const QString& report, QTextStream& out,
-                      QTextStream& err)
+                      QTextStream& err, const QString& marked)
 {
     try {
         requireExportTarget(report);
+        if (!marked.isEmpty())
+            requireExportTarget(marked);
         const auto reader = reinterpret_cast<ReadSheetFile>(moduleFunction(
             programModuleFolders(), QStringLiteral("zachet_scan"), ReadSheetFileName));
         if (!reader) {
             err << "Модуль чтения бланков (zachet_scan) не установлен.\n";
             return 1;
         }
+        const std::vector<PaperTest> tests = readPaperTests();
         const std::vector<MarkedPage> pages =
-            markPages(readSheetPaths(paths, reader), readPaperTests(), settingsOrNone());
+            markPages(readSheetPaths(paths, reader), tests, settingsOrNone());
         writeExportFile(report, csvDocument(sheetReportRows(pages)));
+        if (!marked.isEmpty()) {
+            const std::vector<MarkedSheet> sheets = markedSheets(pages);
+            writeMarkedSheetsPdf(marked, sheets, tests);
+            out << QStringLiteral("Проверенных бланков: %1, в файл «%2».\n")
+                       .arg(sheets.size())
+                       .arg(shownFileName(marked));
+        }
         const auto read = std::count_if(pages.begin(), pages.end(),
                                         [](const MarkedPage& p) { return p.refusal.isEmpty(); });
         out << QStringLiteral("Прочитано листов: %1 из %2.\n").arg(read).arg(pages.size())

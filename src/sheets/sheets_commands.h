@@ -31,7 +31,8 @@ std::vector<PageReading> readSheetPaths(const QStringList& paths, ReadSheetFile 
 // The report: a heading row, then one row per page.
 CsvRows sheetReportRows(const std::vector<MarkedPage>& pages);
 
-// Reads the scans and writes the report, with the scanning module; writes nothing else.
-// Exit code 0 when a page was read, 1 when none was or the report could not be written.
+// Reads the scans and writes the report, and the marked sheets as a PDF when `marked` is
+// not empty, with the scanning module; writes nothing else. Exit code 0 when a page was
+// read, 1 when none was or a file could not be written.
 int readSheetsCommand(const QStringList& paths, const QString& report, QTextStream& out,
-                      QTextStream& err);
+                      QTextStream& err, const QString& marked = {});

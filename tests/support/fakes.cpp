@@ -62,6 +62,12 @@ QString FakeFileDialogs::saveFileName(QWidget*, const QString& caption, const QS
     return saveNames.isEmpty() ? QString() : saveNames.takeFirst();
 }
 
+QString FakeFileDialogs::existingFolder(QWidget*, const QString& caption)
+{
+    captions.append(caption);
+    return folderNames.isEmpty() ? QString() : folderNames.takeFirst();
+}
+
 bool FakePrintDialogs::print(QWidget*, QTextDocument& document,
                              QPageLayout::Orientation orientation)
 {

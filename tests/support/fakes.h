@@ -56,11 +56,13 @@ public:
                               const QString& filter) override;
     QString saveFileName(QWidget* parent, const QString& caption, const QString& filter,
                          const QString& suggested) override;
+    QString existingFolder(QWidget* parent, const QString& caption) override;
 
     QStringList openNames;
     // Each answer of a dialog that takes several files; none left is a cancel.
     QList<QStringList> openNameLists;
     QStringList saveNames;
+    QStringList folderNames;
     QStringList captions; // every dialog's caption, in order
 };
 
