@@ -380,6 +380,10 @@ void Program::wire(TForm6* editor)
                      [this](const std::vector<std::vector<vopros>>& variants) {
                          makeAnswerSheets(Form6(), variants);
                      });
+    QObject::connect(editor, &TForm6::answerSheetsByClassRequested,
+                     [this](const std::vector<std::vector<vopros>>& variants) {
+                         makeAnswerSheetsByClass(Form6(), variants);
+                     });
     QObject::connect(editor, &TForm6::answerSheetsPrintRequested,
                      [this](const std::vector<std::vector<vopros>>& variants) {
                          printAnswerSheets(Form6(), variants);
