@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStringListModel>
 
 TOKRightDlg::TOKRightDlg(TestSession& session, QWidget* parent)
     : QDialog(parent), ui(std::make_unique<Ui::TOKRightDlg>()), session_(session)
@@ -38,13 +37,14 @@ void TOKRightDlg::useClassList(std::optional<SchoolClass> schoolClass)
     if (schoolClass && schoolClass->pupils.empty())
         schoolClass.reset();
     class_ = std::move(schoolClass);
-    if (!class_) {
-        Edit1->setCompleter(nullptr);
+    // The dialog lives as long as the program: the list of the last start goes with it.
+    QCompleter* previous = Edit1->completer();
+    Edit1->setCompleter(nullptr);
+    delete previous;
+    if (!class_)
         return;
-    }
     // Typing any part of the name finds it: a pupil may begin with the first name.
-    auto* completer = new QCompleter(new QStringListModel(class_->sortedNames()), Edit1);
-    completer->model()->setParent(completer);
+    auto* completer = new QCompleter(class_->sortedNames(), Edit1);
     completer->setCaseSensitivity(Qt::CaseInsensitive);
     completer->setFilterMode(Qt::MatchContains);
     Edit1->setCompleter(completer);
