@@ -119,14 +119,14 @@ private Q_SLOTS:
                                        (item->isEnabled() ? QString() : QStringLiteral(" -")));
             menus.append(menu->text() + u':' + items.join(u','));
         }
-        QCOMPARE(menus,
-                 QStringList({"Файл:Открыть Ctrl+O,Сохранить Ctrl+S,Сохранить как,|,"
-                              "Печать Ctrl+P,|,Выход",
-                              "Правка:Вырезать Ctrl+X,Копировать Ctrl+C,Вставить Ctrl+V,|,"
-                              "Выделить все Ctrl+A,Очистить все,Найти -,Заменить -,|,"
-                              "Вставить разрыв страницы Ctrl+Return",
-                              "Формат:Шрифт,Цвет",
-                              "Бланки:Бланки ответов…,Напечатать бланки…,Проверить бланки…"}));
+        QCOMPARE(menus, QStringList({"Файл:Открыть Ctrl+O,Сохранить Ctrl+S,Сохранить как,|,"
+                                     "Печать Ctrl+P,|,Выход",
+                                     "Правка:Вырезать Ctrl+X,Копировать Ctrl+C,Вставить Ctrl+V,|,"
+                                     "Выделить все Ctrl+A,Очистить все,Найти -,Заменить -,|,"
+                                     "Вставить разрыв страницы Ctrl+Return",
+                                     "Формат:Шрифт,Цвет",
+                                     "Бланки:Бланки ответов…,Бланки по списку класса…,Напечатать "
+                                     "бланки…,Проверить бланки…"}));
 
         QCOMPARE(control<QLineEdit>(QStringLiteral("Edit1"))->text(), QStringLiteral("8"));
         auto* word = control<QPushButton>(QStringLiteral("Button1"));
