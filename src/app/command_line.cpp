@@ -204,8 +204,9 @@ const std::vector<Command>& commands()
          0},
         {"--paper-test",
          0,
-         "--variants N --tasks K [--key] --rtf ФАЙЛ.rtf [--sheets ФАЙЛ.pdf]    варианты "
-         "контрольной из активной темы, с бланками ответов",
+         "--variants N --tasks K [--key] --rtf ФАЙЛ.rtf [--sheets ФАЙЛ.pdf [--class ИМЯ]]    "
+         "варианты контрольной из активной темы, с бланками ответов (по списку класса: бланк "
+         "на ученика)",
          [](const QStringList& a, QTextStream& out, QTextStream& err) {
              bool variantsOk = false;
              bool tasksOk = false;
@@ -215,13 +216,14 @@ const std::vector<Command>& commands()
                  err << "После --variants и --tasks пишутся целые числа.\n";
                  return 2;
              }
-             return paperTestCommand(variants, tasks, !a[2].isEmpty(), a[3], a[4], out, err);
+             return paperTestCommand(variants, tasks, !a[2].isEmpty(), a[3], a[4], out, err, a[5]);
          },
          {{"--variants", true},
           {"--tasks", true},
           {"--key", false, true},
           {"--rtf", true, false, true},
-          {"--sheets", false, false, true}},
+          {"--sheets", false, false, true},
+          {"--class", false}},
          -1,
          true},
         {"--read-sheets",

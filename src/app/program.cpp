@@ -44,6 +44,23 @@
 
 #include <QWidget>
 
+namespace
+{
+
+// The list the pupil-name dialog offers: the class now testing, if the lists have one.
+std::optional<SchoolClass> currentClassList()
+{
+    std::optional<SchoolClass> out;
+    guarded([&] {
+        const ClassLists lists = readClassLists();
+        if (const SchoolClass* schoolClass = lists.find(lists.currentClass()))
+            out = *schoolClass;
+    });
+    return out;
+}
+
+} // namespace
+
 void Program::hasWrongPasswordNotice(GateDialog* gate)
 {
     gate->setWrongPasswordNotice(OKRightDlg1());
@@ -104,6 +121,15 @@ void Program::wire(TForm1* form)
         if (PasswordDlgKlassy()->runGate())
             FormKlassy()->openClasses();
     });
+    offerCurrentClassChoice(form, [this](const QString& className) {
+        if (!PasswordDlgKlassy()->runGate())
+            return;
+        guarded([&] {
+            changeClassLists([&](ClassLists& lists) { lists.setCurrentClass(className); });
+        });
+        if (FormKlassy_)
+            FormKlassy_->reload();
+    });
 }
 
 void Program::wire(TPasswordDlgKlassy* gate)
@@ -161,7 +187,10 @@ void Program::wire(TPasswordDlg2* dialog)
 void Program::wire(TForm2* form)
 {
     QObject::connect(form, &TForm2::noDataToTest, [this] { OkRightDlg2()->showNoDataNotice(); });
-    QObject::connect(form, &TForm2::pupilNameWanted, [this] { showModal(*OKRightDlg()); });
+    QObject::connect(form, &TForm2::pupilNameWanted, [this] {
+        OKRightDlg()->useClassList(currentClassList());
+        showModal(*OKRightDlg());
+    });
 }
 
 // The name goes to the test session, which the test window follows.
@@ -350,6 +379,10 @@ void Program::wire(TForm6* editor)
     QObject::connect(editor, &TForm6::answerSheetsRequested,
                      [this](const std::vector<std::vector<vopros>>& variants) {
                          makeAnswerSheets(Form6(), variants);
+                     });
+    QObject::connect(editor, &TForm6::answerSheetsByClassRequested,
+                     [this](const std::vector<std::vector<vopros>>& variants) {
+                         makeAnswerSheetsByClass(Form6(), variants);
                      });
     QObject::connect(editor, &TForm6::answerSheetsPrintRequested,
                      [this](const std::vector<std::vector<vopros>>& variants) {

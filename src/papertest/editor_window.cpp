@@ -168,6 +168,8 @@ TForm6::TForm6(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
     on(ui->Exit1, &TForm6::ExitClick);
     connect(ui->SheetsPdf1, &QAction::triggered, this,
             [this] { Q_EMIT answerSheetsRequested(drawnVariants_); });
+    connect(ui->SheetsByClass1, &QAction::triggered, this,
+            [this] { Q_EMIT answerSheetsByClassRequested(drawnVariants_); });
     connect(ui->PrintSheets1, &QAction::triggered, this,
             [this] { Q_EMIT answerSheetsPrintRequested(drawnVariants_); });
     connect(ui->CheckSheets1, &QAction::triggered, this, [this] { Q_EMIT checkSheetsRequested(); });

@@ -44,6 +44,8 @@ public:
 Q_SIGNALS:
     // "Бланки ответов…": the sheets of the last generation's variants (none before one).
     void answerSheetsRequested(const std::vector<std::vector<vopros>>& variants);
+    // "Бланки по списку класса…": a sheet per pupil of the class now testing.
+    void answerSheetsByClassRequested(const std::vector<std::vector<vopros>>& variants);
     // "Напечатать бланки…": the same sheets through the print dialog.
     void answerSheetsPrintRequested(const std::vector<std::vector<vopros>>& variants);
     // "Проверить бланки…": scanned sheets to be read and marked.

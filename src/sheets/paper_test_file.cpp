@@ -20,6 +20,7 @@ constexpr qint64 MaxFileSize = 64ll * 1024 * 1024;
 constexpr quint32 MaxBlock = 16u * 1024 * 1024;
 constexpr quint32 MaxVariants = 10000;
 constexpr quint32 MaxTasks = 1000;
+constexpr quint32 MaxPupils = 10000;
 constexpr int HeaderSize = 10; // magic, length, checksum
 
 QByteArray encodeTest(const PaperTest& test)
@@ -28,7 +29,11 @@ QByteArray encodeTest(const PaperTest& test)
     QDataStream out(&payload, QIODevice::WriteOnly);
     out.setVersion(QDataStream::Qt_6_0);
     out.setByteOrder(QDataStream::LittleEndian);
-    out << quint8(2) << test.id << test.made << test.topic << quint32(test.variants.size());
+    // A test without a class list is written as before, so that an older program still
+    // reads it.
+    const bool byList = !test.className.isEmpty() || !test.pupils.isEmpty();
+    out << quint8(byList ? 3 : 2) << test.id << test.made << test.topic
+        << quint32(test.variants.size());
     for (const auto& variant : test.variants) {
         out << quint32(variant.size());
         for (const PaperTask& task : variant) {
@@ -39,6 +44,8 @@ QByteArray encodeTest(const PaperTest& test)
                 out << circle;
         }
     }
+    if (byList)
+        out << test.className << test.pupils;
     return payload;
 }
 
@@ -80,7 +87,7 @@ std::optional<PaperTest> decodeTest(const QByteArray& payload)
     PaperTest test;
     quint32 variants = 0;
     in >> version;
-    if ((version != 1 && version != 2) || !readText(in, test.id))
+    if (version < 1 || version > 3 || !readText(in, test.id))
         return std::nullopt;
     in >> test.made;
     if (!readText(in, test.topic))
@@ -122,6 +129,20 @@ std::optional<PaperTest> decodeTest(const QByteArray& payload)
                     taken[size_t(circle - 1)] = true;
                 }
             }
+        }
+    }
+    if (version >= 3) {
+        quint32 pupils = 0;
+        if (!readText(in, test.className))
+            return std::nullopt;
+        in >> pupils;
+        if (in.status() != QDataStream::Ok || pupils > MaxPupils)
+            return std::nullopt;
+        for (quint32 i = 0; i < pupils; ++i) {
+            QString pupil;
+            if (!readText(in, pupil))
+                return std::nullopt;
+            test.pupils.append(pupil);
         }
     }
     if (in.status() != QDataStream::Ok || !in.atEnd())

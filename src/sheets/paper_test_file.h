@@ -30,6 +30,12 @@ struct PaperTest {
     QDate made;
     QString topic;
     std::vector<std::vector<PaperTask>> variants; // variant v is variants[v - 1]
+    // Sheets by a class list: the class and a sheet per pupil, in the list's order, pupil i
+    // with variant i mod n + 1. Empty for sheets for anyone, a sheet per variant.
+    QString className;
+    QStringList pupils;
+    // The variant the sheet of pupils[i] has.
+    int variantOfPupil(qsizetype i) const { return int(i % qsizetype(variants.size())) + 1; }
     bool operator==(const PaperTest&) const = default;
 };
 

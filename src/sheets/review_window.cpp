@@ -10,6 +10,7 @@
 #include "common/module_loader.h"
 #include "common/platform.h"
 #include "common/widgets.h"
+#include "pupils/class_lists.h"
 #include "results/result_records.h"
 #include "sheets/phone_scan.h"
 #include "sheets/sheet_layout.h"
@@ -87,6 +88,21 @@ QString typedVariantText(const PageReading& reading)
                : QString::number(reading.code.variant);
 }
 
+// The class of the sheets: the one they were printed for, or else the class now testing.
+std::optional<SchoolClass> classOfPile(const QString& printedFor)
+{
+    try {
+        const ClassLists lists = readClassLists();
+        if (const SchoolClass* found =
+                lists.find(printedFor.isEmpty() ? lists.currentClass() : printedFor))
+            if (!found->pupils.empty())
+                return *found;
+    } catch (const AppError&) {
+        // Damaged lists leave the names to be typed; the "Классы" window tells what is wrong.
+    }
+    return std::nullopt;
+}
+
 QStringList journalNames()
 {
     QStringList names;
@@ -113,6 +129,7 @@ TFormBlanki::TFormBlanki(QWidget* parent) : QDialog(parent), ui(std::make_unique
                  designed.width(), designed.height());
     fitToScreen(designed, smallest);
     fitColumns();
+    ui->MissingLabel->hide();
 
     names_ = new QCompleter(this);
     names_->setCaseSensitivity(Qt::CaseInsensitive);
@@ -227,7 +244,9 @@ void TFormBlanki::openForReadings(const std::vector<PageReading>& pages)
     guarded([&] {
         review_.emplace(readPaperTests(), settingsOrNone(), readWrittenSheets());
         review_->addReadings(pages);
-        static_cast<QStringListModel*>(names_->model())->setStringList(journalNames());
+        class_ = classOfPile(review_->className());
+        static_cast<QStringListModel*>(names_->model())
+            ->setStringList(class_ ? class_->sortedNames() : journalNames());
         shownRow_ = -1;
         fillTable();
         showIntervals();
@@ -269,6 +288,19 @@ void TFormBlanki::fillTable()
     for (int row = 0; row < ui->Table->rowCount(); ++row)
         fillRow(row);
     filling_ = false;
+    showMissing();
+}
+
+void TFormBlanki::showMissing()
+{
+    ui->MissingLabel->setVisible(review_ && class_);
+    if (!review_ || !class_)
+        return;
+    const QStringList missing = review_->withoutSheet(*class_);
+    ui->MissingLabel->setText(
+        missing.isEmpty()
+            ? QStringLiteral("Бланки есть у всех учеников %1.").arg(class_->name)
+            : QStringLiteral("Нет бланков: %1").arg(missing.join(QStringLiteral(", "))));
 }
 
 void TFormBlanki::fillRow(int row)
@@ -303,6 +335,7 @@ void TFormBlanki::fillRow(int row)
             if (filling_ || !review_)
                 return;
             review_->setPupil(row, text);
+            showMissing();
             // The other pages of the same sheet share the name.
             for (int r = 0; r < review_->rowCount(); ++r) {
                 const auto* other = qobject_cast<QLineEdit*>(ui->Table->cellWidget(r, PupilColumn));

@@ -23,8 +23,9 @@ class TFormBlanki;
 }
 
 // "Проверка бланков": the scanned answer sheets, a row per page, before anything goes to the
-// journal. The teacher types or picks each pupil's name, checks the unsure circles on the
-// straightened page (a click flips a circle), types the variant of a sheet whose QR code was
+// journal. The teacher types or picks each pupil's name (a sheet printed by a class list
+// brings it; the class's pupils without a sheet show under the table), checks the unsure circles on
+// the straightened page (a click flips a circle), types the variant of a sheet whose QR code was
 // not read, sets the intervals of a variant whose task count is not the settings' one, adds
 // sheets typed by hand, saves the report and writes the marks to the journal with "Записать
 // в журнал".
@@ -67,6 +68,8 @@ private:
     void TypedVariantChanged(int row, QLineEdit* variant);
     void showScan(int row);
     void showIntervals();
+    // The pupils of the pile's class who have no sheet yet, under the table.
+    void showMissing();
     void IntervalChanged();
     void ScanViewClick(const QPoint& at);
     void AddTypedClick();
@@ -84,6 +87,8 @@ private:
 
     std::unique_ptr<Ui::TFormBlanki> ui;
     std::optional<SheetReview> review_;
+    // The class whose sheets these are (the class now testing for sheets for anyone).
+    std::optional<SchoolClass> class_;
     QCompleter* names_;
     QAction* sameSheet_;
     int shownRow_ = -1;

@@ -7,6 +7,7 @@
 #include "common/handler.h"
 #include "common/messages.h"
 #include "content/bank_files.h"
+#include "pupils/class_lists.h"
 #include "sheets/sheet_pdf.h"
 #include "sheets/sheets_commands.h"
 
@@ -42,26 +43,46 @@ std::optional<PaperTest> paperTestOf(const std::vector<std::vector<vopros>>& var
     return makePaperTest(variants, topic, QDate::currentDate(), readPaperTests(), bank);
 }
 
+void writeSheets(QWidget* parent, const PaperTest& test, const QString& suggested)
+{
+    const QString file = fileDialogs().saveFileName(parent, QStringLiteral("Бланки ответов"),
+                                                    QStringLiteral("PDF (*.pdf)"), suggested);
+    if (file.isEmpty())
+        return;
+    requireExportTarget(file);
+    writeAnswerSheetsPdf(file, test);
+    addPaperTest(test);
+    messageBoxes().information(QStringLiteral("Бланки ответов записаны: %1.\nПосле контрольной "
+                                              "проверьте их через \"Проверить бланки…\".")
+                                   .arg(shownFileName(file)));
+}
+
 } // namespace
 
 void makeAnswerSheets(QWidget* parent, const std::vector<std::vector<vopros>>& variants)
 {
     guarded([&] {
-        const std::optional<PaperTest> test = paperTestOf(variants);
+        if (const std::optional<PaperTest> test = paperTestOf(variants))
+            writeSheets(parent, *test, QStringLiteral("blanki.pdf"));
+    });
+}
+
+void makeAnswerSheetsByClass(QWidget* parent, const std::vector<std::vector<vopros>>& variants)
+{
+    guarded([&] {
+        const QString className = readClassLists().currentClass();
+        if (className.isEmpty()) {
+            messageBoxes().information(
+                QStringLiteral("Выберите класс: \"Класс\" в контекстном меню главного окна "
+                               "или \"Текущий класс\" в окне \"Классы\"."));
+            return;
+        }
+        const SchoolClass schoolClass = classForSheets(className);
+        std::optional<PaperTest> test = paperTestOf(variants);
         if (!test)
             return;
-        const QString file =
-            fileDialogs().saveFileName(parent, QStringLiteral("Бланки ответов"),
-                                       QStringLiteral("PDF (*.pdf)"), QStringLiteral("blanki.pdf"));
-        if (file.isEmpty())
-            return;
-        requireExportTarget(file);
-        writeAnswerSheetsPdf(file, *test);
-        addPaperTest(*test);
-        messageBoxes().information(
-            QStringLiteral("Бланки ответов записаны: %1.\nПосле контрольной проверьте их "
-                           "через \"Проверить бланки…\".")
-                .arg(shownFileName(file)));
+        dealToClass(*test, schoolClass);
+        writeSheets(parent, *test, QStringLiteral("blanki %1.pdf").arg(test->className));
     });
 }
 

@@ -11,6 +11,10 @@ class QWidget;
 // are marked later. Before a generation there is nothing to make sheets of, and a box says so.
 void makeAnswerSheets(QWidget* parent, const std::vector<std::vector<vopros>>& variants);
 
+// "Бланки по списку класса…": the same, a sheet per pupil of the class now testing with the
+// name printed and in the QR code, the variants dealt round the list.
+void makeAnswerSheetsByClass(QWidget* parent, const std::vector<std::vector<vopros>>& variants);
+
 // "Напечатать бланки…": the same sheets through the print dialog; the paper test is kept
 // once they are printed.
 void printAnswerSheets(QWidget* parent, const std::vector<std::vector<vopros>>& variants);

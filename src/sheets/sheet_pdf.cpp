@@ -34,7 +34,8 @@ public:
     QPointF at(QPointF mm) const { return {mm.x() * perMm_.x(), mm.y() * perMm_.y()}; }
     QRectF at(QRectF mm) const { return {at(mm.topLeft()), at(mm.bottomRight())}; }
 
-    void page(const PaperTest& test, int variant, int page, int pages, int firstTask, int tasks)
+    void page(const PaperTest& test, int variant, int page, int pages, int firstTask, int tasks,
+              const QString& pupil)
     {
         painter_.setPen(Qt::NoPen);
         painter_.setBrush(Qt::black);
@@ -42,7 +43,7 @@ public:
             const double h = L::MarkerSide / 2;
             painter_.drawRect(at(QRectF(c - QPointF(h, h), c + QPointF(h, h))));
         }
-        qr(encodeSheetCode({test.id, variant, page, tasks}));
+        qr(encodeSheetCode({test.id, variant, page, tasks, pupil}));
 
         painter_.setPen(Qt::black);
         painter_.setBrush(Qt::NoBrush);
@@ -56,6 +57,9 @@ public:
              QStringLiteral("Фамилия, имя, класс"));
         painter_.setPen(QPen(Qt::black, 0.3 * perMm_.x()));
         painter_.drawRect(at(L::NameBox));
+        if (!pupil.isEmpty())
+            text(L::NameBox.adjusted(3, 0, -3, 0), 14, false, Qt::AlignLeft | Qt::AlignVCenter,
+                 QStringLiteral("%1, %2").arg(pupil, test.className));
         text(L::Instruction, 9, false, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
              QStringLiteral("Закрасьте кружок верного ответа целиком, ручкой или мягким "
                             "карандашом; если верных ответов несколько, закрасьте несколько "
@@ -136,15 +140,23 @@ void paintAnswerSheets(QPagedPaintDevice& device, const PaperTest& test)
 {
     SheetPainter painter(device);
     bool first = true;
-    for (size_t v = 0; v < test.variants.size(); ++v) {
-        const int tasks = int(test.variants[v].size());
+    const auto sheet = [&](int variant, const QString& pupil) {
+        const int tasks = int(test.variants[size_t(variant - 1)].size());
         const int pages = L::pagesFor(tasks);
         for (int p = 1; p <= pages; ++p) {
             if (!first)
                 painter.newPage();
             first = false;
-            painter.page(test, int(v + 1), p, pages, L::firstTaskOf(p), L::tasksOnPage(tasks, p));
+            painter.page(test, variant, p, pages, L::firstTaskOf(p), L::tasksOnPage(tasks, p),
+                         pupil);
         }
+    };
+    if (test.pupils.isEmpty() || test.variants.empty()) {
+        for (size_t v = 0; v < test.variants.size(); ++v)
+            sheet(int(v + 1), QString());
+    } else {
+        for (qsizetype i = 0; i < test.pupils.size(); ++i)
+            sheet(test.variantOfPupil(i), test.pupils[i]);
     }
     painter.end();
 }

@@ -85,7 +85,7 @@ SheetReview::SheetReview(std::vector<PaperTest> tests, nastroika settings, QStri
 void SheetReview::addReadings(const std::vector<PageReading>& pages)
 {
     for (const PageReading& page : pages)
-        rows_.push_back({page, QString(), false});
+        rows_.push_back({page, page.read() ? page.code.pupil : QString(), false});
     remark();
 }
 
@@ -198,6 +198,36 @@ int SheetReview::firstOfSheet(int row) const
            rows_[size_t(first - 1)].reading.code.page == rows_[size_t(first)].reading.code.page - 1)
         --first;
     return first;
+}
+
+QString SheetReview::className() const
+{
+    for (const Row& row : rows_)
+        if (const PaperTest* test = row.reading.read() ? testOf(row.reading.code.testId) : nullptr)
+            return test->className;
+    return {};
+}
+
+QStringList SheetReview::withoutSheet(const SchoolClass& schoolClass) const
+{
+    QStringList ids;
+    QStringList had;
+    for (int row = 0; row < rowCount(); ++row) {
+        had.append(pupilKey(nameOnly(pupil(row))));
+        if (!rows_[size_t(row)].reading.code.testId.isEmpty())
+            ids.append(rows_[size_t(row)].reading.code.testId);
+    }
+    for (const QString& key : writtenKeys_)
+        if (ids.contains(key.section(u'\t', 0, 0)))
+            had.append(key.section(u'\t', 2));
+    QStringList out;
+    for (const QString& name : schoolClass.sortedNames()) {
+        const Pupil* pupil = schoolClass.pupilOf(pupilKey(name));
+        if (std::none_of(had.cbegin(), had.cend(),
+                         [pupil](const QString& key) { return pupil->answersTo(key); }))
+            out.append(name);
+    }
+    return out;
 }
 
 QString SheetReview::pupil(int row) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/file_names.h"
+#include "pupils/class_lists.h"
 #include "results/csv.h"
 #include "settings/settings_records.h"
 #include "sheets/paper_test_file.h"
@@ -56,6 +57,7 @@ public:
     const MarkedPage& marked(int row) const { return marked_[size_t(row)]; }
     bool typed(int row) const { return rows_[size_t(row)].typed; }
     // The pupil of the sheet the page belongs to: the name is kept on the sheet's first page.
+    // A sheet printed by a class list brings the name in its QR code.
     QString pupil(int row) const;
     void setPupil(int row, const QString& name);
     // The teacher says the page is a sheet read before ("Это тот же лист"), or takes it back:
@@ -75,6 +77,12 @@ public:
 
     // The report of the pages as the review shows them.
     CsvRows report() const;
+
+    // The class whose list the pile's paper test was printed by; empty for sheets for anyone.
+    QString className() const;
+    // The pupils of the class, in the order of a class register, whom no sheet of the pile
+    // names (by a name of theirs), nor a sheet of its paper tests written before.
+    QStringList withoutSheet(const SchoolClass& schoolClass) const;
 
     // Whether the sheet of the row has been written to the journal, now or earlier.
     bool written(int row) const;

@@ -10,6 +10,7 @@
 #include "content/bank_files.h"
 #include "papertest/page_layout.h"
 #include "papertest/paper_tasks.h"
+#include "pupils/class_lists.h"
 #include "results/answers_log.h"
 #include "sheets/marked_sheets.h"
 #include "sheets/sheet_notes.h"
@@ -116,20 +117,43 @@ PaperTest makePaperTest(const std::vector<std::vector<vopros>>& drawn, const QSt
     return test;
 }
 
+SchoolClass classForSheets(const QString& className)
+{
+    const ClassLists lists = readClassLists();
+    const SchoolClass& schoolClass = lists.require(className);
+    if (schoolClass.pupils.empty())
+        throw AppError(QStringLiteral("В списке класса «%1» нет учеников.").arg(schoolClass.name));
+    return schoolClass;
+}
+
+void dealToClass(PaperTest& test, const SchoolClass& schoolClass)
+{
+    test.className = schoolClass.name;
+    test.pupils = schoolClass.sortedNames();
+}
+
 int paperTestCommand(qint32 variants, qint32 tasks, bool withKey, const QString& rtf,
-                     const QString& sheetsPdf, QTextStream& out, QTextStream& err)
+                     const QString& sheetsPdf, QTextStream& out, QTextStream& err,
+                     const QString& className)
 {
     try {
+        if (!className.isEmpty() && sheetsPdf.isEmpty()) {
+            err << QStringLiteral("--class задаёт бланки по списку класса: нужен и --sheets.\n");
+            return 2;
+        }
         if (variants < 1 || tasks < 1 || (!sheetsPdf.isEmpty() && tasks > MaxSheetTasks)) {
             err << QStringLiteral("Вариантов и задач в варианте нужно не меньше 1 (с бланками "
                                   "ответов задач не больше %1).\n")
                        .arg(MaxSheetTasks);
             return 2;
         }
-        // Neither file may replace one the data folder keeps: checked before any is written.
+        // Neither file may replace one the data folder keeps, and the class must have a list:
+        // checked before any file is written.
         requireExportTarget(rtf);
         if (!sheetsPdf.isEmpty())
             requireExportTarget(sheetsPdf);
+        const std::optional<SchoolClass> sheetClass =
+            className.isEmpty() ? std::nullopt : std::optional(classForSheets(className));
         RandomSource random;
         random.seedFromCounter();
         const PaperTaskTable table = buildPaperTasks(Files::Bank, random);
@@ -149,12 +173,18 @@ int paperTestCommand(qint32 variants, qint32 tasks, bool withKey, const QString&
             } catch (const AppError&) {
                 // A bank without an active topic still makes sheets; they name no topic.
             }
-            const PaperTest test = makePaperTest(drawn, topic, QDate::currentDate(),
-                                                 readPaperTests(), readQuestions(Files::Bank));
+            PaperTest test = makePaperTest(drawn, topic, QDate::currentDate(), readPaperTests(),
+                                           readQuestions(Files::Bank));
+            if (sheetClass)
+                dealToClass(test, *sheetClass);
             writeAnswerSheetsPdf(sheetsPdf, test);
             addPaperTest(test);
-            out << writtenFileLine(Written::Variants, variants, sheetsPdf)
-                << QStringLiteral(" Это бланки ответов контрольной %1.\n").arg(test.id);
+            if (test.pupils.isEmpty())
+                out << writtenFileLine(Written::Variants, variants, sheetsPdf);
+            else
+                out << writtenFileLine(QStringLiteral("бланков по списку %1").arg(test.className),
+                                       test.pupils.size(), sheetsPdf);
+            out << QStringLiteral(" Это бланки ответов контрольной %1.\n").arg(test.id);
         }
         return 0;
     } catch (const AppError& e) {

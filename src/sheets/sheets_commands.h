@@ -1,6 +1,7 @@
 #pragma once
 
 #include "content/question_record.h"
+#include "pupils/class_lists.h"
 #include "results/csv.h"
 #include "sheets/sheet_marking.h"
 
@@ -18,11 +19,20 @@ PaperTest makePaperTest(const std::vector<std::vector<vopros>>& drawn, const QSt
                         const QDate& made, const std::vector<PaperTest>& known,
                         const std::vector<vopros>& bank = {});
 
+// The class of `className` in the lists of the data folder, to print sheets by. Fails with
+// AppError when there is no such class or it has no pupils.
+SchoolClass classForSheets(const QString& className);
+// Makes `test` a test of sheets by the class's list: a sheet per pupil in the order of a class
+// register, the variants dealt round the list.
+void dealToClass(PaperTest& test, const SchoolClass& schoolClass);
+
 // Draws `variants` variants of `tasks` tasks from the working bank as the generator does,
 // writes their text as RTF (with the key when asked) and, when `sheetsPdf` is not empty, their
-// answer sheets as a PDF, kept in "blanki.dat". Exit code 0, or 1 with the reason on `err`.
+// answer sheets as a PDF, kept in "blanki.dat"; with `className`, a sheet per pupil of that
+// class. Exit code 0, 2 for arguments that do not fit, or 1 with the reason on `err`.
 int paperTestCommand(qint32 variants, qint32 tasks, bool withKey, const QString& rtf,
-                     const QString& sheetsPdf, QTextStream& out, QTextStream& err);
+                     const QString& sheetsPdf, QTextStream& out, QTextStream& err,
+                     const QString& className = {});
 
 // The files named, a folder standing for the files in it (sorted by name, not its
 // sub-folders), each read by `reader` page by page.

@@ -7,15 +7,10 @@
 #include "common/widgets.h"
 #include "testing/session.h"
 
+#include <QCompleter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-
-namespace
-{
-// The pupil chose to fix a name that cannot be stored as typed: the dialog stays up.
-bool nameToBeFixed = false;
-} // namespace
 
 TOKRightDlg::TOKRightDlg(TestSession& session, QWidget* parent)
     : QDialog(parent), ui(std::make_unique<Ui::TOKRightDlg>()), session_(session)
@@ -30,12 +25,30 @@ TOKRightDlg::TOKRightDlg(TestSession& session, QWidget* parent)
 
     connect(OKBtn, &QPushButton::clicked, this, [this] {
         OKBtnClick();
-        if (!nameToBeFixed)
+        if (!nameToBeFixed_)
             accept();
     });
 }
 
 TOKRightDlg::~TOKRightDlg() = default;
+
+void TOKRightDlg::useClassList(std::optional<SchoolClass> schoolClass)
+{
+    if (schoolClass && schoolClass->pupils.empty())
+        schoolClass.reset();
+    class_ = std::move(schoolClass);
+    // The dialog lives as long as the program: the list of the last start goes with it.
+    QCompleter* previous = Edit1->completer();
+    Edit1->setCompleter(nullptr);
+    delete previous;
+    if (!class_)
+        return;
+    // Typing any part of the name finds it: a pupil may begin with the first name.
+    auto* completer = new QCompleter(class_->sortedNames(), Edit1);
+    completer->setCaseSensitivity(Qt::CaseInsensitive);
+    completer->setFilterMode(Qt::MatchContains);
+    Edit1->setCompleter(completer);
+}
 
 void TOKRightDlg::showEvent(QShowEvent* event)
 {
@@ -52,21 +65,38 @@ void TOKRightDlg::OKBtnClick()
 {
     guarded([&] {
         Edit1->setFocus();
-        nameToBeFixed = false;
+        nameToBeFixed_ = false;
+        QString name = Edit1->text();
         if (const auto refusal =
-                controlCharactersRefusal(Edit1->text(), QStringLiteral("фамилии и имени"))) {
-            nameToBeFixed = true;
+                controlCharactersRefusal(name, QStringLiteral("фамилии и имени"))) {
+            nameToBeFixed_ = true;
             messageBoxes().information(*refusal);
             return;
         }
-        if (const auto question =
-                unstorableNameQuestion(Edit1->text(), QStringLiteral("фамилии и имени"))) {
-            nameToBeFixed = !messageBoxes().confirm(*question);
-            if (nameToBeFixed)
+        if (!nameAccepted(name)) {
+            nameToBeFixed_ = true;
+            return;
+        }
+        if (const auto question = unstorableNameQuestion(name, QStringLiteral("фамилии и имени"))) {
+            nameToBeFixed_ = !messageBoxes().confirm(*question);
+            if (nameToBeFixed_)
                 return;
         }
-        const QString name = Edit1->text();
         Edit1->clear();
         session_.takePupilName(name);
     });
+}
+
+bool TOKRightDlg::nameAccepted(QString& name)
+{
+    if (!class_)
+        return true;
+    // A name of the list goes to the journal as the list spells it, so that " иванов иван"
+    // does not become a pupil of its own.
+    if (const Pupil* pupil = class_->pupilOf(pupilKey(name))) {
+        name = pupil->name;
+        return true;
+    }
+    return messageBoxes().confirm(
+        QStringLiteral("Нет в списке %1. Записать как есть?").arg(class_->name));
 }

@@ -82,6 +82,7 @@ private Q_SLOTS:
     void commands();
     void importThenExportWithoutADisplay();
     void paperTestSheetsThenReadThem();
+    void paperTestSheetsByAClassList();
     void dataFolderNamedFromElsewhere_data();
     void dataFolderNamedFromElsewhere();
     void firstStartMakesTheUsersFolderFromTheTemplate();
@@ -253,6 +254,36 @@ void TestCommandLine::paperTestSheetsThenReadThem()
     QVERIFY(!QFile::exists(dir_->filePath(Files::Journal)));
 
     QCOMPARE(run({"--read-sheets", "sheets.pdf"}, here.path()).exitCode, 2);
+}
+
+// A sheet per pupil of 7А, the variants dealt round the list in the order of the register.
+void TestCommandLine::paperTestSheetsByAClassList()
+{
+    writeFile(dir_->filePath(Files::Bank), bankOf(6));
+    writeFile(dir_->filePath(QStringLiteral("7a.txt")),
+              QStringLiteral("Яковлев Яков\nАндреев Андрей\nБорисова Вера\n").toUtf8());
+    QCOMPARE(run({"--import-class", "7a.txt", "--class", "7А"}).exitCode, 0);
+    const QStringList paper{"--paper-test", "--variants", "2", "--tasks", "3", "--rtf", "v.rtf"};
+
+    QCOMPARE(run(paper + QStringList{"--class", "7А"}).exitCode, 2);
+    const Result unknown = run(paper + QStringList{"--sheets", "s.pdf", "--class", "9В"});
+    QCOMPARE(unknown.exitCode, 1);
+    QVERIFY2(unknown.err.endsWith(QStringLiteral("Класса «9В» нет в списках классов.\n")),
+             qPrintable(unknown.err));
+    QVERIFY(!QFile::exists(dir_->filePath(QStringLiteral("v.rtf"))));
+
+    const Result made = run(paper + QStringList{"--sheets", "s.pdf", "--class", "7а"});
+    QCOMPARE(made.exitCode, 0);
+    QVERIFY2(made.out.contains(QStringLiteral("Записано бланков по списку 7А: 3 в файл «")),
+             qPrintable(made.out));
+    QCOMPARE(run({"--read-sheets", "s.pdf", "--report", "r.csv"}).exitCode, 0);
+    const QStringList lines = QString::fromUtf8(readFile(dir_->filePath(QStringLiteral("r.csv"))))
+                                  .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 4);
+    for (int i = 1; i <= 3; ++i)
+        QVERIFY2(
+            lines[i].startsWith(QStringLiteral("\"s.pdf\";%1;%2;").arg(i).arg((i - 1) % 2 + 1)),
+            qPrintable(lines[i]));
 }
 
 void TestCommandLine::dataFolderNamedFromElsewhere_data()

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -110,6 +111,7 @@ private Q_SLOTS:
     void classesAndPupilsThroughTheWidgets();
     void importThroughTheFileDialog();
     void aWrongPasswordOpensNothing();
+    void theClassTestingIsChosenFromTheMenu();
     void theMarkSheetWindow();
     void theMarkSheetFromTheJournal();
 };
@@ -207,6 +209,37 @@ void TestClassWindows::aWrongPasswordOpensNothing()
     fx->modals.expectOk(u"OKRightDlg1"_s);
     trigger(fx->program.Form1(), u"ClassListsAction"_s);
     QVERIFY(!fx->program.createdWindow(u"FormKlassy"_s));
+}
+
+// The menu is read when it opens; a choice needs the password and is stored in the lists.
+void TestClassWindows::theClassTestingIsChosenFromTheMenu()
+{
+    changeClassLists([](ClassLists& lists) {
+        lists.addClass(u"7А"_s);
+        lists.addClass(u"10Б"_s);
+        lists.setCurrentClass(u"10Б"_s);
+    });
+    fx->setPassword(u"секрет"_s);
+    auto* menu = fx->program.Form1()->findChild<QMenu*>(u"CurrentClassMenu"_s);
+    QVERIFY(menu);
+    const auto choices = [menu] {
+        Q_EMIT menu->aboutToShow();
+        QStringList texts;
+        for (const QAction* action : menu->actions())
+            texts.append(action->text() + (action->isChecked() ? u" *"_s : QString()));
+        return texts;
+    };
+    QCOMPARE(choices(), (QStringList{u"(не выбран)"_s, u"7А"_s, u"10Б *"_s}));
+
+    fx->modals.expectGate(u"PasswordDlgKlassy"_s, u"не тот"_s);
+    fx->modals.expectOk(u"OKRightDlg1"_s);
+    menu->actions().at(1)->trigger();
+    QCOMPARE(readClassLists().currentClass(), u"10Б"_s);
+
+    fx->modals.expectGate(u"PasswordDlgKlassy"_s, u"секрет"_s);
+    menu->actions().at(1)->trigger();
+    QCOMPARE(readClassLists().currentClass(), u"7А"_s);
+    QCOMPARE(choices(), (QStringList{u"(не выбран)"_s, u"7А *"_s, u"10Б"_s}));
 }
 
 // 7А wrote "Оптика" on the 14th and "Механика" on the 16th. Сидорова missed the second;

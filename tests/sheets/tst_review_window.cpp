@@ -1,3 +1,4 @@
+#include "pupils/class_lists.h"
 #include "results/csv.h"
 #include "results/result_records.h"
 #include "results/run_recorder.h"
@@ -8,10 +9,12 @@
 #include "sheets/sheet_layout.h"
 #include "support/app_fixture.h"
 #include "support/controls.h"
+#include "support/sample_questions.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCompleter>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLockFile>
@@ -19,6 +22,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStringListModel>
 #include <QTableWidget>
 #include <QTest>
 
@@ -371,6 +375,102 @@ private Q_SLOTS:
         QVERIFY(page->width() >= 300);
         QVERIFY(page->mapTo(window, QPoint(0, 0)).x() >=
                 table->mapTo(window, QPoint(0, 0)).x() + table->width());
+    }
+
+    // "Бланки по списку класса…" in the editor: no class testing, a box says how to choose one;
+    // with 7А, a sheet per pupil and the paper test kept with the list.
+    void sheetsByClass_fromTheEditor()
+    {
+        auto* byClass = fx->program.Form6()->findChild<QAction*>(QStringLiteral("SheetsByClass1"));
+        QVERIFY(byClass);
+        const std::vector<vopros> questions = makeQuestions(4);
+        fx->program.Form6()->setDrawnVariants(
+            {{questions[0], questions[1]}, {questions[2], questions[3]}});
+        byClass->trigger();
+        QCOMPARE(fx->boxes.texts(QStringLiteral("information")),
+                 QStringList{QStringLiteral("Выберите класс: \"Класс\" в контекстном меню "
+                                            "главного окна или \"Текущий класс\" в окне "
+                                            "\"Классы\".")});
+        QVERIFY(fx->fileDialogs.captions.isEmpty());
+
+        changeClassLists([](ClassLists& lists) {
+            lists.addClass(QStringLiteral("7А"));
+            for (const char* name : {"Яшин Лев", "Андреев Андрей", "Борисова Вера"})
+                lists.addPupil(QStringLiteral("7А"), QString::fromUtf8(name));
+            lists.setCurrentClass(QStringLiteral("7А"));
+        });
+        fx->fileDialogs.saveNames = {fx->path(QStringLiteral("out.pdf"))};
+        byClass->trigger();
+        QVERIFY2(fx->boxes.errors().isEmpty(), qPrintable(fx->boxes.errors().join(u'\n')));
+        QVERIFY(QFile::exists(fx->path(QStringLiteral("out.pdf"))));
+        const std::vector<PaperTest> tests = readPaperTests(fx->path(Files::PaperTests));
+        QCOMPARE(tests.size(), size_t(2));
+        QCOMPARE(tests.back().className, QStringLiteral("7А"));
+        QCOMPARE(tests.back().pupils,
+                 (QStringList{QStringLiteral("Андреев Андрей"), QStringLiteral("Борисова Вера"),
+                              QStringLiteral("Яшин Лев")}));
+    }
+
+    // Sheets by 7А's list name their pupils; sheets for anyone take the class testing. The
+    // names complete from the list, and the pupils without a sheet show under the table.
+    void classList_namesAndThePupilsWithoutASheet_data()
+    {
+        QTest::addColumn<bool>("byList");
+        QTest::addColumn<QString>("firstName");
+        QTest::newRow("printed by the list") << true << QStringLiteral("Андреев Андрей");
+        QTest::newRow("for anyone, the class testing") << false << QString();
+    }
+
+    void classList_namesAndThePupilsWithoutASheet()
+    {
+        QFETCH(bool, byList);
+        QFETCH(QString, firstName);
+        changeClassLists([&](ClassLists& lists) {
+            lists.addClass(QStringLiteral("7А"));
+            lists.addClass(QStringLiteral("8Б"));
+            for (const char* name : {"Волков Ян", "Андреев Андрей", "Борисова Вера"})
+                lists.addPupil(QStringLiteral("7А"), QString::fromUtf8(name));
+            lists.addPupil(QStringLiteral("8Б"), QStringLiteral("Чужой Гость"));
+            lists.setCurrentClass(byList ? QStringLiteral("8Б") : QStringLiteral("7А"));
+        });
+        PaperTest listed = sample();
+        listed.id = QStringLiteral("22222222");
+        if (byList) {
+            listed.className = QStringLiteral("7А");
+            listed.pupils = {QStringLiteral("Андреев Андрей"), QStringLiteral("Борисова Вера"),
+                             QStringLiteral("Волков Ян")};
+        }
+        addPaperTest(listed, fx->path(Files::PaperTests));
+        PageReading first = scannedPage({{F, E, E, E}, {E, F, F, E}, {E, E, E, F}, {E, F, E, E}});
+        first.code.testId = listed.id;
+        first.code.pupil = firstName;
+        PageReading second = first;
+        second.code.variant = 2;
+        second.code.pupil.clear();
+        second.nameBox.assign(288, 0.4f);
+        window->openForReadings({first, second});
+
+        auto* table = control<QTableWidget>(window, "Table");
+        auto* missing = control<QLabel>(window, "MissingLabel");
+        auto* pupil0 = table->findChild<QLineEdit*>(QStringLiteral("Pupil0"));
+        auto* pupil1 = table->findChild<QLineEdit*>(QStringLiteral("Pupil1"));
+        QCOMPARE(pupil0->text(), firstName);
+        const auto* names = qobject_cast<QStringListModel*>(pupil1->completer()->model());
+        QCOMPARE(names->stringList(),
+                 (QStringList{QStringLiteral("Андреев Андрей"), QStringLiteral("Борисова Вера"),
+                              QStringLiteral("Волков Ян")}));
+        QVERIFY(missing->isVisible());
+        QCOMPARE(missing->text(), byList ? QStringLiteral("Нет бланков: Борисова Вера, Волков Ян")
+                                         : QStringLiteral("Нет бланков: Андреев Андрей, "
+                                                          "Борисова Вера, Волков Ян"));
+        typeInto(pupil0, QStringLiteral("Андреев Андрей"));
+        typeInto(pupil1, QStringLiteral("волков ян"));
+        QCOMPARE(missing->text(), QStringLiteral("Нет бланков: Борисова Вера"));
+
+        QTest::mouseClick(control<QPushButton>(window, "WriteJournalBtn"), Qt::LeftButton);
+        const std::vector<ocenka> journal = readJournal(fx->path(Files::Journal));
+        QCOMPARE(journal.size(), size_t(3));
+        QCOMPARE(journal[1].pupilName, QStringLiteral("Андреев Андрей"));
     }
 
 private:

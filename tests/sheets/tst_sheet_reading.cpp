@@ -5,6 +5,7 @@
 #include "sheets/sheet_marking.h"
 #include "sheets/sheet_pdf.h"
 #include "sheets/sheet_reader.h"
+#include "sheets/sheet_review.h"
 #include "sheets/sheets_commands.h"
 #include "support/planted_files.h"
 
@@ -446,6 +447,31 @@ private Q_SLOTS:
                                             .arg(t + 1)
                                             .arg(statesText(reading.rows[t]),
                                                  statesText(expected[i][t]))));
+        }
+    }
+
+    // Sheets by a class list: a sheet per pupil, the variants dealt round the list, the name
+    // read back from the QR code of a scan that is askew and compressed, a long name too.
+    void sheetsByList_namesReadFromTheCode()
+    {
+        PaperTest test = test_;
+        test.className = QStringLiteral("7А");
+        test.pupils = {QStringLiteral("Андреев Андрей"),
+                       QStringLiteral("Константинопольская Александра-Виктория Ю."),
+                       QStringLiteral("Ёлкин Ян")};
+        const std::vector<QImage> pages = scans::renderSheets(test, Dpi);
+        QCOMPARE(pages.size(), size_t(3));
+        std::mt19937 random(5);
+        SheetReview review({test}, {});
+        for (size_t i = 0; i < pages.size(); ++i) {
+            const cv::Mat scan =
+                scans::jpeg(scans::rotated(scans::toMat(pages[i]), 1.5 - double(i)), 60);
+            const PageReading reading = readSheetPicture(scans::toImage(scan));
+            QVERIFY2(reading.read(), qPrintable(reading.refusal));
+            QCOMPARE(reading.code.pupil, test.pupils[qsizetype(i)]);
+            QCOMPARE(reading.code.variant, int(i % 2) + 1);
+            review.addReadings({reading});
+            QCOMPARE(review.pupil(int(i)), test.pupils[qsizetype(i)]);
         }
     }
 

@@ -505,6 +505,39 @@ private Q_SLOTS:
         QCOMPARE(read[0].variants[0][0].answers.size(), 4);
     }
 
+    // Sheets printed by 7А's list bring their names; the pupils without a sheet are those no
+    // page names, by their name or an alias, and none written from this test before.
+    void pileByAList_namesFromTheCodeAndThePupilsWithout()
+    {
+        PaperTest test = sample();
+        test.className = QStringLiteral("7А");
+        test.pupils = {QStringLiteral("Андреев Андрей"), QStringLiteral("Борисова Вера")};
+        SchoolClass schoolClass{QStringLiteral("7А"),
+                                {{QStringLiteral("Андреев Андрей"), {}},
+                                 {QStringLiteral("Борисова Вера"), {}},
+                                 {QStringLiteral("Волков Ян"), {QStringLiteral("Волков Яня")}},
+                                 {QStringLiteral("Громова Ия"), {}},
+                                 {QStringLiteral("Дронов Лев"), {}}}};
+        const Rows rows(4, {F, E, E, E});
+        PageReading andreev = page(Id, 1, 1, rows, 0.2f);
+        andreev.code.pupil = QStringLiteral("Андреев Андрей");
+        PageReading unnamed = page(Id, 2, 1, rows, 0.3f);
+        SheetReview review(
+            {test}, fourTasks(),
+            {writtenSheetKey(Id, 1, QStringLiteral("громова ия")),
+             writtenSheetKey(QStringLiteral("99999999"), 1, QStringLiteral("Дронов Лев"))});
+        review.addReadings({andreev, unnamed});
+        QCOMPARE(review.className(), QStringLiteral("7А"));
+        QCOMPARE(review.pupil(0), QStringLiteral("Андреев Андрей"));
+        QCOMPARE(review.pupil(1), QString());
+        QCOMPARE(review.withoutSheet(schoolClass),
+                 (QStringList{QStringLiteral("Борисова Вера"), QStringLiteral("Волков Ян"),
+                              QStringLiteral("Дронов Лев")}));
+        review.setPupil(1, QStringLiteral(" волков яня"));
+        QCOMPARE(review.withoutSheet(schoolClass),
+                 (QStringList{QStringLiteral("Борисова Вера"), QStringLiteral("Дронов Лев")}));
+    }
+
 private:
     std::unique_ptr<QTemporaryDir> dir_;
 };

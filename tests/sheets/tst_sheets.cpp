@@ -40,10 +40,24 @@ class TestSheets : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void sheetCode_roundTripAndTampering_data()
+    {
+        QTest::addColumn<QString>("pupil");
+        QTest::addColumn<QString>("text");
+        // A sheet for anyone keeps the code sheets were always printed with.
+        QTest::newRow("for anyone") << QString() << QStringLiteral("ZS1-0A1B2C3D-17-2-45-");
+        QTest::newRow("for a pupil of a list")
+            << QStringLiteral("Ёлкина Анна-Мария")
+            << QStringLiteral("ZS1-0A1B2C3D-17-2-45-A8EBEAE8EDE020C0EDEDE02DCCE0F0E8FF-");
+    }
+
     void sheetCode_roundTripAndTampering()
     {
-        const SheetCode code{QStringLiteral("0A1B2C3D"), 17, 2, 45};
-        const QString text = encodeSheetCode(code);
+        QFETCH(QString, pupil);
+        QFETCH(QString, text);
+        const SheetCode code{QStringLiteral("0A1B2C3D"), 17, 2, 45, pupil};
+        QVERIFY2(encodeSheetCode(code).startsWith(text), qPrintable(encodeSheetCode(code)));
+        text = encodeSheetCode(code);
         QCOMPARE(decodeSheetCode(text), std::optional<SheetCode>(code));
         // Any one character changed is caught by the checksum or the form.
         for (qsizetype i = 0; i < text.size(); ++i) {
@@ -61,7 +75,9 @@ private Q_SLOTS:
         const QString file = dir.filePath(QStringLiteral("blanki.dat"));
         QVERIFY(readPaperTests(file).empty());
         const PaperTest first = paperTest(QStringLiteral("11111111"), {{1, 23, 4}, {2, 2, 134}});
-        const PaperTest second = paperTest(QStringLiteral("22222222"), {{3}});
+        PaperTest second = paperTest(QStringLiteral("22222222"), {{3}});
+        second.className = QStringLiteral("7А");
+        second.pupils = QStringList{QStringLiteral("Иванов Иван"), QStringLiteral("Петрова Анна")};
         addPaperTest(first, file);
         addPaperTest(second, file);
         const auto read = readPaperTests(file);

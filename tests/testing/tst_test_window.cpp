@@ -2,6 +2,7 @@
 #include "app/program.h"
 #include "content/active_topic.h"
 #include "content/bank_files.h"
+#include "pupils/class_lists.h"
 #include "settings/settings_dialog.h"
 #include "settings/settings_records.h"
 #include "support/app_fixture.h"
@@ -10,7 +11,9 @@
 #include "testing/run_window.h"
 #include "testing/session.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
+#include <QCompleter>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -920,6 +923,84 @@ private Q_SLOTS:
                                             "(табуляция, перевод строки). Введите имя заново.")});
         answer(true);
         QCOMPARE(journal(*fx).at(0).pupilName, QStringLiteral("Петя Иванов"));
+    }
+
+    // The class now testing is 7А; what the pupil types, how the question "not in the list"
+    // is answered, and the name the journal gets.
+    void theNameDialogKnowsTheCurrentClass_data()
+    {
+        QTest::addColumn<QString>("current");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QList<bool>>("answers");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<int>("questions");
+        QTest::newRow("in the list, spelt otherwise")
+            << QStringLiteral("7А") << QStringLiteral("  петрова анна ") << QList<bool>{}
+            << QStringLiteral("Петрова Анна") << 0;
+        QTest::newRow("an alias") << QStringLiteral("7А") << QStringLiteral("Петрова Аня")
+                                  << QList<bool>{} << QStringLiteral("Петрова Анна") << 0;
+        QTest::newRow("a stranger, written as typed")
+            << QStringLiteral("7А") << QStringLiteral("Гость Гостев") << QList<bool>{true}
+            << QStringLiteral("Гость Гостев") << 1;
+        QTest::newRow("a stranger, corrected")
+            << QStringLiteral("7А") << QStringLiteral("Петрва Анна") << QList<bool>{false}
+            << QStringLiteral("Петров Иван") << 1;
+        QTest::newRow("an empty class asks nothing")
+            << QStringLiteral("5Б") << QStringLiteral("Гость Гостев") << QList<bool>{}
+            << QStringLiteral("Гость Гостев") << 0;
+        QTest::newRow("no current class asks nothing")
+            << QString() << QStringLiteral("Гость Гостев") << QList<bool>{}
+            << QStringLiteral("Гость Гостев") << 0;
+    }
+
+    void theNameDialogKnowsTheCurrentClass()
+    {
+        QFETCH(QString, current);
+        QFETCH(QString, typed);
+        QFETCH(QList<bool>, answers);
+        QFETCH(QString, stored);
+        QFETCH(int, questions);
+        startWith(makeQuestions(2), 1, {"1-1", "0-0", "0-0", "0-0"});
+        changeClassLists([&](ClassLists& lists) {
+            lists.addClass(QStringLiteral("7А"));
+            lists.addClass(QStringLiteral("5Б"));
+            lists.addPupil(QStringLiteral("7А"), QStringLiteral("Петров Иван"));
+            lists.addPupil(QStringLiteral("7А"), QStringLiteral("Петрова Анна"));
+            lists.assignAlias(QStringLiteral("7А"), QStringLiteral("Петрова Анна"),
+                              QStringLiteral("Петрова Аня"));
+            lists.setCurrentClass(current);
+        });
+        press(fx->program.Form1(), QStringLiteral("Panel7"));
+        fx->boxes.confirmAnswers = answers;
+        QStringList offered;
+        bool stayedOpen = false;
+        fx->modals.expect(QStringLiteral("OKRightDlg"), [&](QDialog& dialog) {
+            auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("Edit1"));
+            // Part of the first name, in lower case, finds both pupils.
+            if (QCompleter* completer = edit->completer()) {
+                completer->setCompletionPrefix(QStringLiteral("АН"));
+                for (int row = 0; completer->setCurrentRow(row); ++row)
+                    offered.append(completer->currentCompletion());
+            }
+            dialog.setResult(QDialog::Rejected);
+            edit->setText(typed);
+            clickButton(dialog, QStringLiteral("OKBtn"));
+            if (dialog.result() != QDialog::Accepted) {
+                stayedOpen = edit->text() == typed;
+                edit->setText(stored);
+                clickButton(dialog, QStringLiteral("OKBtn"));
+            }
+            return dialog.result();
+        });
+        control<QPushButton>(fx->program.Form2(), QStringLiteral("Button4"))->click();
+        QVERIFY(fx->modalsAsScripted());
+        const QStringList bothPupils{QStringLiteral("Петров Иван"), QStringLiteral("Петрова Анна")};
+        QCOMPARE(offered, current == QStringLiteral("7А") ? bothPupils : QStringList{});
+        QCOMPARE(fx->boxes.texts(QStringLiteral("confirm")),
+                 QStringList(questions, QStringLiteral("Нет в списке 7А. Записать как есть?")));
+        QCOMPARE(stayedOpen, answers == QList<bool>{false});
+        answer(true);
+        QCOMPARE(journal(*fx).at(0).pupilName, stored);
     }
 };
 
