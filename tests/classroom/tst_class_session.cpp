@@ -823,6 +823,9 @@ private Q_SLOTS:
         } else {
             restarted.endClass();
         }
+        // The finish is on disk before another session looks at the folder, as it is when
+        // the program stops.
+        restarted.waitForDiskWork();
         // Taking the class up once more writes nothing again.
         {
             ClassSession again(clock);
